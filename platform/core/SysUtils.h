@@ -1,0 +1,74 @@
+#pragma once
+// Exceptions with messages, and the small string helpers the system uses.
+
+#include <exception>
+#include <initializer_list>
+#include <variant>
+
+#include "platform/core/System.h"
+
+class Exception : public TObject, public std::exception {
+ public:
+  explicit Exception(String message) : message_(std::move(message)) {}
+  const String& Message() const { return message_; }
+  void SetMessage(String message) { message_ = std::move(message); }
+  const char* what() const noexcept override { return message_.c_str(); }
+  String ClassName() const override { return "Exception"; }
+
+ private:
+  String message_;
+};
+
+#define VELMORA_EXCEPTION(Name, Base)                      \
+  class Name : public Base {                               \
+   public:                                                 \
+    using Base::Base;                                      \
+    String ClassName() const override { return #Name; }    \
+  };
+
+VELMORA_EXCEPTION(EConvertError, Exception)
+VELMORA_EXCEPTION(EInvalidOperation, Exception)
+VELMORA_EXCEPTION(EInvalidGraphic, Exception)
+VELMORA_EXCEPTION(EInvalidPointer, Exception)
+VELMORA_EXCEPTION(EListError, Exception)
+VELMORA_EXCEPTION(EStreamError, Exception)
+VELMORA_EXCEPTION(EFCreateError, EStreamError)
+VELMORA_EXCEPTION(EFOpenError, EStreamError)
+VELMORA_EXCEPTION(EReadError, EStreamError)
+VELMORA_EXCEPTION(EWriteError, EStreamError)
+VELMORA_EXCEPTION(EFilerError, EStreamError)
+VELMORA_EXCEPTION(EClassNotFound, EFilerError)
+VELMORA_EXCEPTION(EComponentError, Exception)
+VELMORA_EXCEPTION(EDatabaseError, Exception)
+VELMORA_EXCEPTION(EVariantError, Exception)
+VELMORA_EXCEPTION(EOutOfResources, Exception)
+
+// The silent exception: aborts an operation without a message box.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+  using Exception::Exception;
+  String ClassName() const override { return "EAbort"; }
+};
+[[noreturn]] void Abort();
+
+// One argument of Format: integers, floating point numbers and strings.
+using TVarRec = std::variant<Int64, double, String>;
+
+// The framework's Format for %s, %d, %u, %x, %f, %g, %n (with width, precision and '-'),
+// and %% ; a mismatch raises EConvertError naming the pattern.
+String Format(const String& pattern, std::initializer_list<TVarRec> args);
+
+String IntToStr(Int64 value);
+Integer StrToInt(const String& text);  // EConvertError "'x' is not a valid integer value"
+bool TryStrToInt(const String& text, Integer& value);
+String FloatToStr(double value);
+double StrToFloat(const String& text);
+String Trim(const String& text);
+String UpperCase(const String& text);
+String LowerCase(const String& text);
+bool SameText(const String& a, const String& b);
+String ExtractFilePath(const String& fileName);  // keeps the trailing '/'
+String ExtractFileName(const String& fileName);
+String ExtractFileExt(const String& fileName);  // with the dot: ".bmp"
+bool FileExists(const String& fileName);

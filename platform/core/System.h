@@ -1,0 +1,111 @@
+#pragma once
+// The base types every layer shares: the framework's scalar names, TObject and method events.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+using String = std::string;  // bytes in the system's code page (UTF-8 here)
+using Integer = int32_t;
+using Cardinal = uint32_t;
+using Word = uint16_t;
+using Byte = uint8_t;
+using Int64 = int64_t;
+using Extended = double;
+using TDateTime = double;  // days since 1899-12-30, fraction is the time of day
+
+class TObject;
+class TClassInfo;
+
+// A method reference: code and object. Events are called only when assigned. `MethodName`
+// keeps the name of a published method it was bound to, so a form description can write it back.
+template <class Sig>
+class TEvent;
+
+template <class R, class... A>
+class TEvent<R(A...)> {
+ public:
+  TEvent() = default;
+  TEvent(std::nullptr_t) {}
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F, A...> &&
+                                              !std::is_same_v<std::decay_t<F>, TEvent>>>
+  TEvent(F f) : fn_(std::move(f)) {}
+  template <class C, class M>
+  TEvent(C* object, M C::*method, String name = {})
+      : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
+        data_(object),
+        name_(std::move(name)) {}
+
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+  R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
+  bool Assigned() const { return static_cast<bool>(fn_); }
+
+  // The object the method belongs to (null for free functions and lambdas).
+  void* Data() const { return data_; }
+  const String& MethodName() const { return name_; }
+  void SetMethodName(String name) { name_ = std::move(name); }
+
+ private:
+  std::function<R(A...)> fn_;
+  void* data_ = nullptr;
+  String name_;
+};
+
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+
+  // The class name as the framework spells it ("TVelmora"); classes that register with the
+  // class registry override it.
+  virtual String ClassName() const;
+  template <class T>
+  bool InheritsFrom() const { return dynamic_cast<const T*>(this) != nullptr; }
+};
+
+// Frees an object and clears the reference, as the framework's FreeAndNil.
+template <class T>
+void FreeAndNil(T*& object) {
+  T* doomed = object;
+  object = nullptr;
+  delete doomed;
+}
+
+// The framework's `set of` an enumeration: up to 64 elements, numbered from 0.
+template <class E>
+class TSet {
+ public:
+  constexpr TSet() = default;
+  constexpr TSet(std::initializer_list<E> elements) {
+    for (E e : elements) bits_ |= Bit(e);
+  }
+  static constexpr TSet FromBits(uint64_t bits) { TSet s; s.bits_ = bits; return s; }
+  constexpr uint64_t Bits() const { return bits_; }
+
+  constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr TSet& Include(E e) { bits_ |= Bit(e); return *this; }
+  constexpr TSet& Exclude(E e) { bits_ &= ~Bit(e); return *this; }
+
+  constexpr TSet operator+(TSet o) const { return FromBits(bits_ | o.bits_); }
+  constexpr TSet operator-(TSet o) const { return FromBits(bits_ & ~o.bits_); }
+  constexpr TSet operator*(TSet o) const { return FromBits(bits_ & o.bits_); }
+  constexpr TSet operator+(E e) const { return FromBits(bits_ | Bit(e)); }
+  constexpr TSet operator-(E e) const { return FromBits(bits_ & ~Bit(e)); }
+  constexpr TSet& operator+=(TSet o) { bits_ |= o.bits_; return *this; }
+  constexpr TSet& operator-=(TSet o) { bits_ &= ~o.bits_; return *this; }
+  constexpr TSet& operator+=(E e) { return Include(e); }
+  constexpr TSet& operator-=(E e) { return Exclude(e); }
+  constexpr bool operator==(const TSet&) const = default;
+
+ private:
+  static constexpr uint64_t Bit(E e) { return uint64_t{1} << static_cast<unsigned>(e); }
+  uint64_t bits_ = 0;
+};
