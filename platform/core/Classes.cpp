@@ -153,6 +153,12 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   AComponent->RemoveFreeNotifier(this);
 }
 
+void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  if (Root != this) return;
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (!components_[i]->HasParent()) Proc(components_[i]);
+}
+
 void TComponent::BeginLoading() {
   state_.Include(TComponentStateItem::csLoading);
   state_.Include(TComponentStateItem::csReading);

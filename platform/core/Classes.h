@@ -7,6 +7,11 @@
 #include "platform/core/SysUtils.h"
 
 class TComponent;
+template <class C, class Parent>
+class TPublished;  // platform/core/TypInfo.h
+
+// How a text sits in its space: a field's, a column's, a label's.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TPersistent : public TObject {
  public:
@@ -66,6 +71,19 @@ class TComponent : public TPersistent {
   virtual void Loaded();
   void BeginLoading();  // enters csLoading and csReading
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+
+  // Published: Name (written as the object's header, not as a property) and Tag.
+  static void DeclareProperties(TPublished<TComponent, TPersistent>& P);
+
+  // Form descriptions nest a component inside its parent component (a control inside its
+  // panel). Those that can have one say so; reading calls SetParentComponent before the
+  // component's properties, writing asks GetChildren what to write inside a component.
+  virtual bool HasParent() const { return false; }
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual void SetParentComponent(TComponent* Value) {}
+  // The components written inside this one, in order. The root lists what it owns that
+  // has no parent; containers (controls) add their children owned by Root.
+  virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
 
  protected:
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
@@ -153,3 +171,7 @@ class TFileStream : public TStream {
   String file_name_;
   int fd_ = -1;
 };
+
+// The lists every layer uses with components.
+#include "platform/core/StringList.h"
+#include "platform/core/Collection.h"

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
+#include <ctime>
 
 void Abort() { throw EAbort(); }
 
@@ -167,3 +169,143 @@ bool FileExists(const String& fileName) {
   struct stat st{};
   return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// Dates and times ------------------------------------------------------------------------------
+
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Days from 0001-01-01 (proleptic Gregorian) to 1899-12-30.
+constexpr long kDelta = 693593;
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    return false;
+  long y = year - 1;
+  long days = y * 365 + y / 4 - y / 100 + y / 400;
+  for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
+  days += day - 1;
+  value = static_cast<double>(days - kDelta);
+  return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& value) {
+  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
+    return false;
+  value = (((hour * 60.0 + min) * 60.0 + sec) * 1000.0 + msec) / 86400000.0;
+  return true;
+}
+
+// The time of day in milliseconds, rounded so 0.999999 of a second does not read as 59.
+long long TimeMs(TDateTime value) {
+  double frac = std::fabs(value - std::trunc(value));
+  long long ms = std::llround(frac * 86400000.0);
+  return ms >= 86400000LL ? 86399999LL : ms;
+}
+
+}  // namespace
+
+TDateTime EncodeDate(Word year, Word month, Word day) {
+  TDateTime v;
+  if (!TryEncodeDate(year, month, day, v)) throw EConvertError("Invalid argument to date encode");
+  return v;
+}
+
+TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec) {
+  TDateTime v;
+  if (!TryEncodeTime(hour, min, sec, msec, v)) throw EConvertError("Invalid argument to time encode");
+  return v;
+}
+
+void DecodeDate(TDateTime value, Word& year, Word& month, Word& day) {
+  long days = static_cast<long>(std::trunc(value)) + kDelta;
+  if (days < 0 || days > 3652058) { year = month = day = 0; return; }
+  long y400 = days / 146097, rest = days % 146097;
+  long y100 = std::min(rest / 36524, 3L);
+  rest -= y100 * 36524;
+  long y4 = rest / 1461;
+  rest %= 1461;
+  long y1 = std::min(rest / 365, 3L);
+  rest -= y1 * 365;
+  int y = static_cast<int>(y400 * 400 + y100 * 100 + y4 * 4 + y1 + 1);
+  int m = 1;
+  while (rest >= DaysInMonth(y, m)) rest -= DaysInMonth(y, m++);
+  year = static_cast<Word>(y);
+  month = static_cast<Word>(m);
+  day = static_cast<Word>(rest + 1);
+}
+
+void DecodeTime(TDateTime value, Word& hour, Word& min, Word& sec, Word& msec) {
+  long long ms = TimeMs(value);
+  msec = static_cast<Word>(ms % 1000);
+  ms /= 1000;
+  sec = static_cast<Word>(ms % 60);
+  ms /= 60;
+  min = static_cast<Word>(ms % 60);
+  hour = static_cast<Word>(ms / 60);
+}
+
+String DateToStr(TDateTime value) {
+  Word y, m, d;
+  DecodeDate(value, y, m, d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", unsigned{y}, unsigned{m}, unsigned{d});
+  return buf;
+}
+
+String TimeToStr(TDateTime value) {
+  Word h, n, s, ms;
+  DecodeTime(value, h, n, s, ms);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", unsigned{h}, unsigned{n}, unsigned{s});
+  return buf;
+}
+
+String DateTimeToStr(TDateTime value) {
+  return TimeMs(value) / 1000 == 0 ? DateToStr(value) : DateToStr(value) + " " + TimeToStr(value);
+}
+
+bool TryStrToDateTime(const String& text, TDateTime& value) {
+  String t = Trim(text);
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, consumed = 0;
+  TDateTime date = 0, time = 0;
+  if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) == 3) {
+    if (!TryEncodeDate(y, mo, d, date)) return false;
+    String rest = Trim(t.substr(consumed));
+    if (!rest.empty() && (rest[0] == 'T' || rest[0] == 't')) rest = rest.substr(1);
+    if (rest.empty()) { value = date; return true; }
+    t = rest;
+  } else if (t.find(':') == String::npos) {
+    return false;
+  }
+  consumed = 0;
+  int n = std::sscanf(t.c_str(), "%2d:%2d%n:%2d%n", &h, &mi, &consumed, &s, &consumed);
+  if (n < 2 || static_cast<size_t>(consumed) != t.size() || !TryEncodeTime(h, mi, n == 3 ? s : 0, 0, time))
+    return false;
+  value = date + time;
+  return true;
+}
+
+TDateTime StrToDateTime(const String& text) {
+  TDateTime v;
+  if (!TryStrToDateTime(text, v)) throw EConvertError("'" + text + "' is not a valid date and time");
+  return v;
+}
+
+TDateTime Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1),
+                    static_cast<Word>(local.tm_mday)) +
+         EncodeTime(static_cast<Word>(local.tm_hour), static_cast<Word>(local.tm_min),
+                    static_cast<Word>(std::min(local.tm_sec, 59)), 0);
+}
+
+TDateTime Date() { return std::trunc(Now()); }

@@ -72,3 +72,17 @@ String ExtractFilePath(const String& fileName);  // keeps the trailing '/'
 String ExtractFileName(const String& fileName);
 String ExtractFileExt(const String& fileName);  // with the dot: ".bmp"
 bool FileExists(const String& fileName);
+
+// Dates and times (TDateTime: days since 1899-12-30). Text is "yyyy-mm-dd", "hh:nn:ss" and
+// "yyyy-mm-dd hh:nn:ss" (the time left out when it is midnight), the same in every locale.
+TDateTime EncodeDate(Word year, Word month, Word day);  // EConvertError on an invalid date
+TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec);
+void DecodeDate(TDateTime value, Word& year, Word& month, Word& day);
+void DecodeTime(TDateTime value, Word& hour, Word& min, Word& sec, Word& msec);
+String DateToStr(TDateTime value);
+String TimeToStr(TDateTime value);
+String DateTimeToStr(TDateTime value);
+bool TryStrToDateTime(const String& text, TDateTime& value);
+TDateTime StrToDateTime(const String& text);  // EConvertError "'x' is not a valid date and time"
+TDateTime Now();
+TDateTime Date();

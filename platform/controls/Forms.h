@@ -1,0 +1,306 @@
+#pragma once
+// Forms, the application object and the screen: TCustomForm and TForm (showing, closing,
+// modal loops, activation, key preview), TApplication with the global `Application`, TScreen
+// with the global `Screen`, and the message box the application shows errors in.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/controls/Controls.h"
+
+using TModalResult = Integer;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = IDOK;          // 1
+constexpr TModalResult mrCancel = IDCANCEL;  // 2
+constexpr TModalResult mrAbort = IDABORT;    // 3
+constexpr TModalResult mrRetry = IDRETRY;    // 4
+constexpr TModalResult mrIgnore = IDIGNORE;  // 5
+constexpr TModalResult mrYes = IDYES;        // 6
+constexpr TModalResult mrNo = IDNO;          // 7
+constexpr TModalResult mrAll = mrNo + 1;
+constexpr TModalResult mrNoToAll = mrAll + 1;
+constexpr TModalResult mrYesToAll = mrNoToAll + 1;
+
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+                 poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsActivated };
+using TFormState = TSet<TFormStateItem>;
+
+using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
+using TExceptionEvent = TEvent<void(TObject* Sender, Exception* E)>;
+using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
+
+class TCustomForm : public TWinControl {
+ public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+  String ClassName() const override { return "TCustomForm"; }
+
+  // Reads the form's built-in description (if its class has one), then runs OnCreate. The
+  // application's CreateForm does this; a form made with `new` is initialised on first Show.
+  void InitializeForm();
+  // A form of class T owned by AOwner, description read and OnCreate run.
+  template <class T>
+  static T* Create(TComponent* AOwner) {
+    auto form = std::make_unique<T>(AOwner);
+    form->InitializeForm();
+    return form.release();
+  }
+
+  void Show();
+  void Hide();
+  // Asks OnCloseQuery, then OnClose decides: hide (the default), free, or nothing; closing the
+  // main form ends the application. On a modal form it sets the cancel result instead.
+  void Close();
+  bool CloseQuery();
+  // Shows the form with every other window disabled and runs a message loop until ModalResult
+  // is set; returns it. Headless, an empty queue runs the next queued test step.
+  TModalResult ShowModal();
+  // Frees the form once the messages already waiting have been handled.
+  void Release();
+
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult value) { FModalResult = value; }
+  TFormState FormState() const { return FFormState; }
+  bool Active() const { return FActive; }
+
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle value);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition value) { FPosition = value; }
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState value);
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool value) { FKeyPreview = value; }
+  // The control that has, or gets on activation, the focus.
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* value);
+  void FocusControl(TWinControl* Control);
+  // Forgets Control (and what it contains) as the active control.
+  void DefocusControl(TWinControl* Control, bool Removing);
+  // Called as a control of the form receives the focus: OnExit and OnEnter along the way.
+  bool SetFocusedControl(TWinControl* Control);
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(Integer value) { FPixelsPerInch = value; }
+  Integer TextHeight() const { return FTextHeight; }
+  void SetTextHeight(Integer value) { FTextHeight = value; }
+
+  void SetFocus() override;
+  bool CanFocus() const override { return FVisible && FEnabled; }
+  bool Showing() const override;
+  TPoint ClientOrigin() const override;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnPaint;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void PaintWindow(HDC DC) override;
+  void CMVisibleChanged(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void VisibleChanging() override;
+  virtual void WMActivate(TMessage& Message);
+  virtual void WMClose(TMessage& Message);
+  virtual void CMRelease(TMessage& Message);
+  virtual void DoCreate();
+  virtual void DoDestroy();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void DoClose(TCloseAction& Action);
+  virtual void Paint();
+  // Places the form by Position the first time it is shown.
+  void ApplyPosition();
+
+  std::unique_ptr<TControlCanvas> FCanvas;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TPosition FPosition = poDesigned;
+  TWindowState FWindowState = wsNormal;
+  bool FKeyPreview = false;
+  TModalResult FModalResult = mrNone;
+  TFormState FFormState{fsCreating};
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  bool FActive = false;
+  bool FInitialized = false;
+  bool FPositioned = false;
+  Integer FPixelsPerInch = 96;
+  Integer FTextHeight = 13;
+
+ public:
+  TCanvas* Canvas() const { return FCanvas.get(); }
+};
+
+class TForm : public TCustomForm {
+ public:
+  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+  String ClassName() const override { return "TForm"; }
+  static void DeclareProperties(TPublished<TForm, TCustomForm>& P);
+};
+
+// The message box of the application (errors, Application->MessageBox): the text, and one
+// button per choice; Enter takes the first, Esc the cancelling one.
+class TMessageForm : public TForm {
+ public:
+  TMessageForm(TComponent* AOwner, const String& Text, const String& Caption, UINT Flags);
+  String ClassName() const override { return "TMessageForm"; }
+  const String& Message() const { return FMessage; }
+  // The buttons' captions and results, in order.
+  const std::vector<std::pair<String, TModalResult>>& Buttons() const { return FButtons; }
+  TRect ButtonRect(size_t index) const;
+
+ protected:
+  void Paint() override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  String FMessage;
+  std::vector<std::pair<String, TModalResult>> FButtons;
+  TRect FTextRect;
+};
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+  String ClassName() const override { return "TApplication"; }
+
+  // Chooses the window backend: SDL (VELMORA_BACKEND=headless keeps the headless one). Without
+  // a display it prints why and ends the program.
+  void Initialize();
+  // Creates a form owned by the application into Reference (description read, OnCreate run);
+  // the first form created is the main form.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    auto form = std::make_unique<T>(this);
+    Reference = form.get();
+    try {
+      form->InitializeForm();
+    } catch (...) {
+      Reference = nullptr;
+      throw;
+    }
+    if (!FMainForm) FMainForm = form.get();
+    form.release();
+  }
+  // Shows the main form and handles messages until the application terminates.
+  void Run();
+  // Handles every waiting message, then returns.
+  void ProcessMessages();
+  // Handles one message, or idles when there is none (waits; headless: the next test step).
+  void HandleMessage();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  TCustomForm* MainForm() const { return FMainForm; }
+  // The program's own path, so the folder of the executable is always right.
+  String ExeName() const;
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& value) { FTitle = value; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor value) { FHintColor = value; }
+  Integer HintPause() const { return FHintPause; }
+  void SetHintPause(Integer value) { FHintPause = value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool value);
+  // Makes the application's hint windows (and the grid's); THintWindow unless replaced.
+  THintWindowClass HintWindowClass;
+  THintWindow* CreateHintWindow(TComponent* AOwner) const;
+  int ModalLevel() const { return FModalLevel; }
+
+  // Called in a catch block: an escaped exception is shown in an error message box (or given
+  // to OnException) and the program goes on. EAbort is silent. Capture and drags are ended.
+  void HandleException(TObject* Sender);
+  void ShowException(const Exception& E);
+  // A modal message box; returns IDOK, IDCANCEL, IDYES ...
+  int MessageBox(const String& Text, const String& Caption, UINT Flags);
+
+  TExceptionEvent OnException;
+  TIdleEvent OnIdle;
+
+  // Headless tests: steps that modal loops (and Run) take, one each time their queue is empty.
+  void QueueTestStep(std::function<void()> Step);
+  size_t PendingTestSteps() const { return FTestSteps.size(); }
+
+  // Bookkeeping of the controls layer.
+  void ControlDestroyed(TControl* Control);
+  void FormDestroyed(TCustomForm* Form);
+  // Frees every form and clears the queued steps and the terminated state; tests end with it.
+  void ResetForTests();
+
+ private:
+  bool ProcessMessage(MSG& Msg);
+  void Idle();
+  void TrackMouse(TControl* Under);
+  TControl* ControlUnderCursor() const;
+  void CancelHint();
+  static void HintTimerProc(HWND, UINT, UINT_PTR, DWORD);
+  void ShowHintFor(TControl* Control);
+
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminated = false;
+  String FTitle;
+  TColor FHintColor = clInfoBk;
+  Integer FHintPause = 500;
+  bool FShowHint = true;
+  int FModalLevel = 0;
+  std::deque<std::function<void()>> FTestSteps;
+  TControl* FMouseControl = nullptr;
+  TControl* FHintControl = nullptr;
+  THintWindow* FHintWindow = nullptr;
+  UINT_PTR FHintTimer = 0;
+  bool FHandlingException = false;
+};
+
+class TScreen : public TComponent {
+ public:
+  explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+  String ClassName() const override { return "TScreen"; }
+  Integer Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+  Integer Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+  Integer PixelsPerInch() const { return 96; }
+  TCustomForm* ActiveForm() const { return FActiveForm; }
+  TWinControl* ActiveControl() const { return FActiveForm ? FActiveForm->ActiveControl() : nullptr; }
+  Integer FormCount() const { return static_cast<Integer>(FForms.size()); }
+  TCustomForm* Forms(Integer index) const { return FForms.at(static_cast<size_t>(index)); }
+  // A cursor other than crDefault overrides every control's.
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor value);
+  HCURSOR Cursors(TCursor index) const { return CursorHandle(index); }
+
+ private:
+  friend class TCustomForm;
+  TCustomForm* FActiveForm = nullptr;
+  std::vector<TCustomForm*> FForms;
+  TCursor FCursor = crDefault;
+};
+
+// The program's application and screen objects, made on first use (at any point of start-up).
+template <class T>
+class TGlobalObject {
+ public:
+  T* operator->() const { return Get(); }
+  operator T*() const { return Get(); }
+  T* Get() const;
+};
+extern TGlobalObject<TApplication> Application;
+extern TGlobalObject<TScreen> Screen;

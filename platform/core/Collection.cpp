@@ -1,0 +1,165 @@
+#include "platform/core/Collection.h"
+
+#include <algorithm>
+#include <memory>
+
+// TCollectionItem ------------------------------------------------------------------------------
+
+TCollectionItem::TCollectionItem(TCollection* Collection) {
+  if (Collection != nullptr) Collection->InsertItem(this);
+}
+
+TCollectionItem::~TCollectionItem() {
+  if (collection_ == nullptr) return;
+  TCollection* collection = collection_;
+  collection->RemoveItem(this);
+  collection->Changed();
+}
+
+void TCollectionItem::SetCollection(TCollection* Value) {
+  if (Value == collection_) return;
+  TCollection* old = collection_;
+  if (old != nullptr) {
+    old->RemoveItem(this);
+    old->Changed();
+  }
+  if (Value != nullptr) {
+    Value->InsertItem(this);
+    Value->Changed();
+  }
+}
+
+Integer TCollectionItem::Index() const {
+  if (collection_ == nullptr) return -1;
+  auto& items = collection_->items_;
+  auto it = std::find(items.begin(), items.end(), this);
+  return it == items.end() ? -1 : static_cast<Integer>(it - items.begin());
+}
+
+void TCollectionItem::SetIndex(Integer Value) {
+  Integer current = Index();
+  if (current < 0 || current == Value) return;
+  auto& items = collection_->items_;
+  if (Value < 0) Value = 0;
+  if (Value >= static_cast<Integer>(items.size())) Value = static_cast<Integer>(items.size()) - 1;
+  items.erase(items.begin() + current);
+  items.insert(items.begin() + Value, this);
+  Changed(true);
+}
+
+String TCollectionItem::DisplayName() const { return ClassName(); }
+
+void TCollectionItem::Changed(bool AllItems) {
+  if (collection_ != nullptr && collection_->update_count_ == 0)
+    collection_->Update(AllItems ? nullptr : this);
+}
+
+TPersistent* TCollectionItem::GetOwner() { return collection_; }
+
+// TCollection ----------------------------------------------------------------------------------
+
+TCollection::TCollection(TItemFactory ItemFactory, TPersistent* AOwner)
+    : item_factory_(std::move(ItemFactory)), owner_(AOwner) {}
+
+TCollection::~TCollection() {
+  update_count_ = 1;  // no Update while the owner may itself be going away
+  while (!items_.empty()) {
+    TCollectionItem* item = items_.back();
+    items_.pop_back();
+    item->collection_ = nullptr;
+    delete item;
+  }
+}
+
+TCollectionItem* TCollection::Items(Integer Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return items_[Index];
+}
+
+TCollectionItem* TCollection::Add() {
+  TCollectionItem* item = item_factory_(this);
+  if (item->collection_ != this) item->SetCollection(this);
+  Notify(item, cnAdded);
+  Changed();
+  return item;
+}
+
+TCollectionItem* TCollection::Insert(Integer Index) {
+  BeginUpdate();
+  TCollectionItem* item = nullptr;
+  try {
+    item = item_factory_(this);
+    if (item->collection_ != this) item->SetCollection(this);
+    item->SetIndex(Index);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  Notify(item, cnAdded);
+  EndUpdate();
+  return item;
+}
+
+void TCollection::Delete(Integer Index) {
+  TCollectionItem* item = Items(Index);
+  Notify(item, cnDeleting);
+  delete item;
+}
+
+void TCollection::Clear() {
+  if (items_.empty()) return;
+  BeginUpdate();
+  while (!items_.empty()) {
+    TCollectionItem* item = items_.back();
+    Notify(item, cnDeleting);
+    delete item;
+  }
+  EndUpdate();
+}
+
+TCollectionItem* TCollection::FindItemID(Integer ID) const {
+  for (TCollectionItem* item : items_)
+    if (item->id_ == ID) return item;
+  return nullptr;
+}
+
+void TCollection::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TCollection*>(Source);
+  if (source == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  BeginUpdate();
+  try {
+    Clear();
+    for (TCollectionItem* item : source->items_) Add()->Assign(item);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TCollection::BeginUpdate() { ++update_count_; }
+
+void TCollection::EndUpdate() {
+  if (update_count_ > 0 && --update_count_ == 0) Changed();
+}
+
+void TCollection::Changed() {
+  if (update_count_ == 0) Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem* Item) {
+  items_.push_back(Item);
+  Item->collection_ = this;
+  Item->id_ = next_id_++;
+}
+
+void TCollection::RemoveItem(TCollectionItem* Item) {
+  auto it = std::find(items_.begin(), items_.end(), Item);
+  if (it != items_.end()) items_.erase(it);
+  Item->collection_ = nullptr;
+}

@@ -1,0 +1,309 @@
+#include <algorithm>
+
+#include "platform/data/Db.h"
+
+// TDataSource --------------------------------------------------------------------------------
+
+TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
+
+TDataSource::~TDataSource() {
+  Destroying();
+  if (FDataSet != nullptr) {
+    FDataSet->RemoveDataSource(this);
+    FDataSet->RemoveFreeNotification(this);
+    FDataSet = nullptr;
+  }
+  FState = dsInactive;
+  for (TDataLink* link : std::vector<TDataLink*>(links_)) {
+    link->FDataSource = nullptr;
+    link->UpdateState();
+  }
+  links_.clear();
+}
+
+void TDataSource::SetDataSet(TDataSet* Value) {
+  if (Value == FDataSet) return;
+  if (FDataSet != nullptr) {
+    // Detach first, so links hear the old dataset go before the new one comes.
+    TDataSet* old = FDataSet;
+    FDataSet = nullptr;
+    old->RemoveDataSource(this);
+    if (!old->IsDestroying()) old->RemoveFreeNotification(this);
+    NotifyState();
+  }
+  FDataSet = Value;
+  if (Value != nullptr) {
+    Value->AddDataSource(this);
+    Value->FreeNotification(this);
+  }
+  NotifyState();
+}
+
+void TDataSource::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  NotifyState();
+}
+
+void TDataSource::Edit() {
+  if (FAutoEdit && FState == dsBrowse && FDataSet != nullptr) FDataSet->Edit();
+}
+
+bool TDataSource::IsLinkedTo(TDataSet* DataSet) const { return DataSet != nullptr && DataSet == FDataSet; }
+
+void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDataSet) {
+    FDataSet = nullptr;
+    NotifyState();
+  }
+}
+
+void TDataSource::NotifyState() {
+  TDataSetState state = FEnabled && FDataSet != nullptr ? FDataSet->State() : dsInactive;
+  bool changed = state != FState;
+  FState = state;
+  for (TDataLink* link : std::vector<TDataLink*>(links_))
+    if (std::find(links_.begin(), links_.end(), link) != links_.end()) link->DataEvent(deUpdateState, 0);
+  if (changed && OnStateChange && !IsDestroying()) OnStateChange(this);
+}
+
+void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event == deUpdateState) {
+    NotifyState();
+    return;
+  }
+  if (FState == dsInactive) return;
+  for (TDataLink* link : std::vector<TDataLink*>(links_))
+    if (std::find(links_.begin(), links_.end(), link) != links_.end()) link->DataEvent(Event, Info);
+  switch (Event) {
+    case deFieldChange:
+      if (OnDataChange) OnDataChange(this, reinterpret_cast<TField*>(Info));
+      break;
+    case deRecordChange:
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange:
+      if (OnDataChange) OnDataChange(this, nullptr);
+      break;
+    case deUpdateRecord:
+      if (OnUpdateData) OnUpdateData(this);
+      break;
+    default: break;
+  }
+}
+
+void TDataSource::AddLink(TDataLink* link) {
+  links_.push_back(link);
+  if (FDataSet != nullptr) FDataSet->UpdateBufferCount();
+}
+
+void TDataSource::RemoveLink(TDataLink* link) {
+  links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  if (FDataSet != nullptr) FDataSet->UpdateBufferCount();
+}
+
+// TDataLink ----------------------------------------------------------------------------------
+
+TDataLink::~TDataLink() {
+  if (FDataSource != nullptr) {
+    FDataSource->RemoveLink(this);
+    FDataSource = nullptr;
+  }
+}
+
+void TDataLink::SetDataSource(TDataSource* Value) {
+  if (Value == FDataSource) return;
+  if (FDataSource != nullptr) FDataSource->RemoveLink(this);
+  FDataSource = Value;
+  if (Value != nullptr) Value->AddLink(this);
+  UpdateState();
+}
+
+TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+
+void TDataLink::SetReadOnly(bool Value) {
+  if (FReadOnly == Value) return;
+  FReadOnly = Value;
+  UpdateState();
+}
+
+void TDataLink::UpdateState() {
+  bool active = FDataSource != nullptr && FDataSource->State() != dsInactive;
+  TDataSetState state = active ? FDataSource->State() : dsInactive;
+  bool editing = active && (state == dsEdit || state == dsInsert) && !FReadOnly;
+  if (!active && active_) {
+    if (editing_) {
+      editing_ = false;
+      EditingChanged();
+    }
+    active_ = false;
+    first_record_ = 0;
+    ActiveChanged();
+    return;
+  }
+  if (active && !active_) {
+    active_ = true;
+    first_record_ = 0;
+    UpdateRange(0);
+    ActiveChanged();
+  }
+  if (editing != editing_) {
+    editing_ = editing;
+    EditingChanged();
+  }
+}
+
+void TDataLink::UpdateRange(Integer shift) {
+  TDataSet* dataset = DataSet();
+  if (!active_ || dataset == nullptr) {
+    first_record_ = 0;
+    return;
+  }
+  Integer size = static_cast<Integer>(dataset->window_.size());
+  Integer current = std::max(0, dataset->current_record_);
+  Integer first = first_record_ - shift;
+  first = std::min(first, current);
+  first = std::max(first, current - FBufferCount + 1);
+  first = std::min(first, std::max(0, size - FBufferCount));
+  first_record_ = std::max(first, 0);
+}
+
+void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
+  if (event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (!active_) return;
+  switch (event) {
+    case deFieldChange:
+      if (!updating_) RecordChanged(reinterpret_cast<TField*>(info));
+      break;
+    case deRecordChange:
+      if (!updating_) RecordChanged(nullptr);
+      break;
+    case deDataSetChange:
+      UpdateRange(0);
+      DataSetChanged();
+      break;
+    case deDataSetScroll: {
+      Integer shift = static_cast<Integer>(info);
+      Integer before = first_record_ - shift;  // where the old first record is now
+      UpdateRange(shift);
+      DataSetScrolled(first_record_ - before);
+      break;
+    }
+    case deLayoutChange:
+      UpdateRange(0);
+      LayoutChanged();
+      break;
+    case deUpdateRecord: UpdateRecord(); break;
+    case deCheckBrowseMode: CheckBrowseMode(); break;
+    case deFocusControl: FocusControl(reinterpret_cast<TField**>(info)); break;
+    default: break;
+  }
+}
+
+void TDataLink::SetBufferCount(Integer Value) {
+  if (Value < 1) Value = 1;
+  if (Value == FBufferCount) return;
+  FBufferCount = Value;
+  if (TDataSet* dataset = DataSet()) dataset->UpdateBufferCount();
+  UpdateRange(0);
+}
+
+Integer TDataLink::ActiveRecord() const {
+  TDataSet* dataset = DataSet();
+  if (!active_ || dataset == nullptr || dataset->window_.empty()) return 0;
+  return dataset->active_record_ - first_record_;
+}
+
+void TDataLink::SetActiveRecord(Integer Value) {
+  TDataSet* dataset = DataSet();
+  if (!active_ || dataset == nullptr || dataset->window_.empty()) return;
+  Integer last = static_cast<Integer>(dataset->window_.size()) - 1;
+  dataset->active_record_ = std::clamp(Value + first_record_, 0, last);
+}
+
+Integer TDataLink::RecordCount() const {
+  TDataSet* dataset = DataSet();
+  if (!active_ || dataset == nullptr) return 0;
+  Integer inRange = static_cast<Integer>(dataset->window_.size()) - first_record_;
+  return std::max(0, std::min(FBufferCount, inRange));
+}
+
+bool TDataLink::Edit() {
+  if (!FReadOnly && FDataSource != nullptr) FDataSource->Edit();
+  return editing_;
+}
+
+void TDataLink::UpdateRecord() {
+  updating_ = true;
+  try {
+    UpdateData();
+  } catch (...) {
+    updating_ = false;
+    throw;
+  }
+  updating_ = false;
+}
+
+Integer TDataLink::MoveBy(Integer Distance) {
+  TDataSet* dataset = DataSet();
+  return active_ && dataset ? dataset->MoveBy(Distance) : 0;
+}
+
+// TFieldDataLink -----------------------------------------------------------------------------
+
+void TFieldDataLink::SetFieldName(const String& Value) {
+  if (FFieldName == Value) return;
+  FFieldName = Value;
+  UpdateField();
+}
+
+void TFieldDataLink::UpdateField() {
+  TDataSet* dataset = DataSet();
+  FField = Active() && dataset && !FFieldName.empty() ? dataset->FindField(FFieldName) : nullptr;
+  RecordChanged(nullptr);
+}
+
+bool TFieldDataLink::CanModify() const {
+  return !ReadOnly() && FField != nullptr && FField->CanModify();
+}
+
+bool TFieldDataLink::Edit() {
+  if (CanModify()) TDataLink::Edit();
+  return Editing();
+}
+
+void TFieldDataLink::Reset() { RecordChanged(nullptr); }
+
+void TFieldDataLink::ActiveChanged() {
+  UpdateField();
+  if (OnActiveChange) OnActiveChange(this);
+}
+
+void TFieldDataLink::EditingChanged() {
+  if (OnEditingChange) OnEditingChange(this);
+}
+
+void TFieldDataLink::FocusControl(TField** Field) {
+  if (Field != nullptr && *Field != nullptr && *Field == FField && OnFocusControl) {
+    OnFocusControl(this);
+    *Field = nullptr;
+  }
+}
+
+void TFieldDataLink::LayoutChanged() { UpdateField(); }
+
+void TFieldDataLink::RecordChanged(TField* Field) {
+  if (Field != nullptr && Field != FField) return;
+  modified_ = false;
+  if (OnDataChange) OnDataChange(this);
+}
+
+void TFieldDataLink::UpdateData() {
+  if (!modified_) return;
+  if (OnUpdateData) OnUpdateData(this);
+  modified_ = false;
+}

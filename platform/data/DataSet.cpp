@@ -1,0 +1,941 @@
+#include <algorithm>
+#include <cctype>
+
+#include "platform/data/Db.h"
+
+namespace {
+
+const TDbValue kNoValue;
+
+bool IsEditing(TDataSetState state) { return state == dsEdit || state == dsInsert; }
+
+String Lower(const String& text) {
+  String lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// Bookmarks hold the key big-endian with the sign bit flipped, so that byte order is key order.
+TBookmark EncodeKey(Int64 key) {
+  uint64_t bits = static_cast<uint64_t>(key) ^ (uint64_t{1} << 63);
+  TBookmark bookmark(8, '\0');
+  for (int i = 7; i >= 0; --i) {
+    bookmark[static_cast<size_t>(i)] = static_cast<char>(bits & 0xFF);
+    bits >>= 8;
+  }
+  return bookmark;
+}
+
+bool DecodeKey(const TBookmark& bookmark, Int64& key) {
+  if (bookmark.size() != 8) return false;
+  uint64_t bits = 0;
+  for (char c : bookmark) bits = (bits << 8) | static_cast<unsigned char>(c);
+  key = static_cast<Int64>(bits ^ (uint64_t{1} << 63));
+  return true;
+}
+
+}  // namespace
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), fields_(this), field_defs_(this) {}
+
+TDataSet::~TDataSet() {
+  Destroying();
+  // Descendants have closed already; a dataset that was never opened just lets go of its fields.
+  for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) source->SetDataSet(nullptr);
+  for (TField* field : std::vector<TField*>(fields_.items_)) {
+    if (field->dynamic_)
+      delete field;
+    else
+      field->dataset_ = nullptr;
+  }
+  fields_.items_.clear();
+}
+
+void TDataSet::DatabaseError(const String& message) const {
+  throw EDatabaseError(Name().empty() ? message : Name() + ": " + message);
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset");
+}
+
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
+}
+
+bool TDataSet::CanModify() const { return Active() && !FReadOnly; }
+
+// Opening and closing ----------------------------------------------------------------------
+
+void TDataSet::SetActive(bool Value) {
+  if (IsLoading()) {
+    stream_active_ = Value;
+    return;
+  }
+  if (Value)
+    Open();
+  else
+    Close();
+}
+
+void TDataSet::Loaded() {
+  TComponent::Loaded();
+  if (stream_active_) {
+    stream_active_ = false;
+    Open();
+  }
+}
+
+void TDataSet::Open() {
+  if (Active()) return;
+  DoEvent(BeforeOpen);
+  try {
+    InternalOpen();
+    BindFields();
+    window_.clear();
+    state_ = dsBrowse;  // lets the fill read; the links hear of it just below
+    FillFromStart();
+  } catch (...) {
+    state_ = dsInactive;
+    window_.clear();
+    UnbindFields();
+    InternalClose();
+    throw;
+  }
+  state_ = dsInactive;
+  bof_ = true;
+  eof_ = window_.empty();
+  SetState(dsBrowse);
+  DoEvent(AfterOpen);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  DoEvent(BeforeClose);
+  if (IsEditing(state_)) {
+    edit_row_.reset();
+    original_row_.reset();
+    return_row_.reset();
+  }
+  modified_ = false;
+  SetState(dsInactive);
+  window_.clear();
+  current_record_ = active_record_ = -1;
+  bof_ = eof_ = true;
+  InternalClose();
+  UnbindFields();
+  DoEvent(AfterClose);
+}
+
+void TDataSet::BindFields() {
+  if (field_defs_.Count() == 0) InitFieldDefs();
+  if (fields_.items_.empty()) {
+    for (Integer i = 0; i < field_defs_.Count(); ++i) {
+      TFieldDef* def = field_defs_.Items(i);
+      if (def->DataType() == ftUnknown || def->DataType() == ftCursor) continue;
+      TField* field = def->CreateField(this);
+      field->dynamic_ = true;
+    }
+  }
+  calc_field_count_ = 0;
+  for (TField* field : fields_.items_) {
+    if (field->FieldKind() == fkData) {
+      Integer index = field_defs_.IndexOf(field->FieldName());
+      if (index < 0) DatabaseError("Field '" + field->FieldName() + "' not found");
+      TFieldDef* def = field_defs_.Items(index);
+      bool sameFamily = def->DataType() == field->DataType() ||
+                        (field->IsBlob() && (def->DataType() >= ftBlob && def->DataType() <= ftTypedBinary));
+      if (!sameFamily)
+        DatabaseError("Type mismatch for field '" + field->FieldName() + "', expecting: " +
+                      FieldTypeName(field->DataType()) + " actual: " + FieldTypeName(def->DataType()));
+      field->FFieldNo = def->FieldNo();
+      field->calc_index_ = -1;
+    } else {
+      field->FFieldNo = 0;
+      field->calc_index_ = calc_field_count_++;
+    }
+  }
+  for (TField* field : fields_.items_) {
+    if (field->FieldKind() != fkLookup) continue;
+    if (field->LookupDataSet() == nullptr || field->LookupDataSet() == this)
+      DatabaseError("Lookup field '" + field->DisplayName() + "' needs another dataset as its lookup dataset");
+    FieldList(field->KeyFields());
+  }
+}
+
+void TDataSet::UnbindFields() {
+  for (TField* field : std::vector<TField*>(fields_.items_))
+    if (field->dynamic_) delete field;  // leaves the list through RemoveField
+  calc_field_count_ = 0;
+}
+
+void TDataSet::AddField(TField* field) {
+  fields_.items_.push_back(field);
+  field->dataset_ = this;
+}
+
+void TDataSet::RemoveField(TField* field) {
+  auto& items = fields_.items_;
+  items.erase(std::remove(items.begin(), items.end(), field), items.end());
+  field->dataset_ = nullptr;
+}
+
+void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+}
+
+std::vector<TField*> TDataSet::FieldList(const String& names) const {
+  std::vector<TField*> list;
+  size_t start = 0;
+  while (start <= names.size()) {
+    size_t end = names.find(';', start);
+    if (end == String::npos) end = names.size();
+    String name = Trim(names.substr(start, end - start));
+    if (!name.empty()) list.push_back(FieldByName(name));
+    start = end + 1;
+  }
+  if (list.empty()) DatabaseError("No field names given");
+  return list;
+}
+
+// State and events --------------------------------------------------------------------------
+
+void TDataSet::SetState(TDataSetState value) {
+  if (state_ == value) return;
+  state_ = value;
+  modified_ = false;
+  DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (disable_count_ == 0) {
+    NotifySources(Event, Info);
+    return;
+  }
+  switch (Event) {
+    case deUpdateRecord:
+    case deCheckBrowseMode:
+    case deFocusControl:
+      // Requests for what the controls hold still reach them: nothing typed is lost.
+      NotifySources(Event, Info);
+      break;
+    case deUpdateState:
+      if (state_ == dsInactive && disable_state_ != dsInactive) {
+        // Controls must not go on reading a closed dataset.
+        disable_state_ = dsInactive;
+        NotifySources(Event, Info);
+      }
+      break;
+    case deLayoutChange: enable_event_ = deLayoutChange; break;
+    default: break;
+  }
+}
+
+void TDataSet::NotifySources(TDataEvent event, intptr_t info) {
+  if (data_sources_.empty()) return;
+  for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) {
+    if (std::find(data_sources_.begin(), data_sources_.end(), source) != data_sources_.end())
+      source->DataEvent(event, info);
+  }
+}
+
+void TDataSet::DisableControls() {
+  if (disable_count_++ == 0) {
+    disable_state_ = state_;
+    enable_event_ = deDataSetChange;
+  }
+}
+
+void TDataSet::EnableControls() {
+  if (disable_count_ == 0) return;
+  if (--disable_count_ != 0) return;
+  if (disable_state_ != state_) NotifySources(deUpdateState, 0);
+  if (disable_state_ != dsInactive && state_ != dsInactive) NotifySources(enable_event_, 0);
+}
+
+void TDataSet::AddDataSource(TDataSource* source) {
+  data_sources_.push_back(source);
+  UpdateBufferCount();
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source) {
+  data_sources_.erase(std::remove(data_sources_.begin(), data_sources_.end(), source),
+                      data_sources_.end());
+  UpdateBufferCount();
+}
+
+// The record window ------------------------------------------------------------------------
+
+void TDataSet::UpdateBufferCount() {
+  if (IsDestroying()) return;
+  Integer wanted = 1;
+  for (TDataSource* source : data_sources_)
+    for (TDataLink* link : source->links_) wanted = std::max(wanted, link->BufferCount());
+  if (wanted == buffer_count_) return;
+  buffer_count_ = wanted;
+  if (!Active()) return;
+  if (!window_.empty()) {
+    if (IsEditing(state_) && static_cast<Integer>(window_.size()) > buffer_count_) {
+      // Keep the record being edited; drop buffered neighbours around it.
+      std::vector<TRecordBuffer> kept;
+      Integer from = std::max(0, std::min(current_record_, static_cast<Integer>(window_.size()) - buffer_count_));
+      for (Integer i = from; i < from + buffer_count_; ++i) kept.push_back(std::move(window_[static_cast<size_t>(i)]));
+      current_record_ -= from;
+      window_ = std::move(kept);
+      SetCurrent(current_record_);
+    } else if (!IsEditing(state_)) {
+      FillAround(window_[static_cast<size_t>(current_record_)].Row,
+                 std::min(current_record_, buffer_count_ - 1));
+    }
+  }
+  for (TDataSource* source : data_sources_)
+    for (TDataLink* link : source->links_) link->UpdateRange(0);
+}
+
+TDataSet::TRecordBuffer TDataSet::MakeBuffer(TRecordPtr row) {
+  TRecordBuffer buffer;
+  buffer.Row = std::move(row);
+  if (calc_field_count_ > 0) {
+    buffer.Calc.resize(static_cast<size_t>(calc_field_count_));
+    CalculateFields(buffer);
+  }
+  return buffer;
+}
+
+void TDataSet::CalculateFields(TRecordBuffer& buffer) {
+  if (calc_field_count_ == 0) return;
+  buffer.Calc.assign(static_cast<size_t>(calc_field_count_), TDbValue());
+  TDataSetState saved = state_;
+  TRecordBuffer* savedBuffer = calc_buffer_;
+  state_ = dsCalcFields;
+  calc_buffer_ = &buffer;
+  try {
+    for (TField* field : fields_.items_) {
+      if (field->FieldKind() != fkLookup || field->LookupDataSet() == nullptr) continue;
+      TDataSet* lookup = field->LookupDataSet();
+      if (!lookup->Active()) continue;
+      std::vector<TField*> keys = FieldList(field->KeyFields());
+      std::vector<TField*> lookupKeys = lookup->FieldList(field->LookupKeyFields());
+      if (keys.size() != lookupKeys.size()) continue;
+      std::vector<TDbValue> searched;
+      bool anyNull = false;
+      for (size_t i = 0; i < keys.size(); ++i) {
+        const TDbValue& value = keys[i]->GetData();
+        if (value.IsNull()) anyNull = true;
+        searched.push_back(lookupKeys[i]->ToStorage(keys[i]->FromStorage(value)));
+      }
+      if (anyNull) continue;
+      TRecordPtr found = lookup->FindRecord(lookupKeys, searched, {});
+      if (!found) continue;
+      TField* result = lookup->FieldByName(field->LookupResultField());
+      if (result->FieldNo() > 0)
+        buffer.Calc[static_cast<size_t>(field->calc_index_)] =
+            found->Values[static_cast<size_t>(result->FieldNo() - 1)];
+    }
+    DoEvent(OnCalcFields);
+  } catch (...) {
+    state_ = saved;
+    calc_buffer_ = savedBuffer;
+    throw;
+  }
+  state_ = saved;
+  calc_buffer_ = savedBuffer;
+}
+
+void TDataSet::SetCurrent(Integer index) {
+  current_record_ = window_.empty() ? -1 : std::clamp(index, 0, static_cast<Integer>(window_.size()) - 1);
+  active_record_ = current_record_;
+}
+
+void TDataSet::FillFromStart() {
+  window_.clear();
+  for (auto& row : FetchRecords(TFetchFrom::First, nullptr, buffer_count_, 0))
+    window_.push_back(MakeBuffer(std::move(row)));
+  SetCurrent(0);
+}
+
+void TDataSet::FillFromEnd() {
+  window_.clear();
+  for (auto& row : FetchRecords(TFetchFrom::Last, nullptr, buffer_count_, 0))
+    window_.push_back(MakeBuffer(std::move(row)));
+  SetCurrent(static_cast<Integer>(window_.size()) - 1);
+}
+
+void TDataSet::FillAround(TRecordPtr center, Integer preferredRow) {
+  Integer room = buffer_count_ - 1;
+  std::vector<TRecordPtr> before, after;
+  if (room > 0) {
+    before = FetchRecords(TFetchFrom::Before, center.get(), room, 0);
+    after = FetchRecords(TFetchFrom::After, center.get(), room, 0);
+  }
+  Integer nBefore = std::min(static_cast<Integer>(before.size()), std::max(0, preferredRow));
+  Integer nAfter = std::min(static_cast<Integer>(after.size()), room - nBefore);
+  nBefore = std::min(static_cast<Integer>(before.size()), room - nAfter);
+  window_.clear();
+  for (size_t i = before.size() - static_cast<size_t>(nBefore); i < before.size(); ++i)
+    window_.push_back(MakeBuffer(before[i]));
+  window_.push_back(MakeBuffer(center));
+  for (Integer i = 0; i < nAfter; ++i) window_.push_back(MakeBuffer(after[static_cast<size_t>(i)]));
+  SetCurrent(nBefore);
+}
+
+TRecordPtr TDataSet::CurrentStoredRow() const {
+  if (current_record_ < 0 || window_.empty()) return nullptr;
+  if (state_ == dsEdit) return original_row_;
+  const TRecordBuffer& buffer = window_[static_cast<size_t>(current_record_)];
+  return buffer.Inserted ? nullptr : buffer.Row;
+}
+
+// Moves ----------------------------------------------------------------------------------------
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  DoEvent(BeforeScroll);
+  FillFromStart();
+  bof_ = true;
+  eof_ = window_.empty();
+  DataEvent(deDataSetChange, 0);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  DoEvent(BeforeScroll);
+  FillFromEnd();
+  eof_ = true;
+  bof_ = window_.empty();
+  DataEvent(deDataSetChange, 0);
+  DoEvent(AfterScroll);
+}
+
+Integer TDataSet::MoveBy(Integer Distance) {
+  CheckBrowseMode();
+  if (Distance == 0 || window_.empty()) return 0;
+  if ((Distance > 0 && eof_) || (Distance < 0 && bof_)) return 0;
+  bof_ = eof_ = false;
+  DoEvent(BeforeScroll);
+  Integer moved = 0;
+  Integer shift = 0;
+  bool jumped = false;
+  Integer size = static_cast<Integer>(window_.size());
+  if (Distance > 0) {
+    Integer inWindow = std::min(Distance, size - 1 - current_record_);
+    current_record_ += inWindow;
+    moved = inWindow;
+    Integer remaining = Distance - inWindow;
+    if (remaining > buffer_count_) {
+      std::vector<TRecordPtr> target =
+          FetchRecords(TFetchFrom::After, window_.back().Row.get(), 1, remaining - 1);
+      if (!target.empty()) {
+        FillAround(target.front(), buffer_count_ - 1);
+        moved = Distance;
+        remaining = 0;
+        jumped = true;
+      } else {
+        Integer before = InternalRecNo(*window_.back().Row);
+        FillFromEnd();
+        moved += InternalRecNo(*window_.back().Row) - before;
+        remaining = 0;
+        jumped = true;
+        eof_ = true;
+      }
+    } else if (remaining > 0) {
+      std::vector<TRecordPtr> rows =
+          FetchRecords(TFetchFrom::After, window_.back().Row.get(), remaining, 0);
+      for (auto& row : rows) {
+        window_.push_back(MakeBuffer(std::move(row)));
+        current_record_ = static_cast<Integer>(window_.size()) - 1;
+        if (static_cast<Integer>(window_.size()) > buffer_count_) {
+          window_.erase(window_.begin());
+          --current_record_;
+          ++shift;
+        }
+        ++moved;
+      }
+      if (static_cast<Integer>(rows.size()) < remaining) eof_ = true;
+    }
+  } else {
+    Integer wanted = -Distance;
+    Integer inWindow = std::min(wanted, current_record_);
+    current_record_ -= inWindow;
+    moved = -inWindow;
+    Integer remaining = wanted - inWindow;
+    if (remaining > buffer_count_) {
+      std::vector<TRecordPtr> target =
+          FetchRecords(TFetchFrom::Before, window_.front().Row.get(), 1, remaining - 1);
+      if (!target.empty()) {
+        FillAround(target.front(), 0);
+        moved = Distance;
+      } else {
+        Integer before = InternalRecNo(*window_.front().Row);
+        FillFromStart();
+        moved -= before - 1;
+        bof_ = true;
+      }
+      remaining = 0;
+      jumped = true;
+    } else if (remaining > 0) {
+      std::vector<TRecordPtr> rows =
+          FetchRecords(TFetchFrom::Before, window_.front().Row.get(), remaining, 0);
+      for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        window_.insert(window_.begin(), MakeBuffer(*it));
+        current_record_ = 0;
+        if (static_cast<Integer>(window_.size()) > buffer_count_) window_.pop_back();
+        --shift;
+        --moved;
+      }
+      if (static_cast<Integer>(rows.size()) < remaining) bof_ = true;
+    }
+  }
+  if (!jumped) SetCurrent(current_record_);
+  if (jumped)
+    DataEvent(deDataSetChange, 0);
+  else
+    DataEvent(deDataSetScroll, shift);
+  DoEvent(AfterScroll);
+  return moved;
+}
+
+Integer TDataSet::RecNo() {
+  CheckActive();
+  if (state_ == dsInsert) return -1;
+  TRecordPtr row = CurrentStoredRow();
+  return row ? InternalRecNo(*row) : 0;
+}
+
+void TDataSet::SetRecNo(Integer Value) {
+  CheckBrowseMode();
+  if (Value < 1) Value = 1;
+  Integer current = RecNo();
+  if (current == Value) return;
+  if (current > 0 && std::abs(Value - current) <= buffer_count_) {
+    MoveBy(Value - current);
+    return;
+  }
+  DoEvent(BeforeScroll);
+  std::vector<TRecordPtr> target = FetchRecords(TFetchFrom::First, nullptr, 1, Value - 1);
+  if (target.empty()) {
+    FillFromEnd();
+    eof_ = true;
+    bof_ = window_.empty();
+  } else {
+    FillAround(target.front(), buffer_count_ / 2);
+    bof_ = eof_ = false;
+  }
+  DataEvent(deDataSetChange, 0);
+  DoEvent(AfterScroll);
+}
+
+Integer TDataSet::RecordCount() {
+  CheckActive();
+  return InternalRecordCount();
+}
+
+bool TDataSet::IsEmpty() const {
+  for (const TRecordBuffer& buffer : window_)
+    if (!buffer.Inserted) return false;
+  return true;
+}
+
+// Bookmarks ------------------------------------------------------------------------------------
+
+TBookmark TDataSet::GetBookmark() const {
+  if (!Active()) return {};
+  TRecordPtr row = CurrentStoredRow();
+  return row ? EncodeKey(row->Key) : TBookmark();
+}
+
+void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
+  CheckBrowseMode();
+  Int64 key;
+  TRecordPtr row = DecodeKey(Bookmark, key) ? FetchRecord(key) : nullptr;
+  if (!row) DatabaseError("Record not found");
+  DoEvent(BeforeScroll);
+  auto inWindow = std::find_if(window_.begin(), window_.end(),
+                               [&](const TRecordBuffer& b) { return b.Row && b.Row->Key == key; });
+  if (inWindow != window_.end()) {
+    inWindow->Row = row;
+    if (calc_field_count_ > 0) CalculateFields(*inWindow);
+    SetCurrent(static_cast<Integer>(inWindow - window_.begin()));
+  } else {
+    FillAround(row, buffer_count_ / 2);
+  }
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange, 0);
+  DoEvent(AfterScroll);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& Bookmark) {
+  Int64 key;
+  return Active() && DecodeKey(Bookmark, key) && FetchRecord(key) != nullptr;
+}
+
+Integer TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const {
+  if (Bookmark1 == Bookmark2) return 0;
+  if (Bookmark1.empty()) return -1;
+  if (Bookmark2.empty()) return 1;
+  return Bookmark1 < Bookmark2 ? -1 : 1;
+}
+
+// Searching -----------------------------------------------------------------------------------
+
+bool TDataSet::ValuesMatch(const TDbValue& stored, const TDbValue& searched,
+                           TLocateOptions options) {
+  if (searched.IsNull() || stored.IsNull()) return searched.IsNull() && stored.IsNull();
+  bool textual = searched.Kind() == TDbValue::vkText || searched.Kind() == TDbValue::vkBlob;
+  if (!textual) {
+    if (stored.Kind() == TDbValue::vkInteger || stored.Kind() == TDbValue::vkFloat)
+      return stored.AsFloat() == searched.AsFloat();
+    return false;
+  }
+  String have = stored.AsText();
+  String want = searched.Bytes();
+  if (options.Contains(loCaseInsensitive)) {
+    have = Lower(have);
+    want = Lower(want);
+  }
+  if (options.Contains(loPartialKey)) return have.compare(0, want.size(), want) == 0;
+  return have == want;
+}
+
+TRecordPtr TDataSet::FindRecord(const std::vector<TField*>& fields,
+                                const std::vector<TDbValue>& values, TLocateOptions options) {
+  for (TField* field : fields)
+    if (field->FieldNo() <= 0)
+      DatabaseError("Field '" + field->DisplayName() + "' cannot be searched");
+  const Integer page = 256;
+  std::vector<TRecordPtr> rows = FetchRecords(TFetchFrom::First, nullptr, page, 0);
+  while (!rows.empty()) {
+    for (const TRecordPtr& row : rows) {
+      bool all = true;
+      for (size_t i = 0; i < fields.size() && all; ++i)
+        all = ValuesMatch(row->Values[static_cast<size_t>(fields[i]->FieldNo() - 1)], values[i], options);
+      if (all) return row;
+    }
+    if (static_cast<Integer>(rows.size()) < page) break;
+    TRecordPtr last = rows.back();
+    rows = FetchRecords(TFetchFrom::After, last.get(), page, 0);
+  }
+  return nullptr;
+}
+
+TRecordPtr TDataSet::FindByValues(const String& keyFields, const std::vector<Variant>& keyValues,
+                                  TLocateOptions options) {
+  CheckActive();
+  std::vector<TField*> fields = FieldList(keyFields);
+  if (fields.size() != keyValues.size())
+    DatabaseError("Locate and Lookup need one value for each of the fields " + keyFields);
+  std::vector<TDbValue> values;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    bool textSearch = options.Contains(loCaseInsensitive) || options.Contains(loPartialKey);
+    if (keyValues[i].IsClear())
+      values.emplace_back();
+    else if (textSearch)
+      values.push_back(TDbValue::FromText(keyValues[i].AsString()));
+    else
+      values.push_back(fields[i]->ToStorage(keyValues[i]));
+  }
+  return FindRecord(fields, values, options);
+}
+
+bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  return Locate(KeyFields, std::vector<Variant>{KeyValues}, Options);
+}
+
+bool TDataSet::Locate(const String& KeyFields, const std::vector<Variant>& KeyValues,
+                      TLocateOptions Options) {
+  CheckBrowseMode();
+  TRecordPtr row = FindByValues(KeyFields, KeyValues, Options);
+  if (!row) return false;
+  GotoBookmark(EncodeKey(row->Key));
+  return true;
+}
+
+Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues,
+                         const String& ResultField) {
+  return Lookup(KeyFields, std::vector<Variant>{KeyValues}, ResultField);
+}
+
+Variant TDataSet::Lookup(const String& KeyFields, const std::vector<Variant>& KeyValues,
+                         const String& ResultField) {
+  TRecordPtr row = FindByValues(KeyFields, KeyValues, {});
+  if (!row) return Null();
+  TField* result = FieldByName(ResultField);
+  if (result->FieldNo() <= 0) DatabaseError("Field '" + ResultField + "' is not stored");
+  return result->FromStorage(row->Values[static_cast<size_t>(result->FieldNo() - 1)]);
+}
+
+// Field values -------------------------------------------------------------------------------
+
+const TDbValue& TDataSet::FieldValue(const TField* Field) const {
+  const TRecordBuffer* buffer = calc_buffer_;
+  if (buffer == nullptr) {
+    if (active_record_ < 0 || active_record_ >= static_cast<Integer>(window_.size())) return kNoValue;
+    buffer = &window_[static_cast<size_t>(active_record_)];
+  }
+  if (Field->FieldKind() == fkData) {
+    size_t index = static_cast<size_t>(Field->FieldNo() - 1);
+    if (Field->FieldNo() <= 0 || !buffer->Row || index >= buffer->Row->Values.size()) return kNoValue;
+    return buffer->Row->Values[index];
+  }
+  size_t index = static_cast<size_t>(Field->calc_index_);
+  if (Field->calc_index_ < 0 || index >= buffer->Calc.size()) return kNoValue;
+  return buffer->Calc[index];
+}
+
+void TDataSet::SetFieldValue(TField* Field, TDbValue Value) {
+  if (state_ == dsCalcFields) {
+    if (Field->FieldKind() == fkData)
+      DatabaseError("Field '" + Field->DisplayName() + "' cannot be modified while fields are calculated");
+    calc_buffer_->Calc[static_cast<size_t>(Field->calc_index_)] = std::move(Value);
+    return;
+  }
+  if (!IsEditing(state_)) DatabaseError("Dataset not in edit or insert mode");
+  if (Field->FieldKind() == fkCalculated || Field->ReadOnly() ||
+      (Field->DataType() == ftAutoInc && state_ != dsInsert))
+    DatabaseError("Field '" + Field->DisplayName() + "' cannot be modified");
+  if (Field->OnValidate) Field->OnValidate(Field);
+  size_t index = static_cast<size_t>(Field->FieldNo() - 1);
+  edit_row_->Values[index] = std::move(Value);
+  changed_[index] = true;
+  modified_ = true;
+  TRecordBuffer& buffer = window_[static_cast<size_t>(current_record_)];
+  if (calc_field_count_ > 0) CalculateFields(buffer);
+  DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
+  if (Field->OnChange) Field->OnChange(Field);
+}
+
+// Editing ------------------------------------------------------------------------------------
+
+void TDataSet::Edit() {
+  if (IsEditing(state_)) return;
+  CheckActive();
+  if (IsEmpty()) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  DoEvent(BeforeEdit);
+  SetCurrent(current_record_);
+  TRecordBuffer& buffer = window_[static_cast<size_t>(current_record_)];
+  // Edit what is stored now, so a change by another user is not overwritten unseen.
+  TRecordPtr fresh = FetchRecord(buffer.Row->Key);
+  if (!fresh) DatabaseError("The record was deleted by another user");
+  buffer.Row = fresh;
+  original_row_ = fresh;
+  edit_row_ = std::make_shared<TRecordData>(*fresh);
+  buffer.Row = edit_row_;
+  changed_.assign(edit_row_->Values.size(), false);
+  if (calc_field_count_ > 0) CalculateFields(buffer);
+  SetState(dsEdit);
+  DataEvent(deRecordChange, 0);
+  DoEvent(AfterEdit);
+}
+
+void TDataSet::Insert() {
+  CheckBrowseMode();
+  CheckCanModify();
+  DoEvent(BeforeInsert);
+  DoEvent(BeforeScroll);
+  return_row_ = CurrentStoredRow();
+  edit_row_ = std::make_shared<TRecordData>();
+  edit_row_->Values.resize(static_cast<size_t>(field_defs_.Count()));
+  changed_.assign(edit_row_->Values.size(), false);
+  TRecordBuffer buffer = MakeBuffer(edit_row_);
+  buffer.Inserted = true;
+  Integer at = window_.empty() ? 0 : current_record_;
+  window_.insert(window_.begin() + at, std::move(buffer));
+  if (static_cast<Integer>(window_.size()) > buffer_count_) {
+    if (at < static_cast<Integer>(window_.size()) - 1)
+      window_.pop_back();
+    else {
+      window_.erase(window_.begin());
+      --at;
+    }
+  }
+  SetCurrent(at);
+  bof_ = eof_ = false;
+  BeginNewRecord();
+  DoEvent(AfterInsert);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Append() {
+  CheckBrowseMode();
+  CheckCanModify();
+  DoEvent(BeforeInsert);
+  DoEvent(BeforeScroll);
+  window_.clear();
+  for (auto& row : FetchRecords(TFetchFrom::Last, nullptr, std::max(1, buffer_count_ - 1), 0))
+    window_.push_back(MakeBuffer(std::move(row)));
+  return_row_ = window_.empty() ? nullptr : window_.back().Row;
+  edit_row_ = std::make_shared<TRecordData>();
+  edit_row_->Values.resize(static_cast<size_t>(field_defs_.Count()));
+  changed_.assign(edit_row_->Values.size(), false);
+  TRecordBuffer buffer = MakeBuffer(edit_row_);
+  buffer.Inserted = true;
+  window_.push_back(std::move(buffer));
+  while (static_cast<Integer>(window_.size()) > buffer_count_) window_.erase(window_.begin());
+  SetCurrent(static_cast<Integer>(window_.size()) - 1);
+  bof_ = false;
+  eof_ = true;
+  BeginNewRecord();
+  DoEvent(AfterInsert);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::BeginNewRecord() {
+  SetState(dsInsert);
+  try {
+    DoEvent(OnNewRecord);
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+  // Defaults set by OnNewRecord are not a change: moving off such a record drops it.
+  modified_ = false;
+  DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::CheckRequiredFields() {
+  for (TField* field : fields_.items_) {
+    if (field->FieldKind() != fkData || !field->Required() || field->DataType() == ftAutoInc) continue;
+    if (field->GetData().IsNull()) {
+      field->FocusControl();
+      DatabaseError("Field '" + field->DisplayName() + "' must have a value");
+    }
+  }
+}
+
+void TDataSet::UpdateRecord() {
+  if (!IsEditing(state_)) DatabaseError("Dataset not in edit or insert mode");
+  DataEvent(deUpdateRecord, 0);
+}
+
+void TDataSet::Post() {
+  if (!IsEditing(state_)) return;
+  UpdateRecord();
+  DataEvent(deCheckBrowseMode, 0);
+  DoEvent(BeforePost);
+  SetCurrent(current_record_);
+  CheckRequiredFields();
+  bool inserting = state_ == dsInsert;
+  // A refusal leaves here with the state, the window and the values untouched.
+  Int64 key = InternalPost(*edit_row_, changed_, inserting);
+  Integer row = current_record_;
+  EndEdit();
+  SetState(dsBrowse);
+  TRecordPtr stored = FetchRecord(key);
+  if (stored)
+    FillAround(stored, row);
+  else
+    FillFromStart();
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange, 0);
+  DoEvent(AfterPost);
+}
+
+void TDataSet::EndEdit() {
+  if (state_ == dsEdit && current_record_ >= 0) window_[static_cast<size_t>(current_record_)].Row = original_row_;
+  edit_row_.reset();
+  original_row_.reset();
+  changed_.clear();
+}
+
+void TDataSet::Cancel() {
+  if (!IsEditing(state_)) return;
+  DataEvent(deCheckBrowseMode, 0);
+  DoEvent(BeforeCancel);
+  SetCurrent(current_record_);
+  if (state_ == dsEdit) {
+    EndEdit();
+    if (calc_field_count_ > 0) CalculateFields(window_[static_cast<size_t>(current_record_)]);
+    SetState(dsBrowse);
+  } else {
+    Integer row = current_record_;
+    window_.erase(window_.begin() + row);
+    EndEdit();
+    TRecordPtr back = return_row_ ? FetchRecord(return_row_->Key) : nullptr;
+    return_row_.reset();
+    SetState(dsBrowse);
+    if (back) {
+      FillAround(back, std::min(row, buffer_count_ - 1));
+      bof_ = eof_ = false;
+    } else {
+      FillFromStart();
+      bof_ = true;
+      eof_ = window_.empty();
+    }
+  }
+  DataEvent(deDataSetChange, 0);
+  DoEvent(AfterCancel);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode, 0);
+  if (IsEditing(state_)) {
+    UpdateRecord();
+    if (modified_)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (IsEmpty()) DatabaseError("Cannot perform this operation on an empty dataset");
+  CheckCanModify();
+  DataEvent(deCheckBrowseMode, 0);
+  DoEvent(BeforeDelete);
+  DoEvent(BeforeScroll);
+  SetCurrent(current_record_);
+  TRecordPtr doomed = CurrentStoredRow();
+  InternalDelete(*doomed);
+  Integer row = current_record_;
+  if (state_ == dsEdit) {
+    EndEdit();
+    SetState(dsBrowse);
+  }
+  std::vector<TRecordPtr> next = FetchRecords(TFetchFrom::After, doomed.get(), 1, 0);
+  if (next.empty()) next = FetchRecords(TFetchFrom::Before, doomed.get(), 1, 0);
+  if (next.empty()) {
+    window_.clear();
+    SetCurrent(0);
+    bof_ = eof_ = true;
+  } else {
+    FillAround(next.front(), row);
+    bof_ = eof_ = false;
+  }
+  DataEvent(deDataSetChange, 0);
+  DoEvent(AfterDelete);
+  DoEvent(AfterScroll);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  InternalRefresh();
+  TRecordPtr current = CurrentStoredRow();
+  TRecordPtr fresh = current ? FetchRecord(current->Key) : nullptr;
+  if (!fresh && current) {
+    std::vector<TRecordPtr> next = FetchRecords(TFetchFrom::After, current.get(), 1, 0);
+    if (next.empty()) next = FetchRecords(TFetchFrom::Before, current.get(), 1, 0);
+    if (!next.empty()) fresh = next.front();
+  }
+  if (fresh)
+    FillAround(fresh, current_record_);
+  else
+    FillFromStart();
+  DataEvent(deDataSetChange, 0);
+}

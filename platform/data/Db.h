@@ -1,0 +1,893 @@
+#pragma once
+// Datasets, fields, data sources and data links: the navigational data access that
+// data-aware controls are built on.
+//
+// A dataset keeps a window of record buffers around its current record, as many as the
+// largest BufferCount among its data links (at least one). A link sees a range of that window
+// starting at its own first record, can make any buffered record the active one (the fields
+// then read that record) and is told of every change through the data events below. Every
+// move first ends a pending edit or insert: posted when the record was modified, cancelled when
+// it was not (so moving off an appended record that nobody changed leaves no record behind).
+//
+// Concrete datasets (TTable) supply records through a small cursor protocol (FetchRecords and
+// friends, protected) that pages by key, so a dataset never holds more than its window.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Classes.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Variants.h"
+#include "platform/data/DbValue.h"
+
+class TDataSet;
+class TDataSource;
+class TDataLink;
+class TField;
+class TFieldDefs;
+
+// Field types, numbered as the framework numbers them.
+enum TFieldType {
+  ftUnknown = 0, ftString = 1, ftSmallint = 2, ftInteger = 3, ftWord = 4, ftBoolean = 5,
+  ftFloat = 6, ftCurrency = 7, ftBCD = 8, ftDate = 9, ftTime = 10, ftDateTime = 11,
+  ftBytes = 12, ftVarBytes = 13, ftAutoInc = 14, ftBlob = 15, ftMemo = 16, ftGraphic = 17,
+  ftFmtMemo = 18, ftParadoxOle = 19, ftDBaseOle = 20, ftTypedBinary = 21, ftCursor = 22
+};
+// "String", "Integer", "Memo" ...: the type's name without its prefix.
+String FieldTypeName(TFieldType type);
+
+enum TFieldKind { fkData, fkCalculated, fkLookup };
+
+enum TDataSetState { dsInactive = 0, dsBrowse = 1, dsEdit = 2, dsInsert = 3, dsSetKey = 4,
+                     dsCalcFields = 5, dsFilter = 6, dsNewValue = 7, dsOldValue = 8,
+                     dsCurValue = 9 };
+
+// What a dataset tells its data sources and links. deFieldChange carries the TField*,
+// deDataSetScroll the distance (records the link's range moved forward; negative: backward),
+// deFocusControl a TField**.
+enum TDataEvent { deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll,
+                  deLayoutChange, deUpdateRecord, deUpdateState, deCheckBrowseMode,
+                  dePropertyChange, deFieldListChange, deFocusControl };
+
+enum TLocateOption { loCaseInsensitive, loPartialKey };
+using TLocateOptions = TSet<TLocateOption>;
+
+enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
+
+// A bookmark: opaque bytes naming one record; empty names none. Compare them with
+// TDataSet::CompareBookmarks (which gives a stable order), test them with BookmarkValid.
+using TBookmark = String;
+using TBookmarkStr = String;
+
+using TDataSetNotifyEvent = TEvent<void(TDataSet* DataSet)>;
+using TFieldNotifyEvent = TEvent<void(TField* Sender)>;
+using TFieldGetTextEvent = TEvent<void(TField* Sender, String& Text, bool DisplayText)>;
+using TFieldSetTextEvent = TEvent<void(TField* Sender, const String& Text)>;
+using TDataChangeEvent = TEvent<void(TObject* Sender, TField* Field)>;
+
+// One record as the cursor delivers it: its key (stable while the record lives) and its
+// stored values, one per field definition.
+struct TRecordData {
+  Int64 Key = 0;
+  std::vector<TDbValue> Values;
+};
+using TRecordPtr = std::shared_ptr<const TRecordData>;
+
+// Field definitions ---------------------------------------------------------------------------
+
+class TFieldDef : public TPersistent {
+ public:
+  TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, Integer Size,
+            bool Required, Integer FieldNo);
+  String ClassName() const override { return "TFieldDef"; }
+
+  const String& Name() const { return FName; }
+  TFieldType DataType() const { return FDataType; }
+  Integer Size() const { return FSize; }
+  bool Required() const { return FRequired; }
+  Integer FieldNo() const { return FFieldNo; }
+  void SetRequired(bool value) { FRequired = value; }
+  // A new field of the class for DataType, owned by Owner, bound to the dataset.
+  TField* CreateField(TComponent* Owner) const;
+
+ private:
+  TFieldDefs* owner_;
+  String FName;
+  TFieldType FDataType;
+  Integer FSize;
+  bool FRequired;
+  Integer FFieldNo;
+};
+
+class TFieldDefs : public TPersistent {
+ public:
+  explicit TFieldDefs(TDataSet* DataSet) : dataset_(DataSet) {}
+  String ClassName() const override { return "TFieldDefs"; }
+
+  Integer Count() const { return static_cast<Integer>(items_.size()); }
+  TFieldDef* Items(Integer Index) const;
+  TFieldDef* operator[](Integer Index) const { return Items(Index); }
+  // Size: characters for strings, bytes for the byte types, decimals for BCD, 0 elsewhere.
+  TFieldDef* Add(const String& Name, TFieldType DataType, Integer Size = 0, bool Required = false);
+  void Clear() { items_.clear(); }
+  Integer IndexOf(const String& Name) const;  // case-insensitive, -1 when absent
+  TFieldDef* Find(const String& Name) const;  // EDatabaseError "Field 'X' not found"
+  // Reads the definitions from the dataset's storage without opening it.
+  void Update();
+  void Assign(TPersistent* Source) override;
+  TDataSet* DataSet() const { return dataset_; }
+
+ private:
+  TDataSet* dataset_;
+  std::vector<std::unique_ptr<TFieldDef>> items_;
+};
+
+// Fields --------------------------------------------------------------------------------------
+
+// A field: one column of the dataset's records, or a value calculated or looked up per record.
+// Fields made by the dataset when it opens (from its field definitions) belong to it and go
+// when it closes; fields made in code or read from a form description are persistent: the
+// dataset uses them instead, binds them by FieldName when it opens, and their owner frees them.
+class TField : public TComponent {
+ public:
+  explicit TField(TComponent* AOwner);
+  ~TField() override;
+  String ClassName() const override { return "TField"; }
+
+  TDataSet* DataSet() const { return dataset_; }
+  // Adds the field to DataSet's fields (only while that dataset is closed).
+  void SetDataSet(TDataSet* Value);
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  // The field's number in the dataset's storage, from 1; 0 for calculated and lookup fields.
+  Integer FieldNo() const { return FFieldNo; }
+  // Position among the dataset's fields; setting it moves the field.
+  Integer Index() const;
+  void SetIndex(Integer Value);
+  TFieldType DataType() const { return FDataType; }
+  Integer Size() const { return FSize; }
+  void SetSize(Integer Value);
+  TFieldKind FieldKind() const { return FFieldKind; }
+  void SetFieldKind(TFieldKind Value);
+  bool Calculated() const { return FFieldKind == fkCalculated; }
+  bool Lookup() const { return FFieldKind == fkLookup; }
+  virtual bool IsBlob() const { return false; }
+
+  // DisplayLabel is FieldName until set; DisplayName is what messages use.
+  String DisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+  void SetDisplayLabel(const String& Value);
+  String DisplayName() const { return DisplayLabel(); }
+  // In characters; from the type and size until set.
+  Integer DisplayWidth() const { return FDisplayWidth >= 0 ? FDisplayWidth : DefaultDisplayWidth(); }
+  void SetDisplayWidth(Integer Value);
+  // Numbers right, everything else left, until set.
+  TAlignment Alignment() const { return FAlignmentSet ? FAlignment : DefaultAlignment(); }
+  void SetAlignment(TAlignment Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool Required() const { return FRequired; }
+  void SetRequired(bool Value) { FRequired = Value; }
+  // Not read-only, of a dataset that can modify, and stored or looked up (not calculated).
+  virtual bool CanModify() const;
+  // Number and date fields format with these when set; see each class.
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+  const String& EditFormat() const { return FEditFormat; }
+  void SetEditFormat(const String& Value) { FEditFormat = Value; }
+
+  // Values of the dataset's active record. Reading a null gives 0, "", False or 0.0;
+  // writing needs the dataset in its edit or insert state (EDatabaseError otherwise).
+  bool IsNull() const;
+  Variant Value() const;
+  void SetValue(const Variant& Value);
+  virtual String AsString() const;
+  virtual void SetAsString(const String& Value);
+  virtual Integer AsInteger() const;
+  virtual void SetAsInteger(Integer Value);
+  virtual double AsFloat() const;
+  virtual void SetAsFloat(double Value);
+  virtual bool AsBoolean() const;
+  virtual void SetAsBoolean(bool Value);
+  virtual TDateTime AsDateTime() const;
+  virtual void SetAsDateTime(TDateTime Value);
+  // The text to edit (EditFormat) and the text to show (DisplayFormat), through OnGetText
+  // when assigned; setting Text goes through OnSetText when assigned.
+  String Text() const;
+  void SetText(const String& Value);
+  String DisplayText() const;
+  void Clear();
+  // Asks the data-aware control showing this field to take the focus.
+  void FocusControl();
+
+  // Lookup fields: KeyFields of this dataset (';'-separated) match LookupKeyFields of
+  // LookupDataSet; the field shows that record's LookupResultField. Setting the field to one
+  // of the result values sets the key fields to that record's keys.
+  const String& KeyFields() const { return FKeyFields; }
+  void SetKeyFields(const String& Value) { FKeyFields = Value; }
+  TDataSet* LookupDataSet() const { return FLookupDataSet; }
+  void SetLookupDataSet(TDataSet* Value);
+  const String& LookupKeyFields() const { return FLookupKeyFields; }
+  void SetLookupKeyFields(const String& Value) { FLookupKeyFields = Value; }
+  const String& LookupResultField() const { return FLookupResultField; }
+  void SetLookupResultField(const String& Value) { FLookupResultField = Value; }
+
+  TFieldGetTextEvent OnGetText;
+  TFieldSetTextEvent OnSetText;
+  TFieldNotifyEvent OnChange;    // after a value was written
+  TFieldNotifyEvent OnValidate;  // before a value is written; raise to refuse it
+
+  // Storage of the active record, for datasets, links and streams.
+  const TDbValue& GetData() const;
+  void SetData(TDbValue Value);
+  // A value in this field's storage form, and back.
+  virtual TDbValue ToStorage(const Variant& Value) const;
+  virtual Variant FromStorage(const TDbValue& Value) const;
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  virtual void GetText(String& Text, bool DisplayText) const;
+  virtual Integer DefaultDisplayWidth() const { return 10; }
+  virtual TAlignment DefaultAlignment() const { return taLeftJustify; }
+  void SetDataType(TFieldType Value) { FDataType = Value; }
+  [[noreturn]] void RaiseConvertError(const String& typeName) const;
+  void PropertyChanged(bool layoutAffected);
+
+ private:
+  friend class TDataSet;
+  friend class TFieldDef;
+  void SetLookupValue(TDbValue value);
+
+  TDataSet* dataset_ = nullptr;
+  String FFieldName;
+  Integer FFieldNo = 0;
+  TFieldType FDataType = ftUnknown;
+  Integer FSize = 0;
+  TFieldKind FFieldKind = fkData;
+  String FDisplayLabel;
+  Integer FDisplayWidth = -1;
+  TAlignment FAlignment = taLeftJustify;
+  bool FAlignmentSet = false;
+  bool FVisible = true;
+  bool FReadOnly = false;
+  bool FRequired = false;
+  String FDisplayFormat;
+  String FEditFormat;
+  String FKeyFields;
+  TDataSet* FLookupDataSet = nullptr;
+  String FLookupKeyFields;
+  String FLookupResultField;
+  bool dynamic_ = false;     // made by the dataset when it opened
+  Integer calc_index_ = -1;  // slot among the record's calculated values
+};
+
+// Text of at most Size characters (bytes of UTF-8, cut at a character boundary).
+class TStringField : public TField {
+ public:
+  explicit TStringField(TComponent* AOwner);
+  String ClassName() const override { return "TStringField"; }
+  String AsString() const override;
+  bool AsBoolean() const override;  // "T", "Y", "True", "Yes" (any case) or a non-zero number
+  TDbValue ToStorage(const Variant& Value) const override;
+  Variant FromStorage(const TDbValue& Value) const override;
+
+ protected:
+  Integer DefaultDisplayWidth() const override { return Size() > 0 ? Size() : 20; }
+};
+
+// Numbers: right-aligned; DisplayFormat and EditFormat are FormatFloat patterns
+// ("#,##0.00", "0.0;(0.0);zero").
+class TNumericField : public TField {
+ public:
+  using TField::TField;
+  String ClassName() const override { return "TNumericField"; }
+
+ protected:
+  TAlignment DefaultAlignment() const override { return taRightJustify; }
+  void GetText(String& Text, bool DisplayText) const override;
+};
+
+// Whole numbers within [MinValue, MaxValue] (the type's range until set); a value outside
+// raises EDatabaseError naming the field and the range. Floats are rounded half to even.
+class TIntegerField : public TNumericField {
+ public:
+  explicit TIntegerField(TComponent* AOwner);
+  String ClassName() const override { return "TIntegerField"; }
+  String AsString() const override;
+  Integer AsInteger() const override;
+  double AsFloat() const override;
+  Int64 MinValue() const { return FMinValue; }
+  Int64 MaxValue() const { return FMaxValue; }
+  void SetMinValue(Int64 Value) { FMinValue = Value; }
+  void SetMaxValue(Int64 Value) { FMaxValue = Value; }
+  TDbValue ToStorage(const Variant& Value) const override;
+  Variant FromStorage(const TDbValue& Value) const override;
+
+ protected:
+  TIntegerField(TComponent* AOwner, TFieldType type, Int64 minValue, Int64 maxValue);
+  Integer DefaultDisplayWidth() const override { return 11; }
+
+ private:
+  Int64 FMinValue;
+  Int64 FMaxValue;
+};
+
+class TSmallintField : public TIntegerField {
+ public:
+  explicit TSmallintField(TComponent* AOwner);
+  String ClassName() const override { return "TSmallintField"; }
+
+ protected:
+  Integer DefaultDisplayWidth() const override { return 6; }
+};
+
+class TWordField : public TIntegerField {
+ public:
+  explicit TWordField(TComponent* AOwner);
+  String ClassName() const override { return "TWordField"; }
+
+ protected:
+  Integer DefaultDisplayWidth() const override { return 5; }
+};
+
+// Numbered by the engine when a record is inserted.
+class TAutoIncField : public TIntegerField {
+ public:
+  explicit TAutoIncField(TComponent* AOwner);
+  String ClassName() const override { return "TAutoIncField"; }
+};
+
+class TFloatField : public TNumericField {
+ public:
+  explicit TFloatField(TComponent* AOwner);
+  String ClassName() const override { return "TFloatField"; }
+  String AsString() const override;  // up to Precision significant digits
+  double AsFloat() const override;
+  // Shown as "#,##0.00" unless DisplayFormat says otherwise.
+  bool Currency() const { return FCurrency; }
+  void SetCurrency(bool Value);
+  Integer Precision() const { return FPrecision; }  // significant digits of the plain text
+  void SetPrecision(Integer Value) { FPrecision = Value; }
+  TDbValue ToStorage(const Variant& Value) const override;
+  Variant FromStorage(const TDbValue& Value) const override;
+
+ protected:
+  TFloatField(TComponent* AOwner, TFieldType type);
+  void GetText(String& Text, bool DisplayText) const override;
+
+ private:
+  bool FCurrency = false;
+  Integer FPrecision = 15;
+};
+
+class TCurrencyField : public TFloatField {
+ public:
+  explicit TCurrencyField(TComponent* AOwner);
+  String ClassName() const override { return "TCurrencyField"; }
+};
+
+// Decimal numbers with Size decimals (kept as floating point by this engine).
+class TBCDField : public TFloatField {
+ public:
+  explicit TBCDField(TComponent* AOwner);
+  String ClassName() const override { return "TBCDField"; }
+};
+
+// True or False, shown as DisplayValues ("True;False" until set, "Yes;No" for example).
+// Setting the text takes either display value in any case; "" clears.
+class TBooleanField : public TField {
+ public:
+  explicit TBooleanField(TComponent* AOwner);
+  String ClassName() const override { return "TBooleanField"; }
+  String AsString() const override;
+  const String& DisplayValues() const { return FDisplayValues; }
+  void SetDisplayValues(const String& Value);
+  TDbValue ToStorage(const Variant& Value) const override;
+  Variant FromStorage(const TDbValue& Value) const override;
+
+ protected:
+  void GetText(String& Text, bool DisplayText) const override;
+  Integer DefaultDisplayWidth() const override;
+
+ private:
+  String FDisplayValues = "True;False";
+  String true_text_ = "True";
+  String false_text_ = "False";
+};
+
+// Dates and times. DisplayFormat and EditFormat are FormatDateTime patterns
+// ("dd/mm/yyyy hh:nn"); without one the text is "yyyy-mm-dd", "hh:nn:ss" or both (the time
+// left out at midnight). Stored as that text, with milliseconds when there are any.
+class TDateTimeField : public TField {
+ public:
+  explicit TDateTimeField(TComponent* AOwner);
+  String ClassName() const override { return "TDateTimeField"; }
+  String AsString() const override;
+  TDbValue ToStorage(const Variant& Value) const override;
+  Variant FromStorage(const TDbValue& Value) const override;
+
+ protected:
+  TDateTimeField(TComponent* AOwner, TFieldType type);
+  void GetText(String& Text, bool DisplayText) const override;
+  Integer DefaultDisplayWidth() const override { return 18; }
+};
+
+class TDateField : public TDateTimeField {
+ public:
+  explicit TDateField(TComponent* AOwner);
+  String ClassName() const override { return "TDateField"; }
+
+ protected:
+  Integer DefaultDisplayWidth() const override { return 10; }
+};
+
+class TTimeField : public TDateTimeField {
+ public:
+  explicit TTimeField(TComponent* AOwner);
+  String ClassName() const override { return "TTimeField"; }
+
+ protected:
+  Integer DefaultDisplayWidth() const override { return 10; }
+};
+
+// Exactly Size bytes (padded with zeros); AsString gives them as they are, the text shows
+// them in hexadecimal.
+class TBytesField : public TField {
+ public:
+  explicit TBytesField(TComponent* AOwner);
+  String ClassName() const override { return "TBytesField"; }
+  String AsString() const override;
+  TDbValue ToStorage(const Variant& Value) const override;
+  Variant FromStorage(const TDbValue& Value) const override;
+
+ protected:
+  TBytesField(TComponent* AOwner, TFieldType type);
+  void GetText(String& Text, bool DisplayText) const override;
+  Integer DefaultDisplayWidth() const override { return Size() > 0 ? Size() * 2 : 10; }
+};
+
+// At most Size bytes.
+class TVarBytesField : public TBytesField {
+ public:
+  explicit TVarBytesField(TComponent* AOwner);
+  String ClassName() const override { return "TVarBytesField"; }
+};
+
+// Binary large objects. The text is a short description of the kind: "(Blob)", "(Memo)",
+// "(Graphic)"...; AsString, Value and the streams give the data itself, byte for byte.
+class TBlobField : public TField {
+ public:
+  explicit TBlobField(TComponent* AOwner);
+  String ClassName() const override { return "TBlobField"; }
+  bool IsBlob() const override { return true; }
+  String AsString() const override;
+  // Takes another BLOB field's data, a TStrings' text, or, through the registered graphic
+  // writer, a picture (a bitmap is stored as bitmap file data). Anything else raises
+  // EConvertError "Cannot assign a <class> to a <field class>"; nil clears the field.
+  void Assign(TPersistent* Source) override;
+  void LoadFromStream(TStream* Stream);  // the rest of Stream from its position
+  void SaveToStream(TStream* Stream) const;
+  void LoadFromFile(const String& FileName);
+  void SaveToFile(const String& FileName) const;
+  Integer BlobSize() const;
+  TDbValue ToStorage(const Variant& Value) const override;
+  Variant FromStorage(const TDbValue& Value) const override;
+  // Stores data as the field's whole new value.
+  void SetBlobData(String data);
+
+ protected:
+  TBlobField(TComponent* AOwner, TFieldType type);
+  void GetText(String& Text, bool DisplayText) const override;
+};
+
+// Text of any length; Value is a string.
+class TMemoField : public TBlobField {
+ public:
+  explicit TMemoField(TComponent* AOwner);
+  String ClassName() const override { return "TMemoField"; }
+  Variant FromStorage(const TDbValue& Value) const override;
+};
+
+class TGraphicField : public TBlobField {
+ public:
+  explicit TGraphicField(TComponent* AOwner);
+  String ClassName() const override { return "TGraphicField"; }
+};
+
+// The hook through which the graphics layer lets BLOB fields take pictures (this layer does
+// not know TBitmap). The writer gets the object being assigned and a stream for the field's
+// new data; it writes a bitmap as bitmap file data and returns true, or returns false for any
+// class it does not store, which the field then refuses with the conversion error. Empty
+// until the graphics layer registers one.
+using TBlobGraphicWriter = std::function<bool(TPersistent* Source, TStream* Dest)>;
+void RegisterBlobGraphicWriter(TBlobGraphicWriter Writer);
+
+// Opens a BLOB field's data as a stream. bmRead: the whole data, from its start. bmWrite:
+// starts empty. bmReadWrite: the data, positioned at its start; Truncate there and write to
+// replace it. What was written reaches the field when the stream is freed (the dataset must be
+// in its edit or insert state for the writing modes: EDatabaseError otherwise).
+class TBlobStream : public TMemoryStream {
+ public:
+  TBlobStream(TBlobField* Field, TBlobStreamMode Mode);
+  ~TBlobStream() override;
+  String ClassName() const override { return "TBlobStream"; }
+  Int64 Write(const void* buffer, Int64 count) override;
+  void SetSize(Int64 newSize) override;
+  void Truncate() { SetSize(Position()); }
+
+ private:
+  TBlobField* field_;
+  TBlobStreamMode mode_;
+  bool modified_ = false;
+};
+
+// The list of a dataset's fields, in their order.
+class TFields {
+ public:
+  explicit TFields(TDataSet* DataSet) : dataset_(DataSet) {}
+  Integer Count() const { return static_cast<Integer>(items_.size()); }
+  TField* Fields(Integer Index) const;  // EListError out of range
+  TField* operator[](Integer Index) const { return Fields(Index); }
+  TField* FindField(const String& FieldName) const;  // case-insensitive; nullptr when absent
+  // EDatabaseError "<dataset>: Field 'X' not found"
+  TField* FieldByName(const String& FieldName) const;
+  Integer IndexOf(const TField* Field) const;
+  TField* FieldByNumber(Integer FieldNo) const;
+
+ private:
+  friend class TDataSet;
+  friend class TField;
+  TDataSet* dataset_;
+  std::vector<TField*> items_;
+};
+
+// Datasets ------------------------------------------------------------------------------------
+
+class TDataSet : public TComponent {
+ public:
+  explicit TDataSet(TComponent* AOwner);
+  // Descendants close the dataset in their own destructor (Close needs their cursor).
+  ~TDataSet() override;
+  String ClassName() const override { return "TDataSet"; }
+
+  bool Active() const { return state_ != dsInactive; }
+  // While a form description is read, opening waits for Loaded.
+  void SetActive(bool Value);
+  void Open();
+  void Close();
+  TDataSetState State() const { return state_; }
+
+  // Moves. Each first ends a pending edit or insert (CheckBrowseMode).
+  void First();
+  void Last();
+  void Next() { MoveBy(1); }
+  void Prior() { MoveBy(-1); }
+  // Returns the number of records actually moved (negative backwards).
+  Integer MoveBy(Integer Distance);
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  // Position of the current record from 1 (0 without records); setting it moves there.
+  Integer RecNo();
+  void SetRecNo(Integer Value);
+  Integer RecordCount();
+  bool IsEmpty() const;
+  // Moves to the first record (in the dataset's order) whose fields (';'-separated) hold the
+  // values; false, not moving, when there is none.
+  bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  bool Locate(const String& KeyFields, const std::vector<Variant>& KeyValues,
+              TLocateOptions Options);
+  // The ResultField of the first record matching, without moving; Null when none matches.
+  Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultField);
+  Variant Lookup(const String& KeyFields, const std::vector<Variant>& KeyValues,
+                 const String& ResultField);
+
+  TBookmark GetBookmark() const;
+  TBookmark Bookmark() const { return GetBookmark(); }
+  void GotoBookmark(const TBookmark& Bookmark);  // EDatabaseError "Record not found"
+  void SetBookmark(const TBookmark& Bookmark) { GotoBookmark(Bookmark); }
+  void FreeBookmark(TBookmark& Bookmark) { Bookmark.clear(); }
+  bool BookmarkValid(const TBookmark& Bookmark);
+  // <0, 0 or >0; empty bookmarks sort first.
+  Integer CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
+
+  // Editing.
+  void Edit();    // on an empty dataset: Insert
+  void Insert();  // a new record before the current one
+  void Append();  // a new record after the last one
+  // Writes the record; a refusal raises EDatabaseError with the engine's message and keeps
+  // the edit or insert state and every value.
+  void Post();
+  void Cancel();
+  void Delete();
+  bool Modified() const { return modified_; }
+  void CheckBrowseMode();
+  // Asks the data-aware controls to hand over what they hold (the deUpdateRecord event).
+  void UpdateRecord();
+  virtual bool CanModify() const;
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  // Reads the window's records again from storage, staying on the current record.
+  void Refresh();
+
+  // Counted: the controls are told nothing until the outermost EnableControls, which
+  // refreshes every one of them once.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disable_count_ != 0; }
+
+  TFields& Fields() { return fields_; }
+  const TFields& Fields() const { return fields_; }
+  TField* Fields(Integer Index) const { return fields_.Fields(Index); }
+  Integer FieldCount() const { return fields_.Count(); }
+  TField* FieldByName(const String& FieldName) const { return fields_.FieldByName(FieldName); }
+  TField* FindField(const String& FieldName) const { return fields_.FindField(FieldName); }
+  TFieldDefs& FieldDefs() { return field_defs_; }
+
+  // The record the fields read (the current one unless a link made another active).
+  Integer ActiveRecord() const { return active_record_; }
+  // Records in the window, and its capacity.
+  Integer BufferRecordCount() const { return static_cast<Integer>(window_.size()); }
+  Integer BufferCount() const { return buffer_count_; }
+
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforeInsert, AfterInsert;
+  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // For fields and links.
+  const TDbValue& FieldValue(const TField* Field) const;
+  void SetFieldValue(TField* Field, TDbValue Value);
+  void DataEvent(TDataEvent Event, intptr_t Info);
+  // The window's records in dataset order, for links.
+  void UpdateBufferCount();
+
+ protected:
+  enum class TFetchFrom { First, Last, After, Before };
+  // The cursor protocol. Records come in dataset order. First/Last: the first or last
+  // `count` records; After/Before: the `count` records nearest to boundary on that side,
+  // after skipping `skip` of them.
+  virtual std::vector<TRecordPtr> FetchRecords(TFetchFrom from, const TRecordData* boundary,
+                                               Integer count, Integer skip) = 0;
+  // The record with this key as stored now, or nullptr.
+  virtual TRecordPtr FetchRecord(Int64 key) = 0;
+  // Stores a record (changed: which values the user wrote); returns its key.
+  virtual Int64 InternalPost(const TRecordData& record, const std::vector<bool>& changed,
+                             bool inserting) = 0;
+  virtual void InternalDelete(const TRecordData& record) = 0;
+  virtual Integer InternalRecordCount() = 0;
+  virtual Integer InternalRecNo(const TRecordData& record) = 0;
+  // Open the cursor and fill FieldDefs; close it.
+  virtual void InternalOpen() = 0;
+  virtual void InternalClose() = 0;
+  // Reads the field definitions from storage (FieldDefs.Update).
+  virtual void InitFieldDefs() = 0;
+  // Refresh is about to read again: drop whatever the cursor keeps.
+  virtual void InternalRefresh() {}
+  // The first record (in order) whose data fields hold values; the base pages through the
+  // records, descendants may ask their storage.
+  virtual TRecordPtr FindRecord(const std::vector<TField*>& fields,
+                                const std::vector<TDbValue>& values, TLocateOptions options);
+
+  void CheckActive() const;
+  void CheckInactive() const;
+  [[noreturn]] void DatabaseError(const String& message) const;
+  // Whether a stored value matches a searched one under the options.
+  static bool ValuesMatch(const TDbValue& stored, const TDbValue& searched,
+                          TLocateOptions options);
+  std::vector<TField*> FieldList(const String& names) const;
+
+ private:
+  friend class TField;
+  friend class TFieldDefs;
+  friend class TDataLink;
+  friend class TDataSource;
+
+  struct TRecordBuffer {
+    TRecordPtr Row;
+    std::vector<TDbValue> Calc;
+    bool Inserted = false;
+  };
+
+  void SetState(TDataSetState value);
+  void BindFields();
+  void UnbindFields();
+  void AddField(TField* field);
+  void RemoveField(TField* field);
+  void AddDataSource(TDataSource* source);
+  void RemoveDataSource(TDataSource* source);
+  void CheckCanModify() const;
+  void CheckRequiredFields();
+  TRecordBuffer MakeBuffer(TRecordPtr row);
+  void CalculateFields(TRecordBuffer& buffer);
+  void FillFromStart();
+  void FillFromEnd();
+  void FillAround(TRecordPtr center, Integer preferredRow);
+  void SetCurrent(Integer index);
+  void EndEdit();
+  void BeginNewRecord();
+  TRecordPtr FindByValues(const String& keyFields, const std::vector<Variant>& keyValues,
+                          TLocateOptions options);
+  TRecordPtr CurrentStoredRow() const;
+  void NotifySources(TDataEvent event, intptr_t info);
+  void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
+
+  TDataSetState state_ = dsInactive;
+  TFields fields_;
+  TFieldDefs field_defs_;
+  std::vector<TDataSource*> data_sources_;
+  bool FReadOnly = false;
+  bool stream_active_ = false;
+
+  std::vector<TRecordBuffer> window_;  // the record window, in dataset order
+  Integer buffer_count_ = 1;
+  Integer current_record_ = -1;
+  Integer active_record_ = -1;
+  bool bof_ = true;
+  bool eof_ = true;
+  Integer calc_field_count_ = 0;
+  TRecordBuffer* calc_buffer_ = nullptr;  // the buffer OnCalcFields fills
+
+  std::shared_ptr<TRecordData> edit_row_;  // the record being edited or inserted
+  TRecordPtr original_row_;                // what Cancel of an edit restores
+  TRecordPtr return_row_;                  // where Cancel of an insert goes back to
+  std::vector<bool> changed_;
+  bool modified_ = false;
+
+  Integer disable_count_ = 0;
+  TDataSetState disable_state_ = dsInactive;
+  TDataEvent enable_event_ = deDataSetChange;
+};
+
+// Data sources and links ------------------------------------------------------------------------
+
+class TDataSource : public TComponent {
+ public:
+  explicit TDataSource(TComponent* AOwner);
+  ~TDataSource() override;
+  String ClassName() const override { return "TDataSource"; }
+
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  // The dataset's state, or dsInactive while disabled or without a dataset.
+  TDataSetState State() const { return FState; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  // Whether a control's editing puts the dataset into its edit state by itself.
+  bool AutoEdit() const { return FAutoEdit; }
+  void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+  // Puts the dataset into its edit state when AutoEdit allows and it is browsing.
+  void Edit();
+  bool IsLinkedTo(TDataSet* DataSet) const;
+
+  TDataChangeEvent OnDataChange;  // the record or its fields changed, or the dataset scrolled
+  TNotifyEvent OnStateChange;
+  TNotifyEvent OnUpdateData;      // the dataset is about to post
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TDataSet;
+  friend class TDataLink;
+  void DataEvent(TDataEvent Event, intptr_t Info);
+  void NotifyState();
+  void AddLink(TDataLink* link);
+  void RemoveLink(TDataLink* link);
+
+  TDataSet* FDataSet = nullptr;
+  TDataSetState FState = dsInactive;
+  bool FEnabled = true;
+  bool FAutoEdit = true;
+  std::vector<TDataLink*> links_;
+};
+
+// A control's or a report's connection to a data source. Override the notifications to
+// follow the dataset.
+class TDataLink : public TPersistent {
+ public:
+  TDataLink() = default;
+  ~TDataLink() override;
+  String ClassName() const override { return "TDataLink"; }
+
+  TDataSource* DataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* Value);
+  TDataSet* DataSet() const;
+  // A data source with an open dataset, enabled.
+  bool Active() const { return active_; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // The dataset is editing or inserting and this link is not read-only.
+  bool Editing() const { return editing_; }
+  // How many records the link shows; the dataset keeps at least this many in its window.
+  Integer BufferCount() const { return FBufferCount; }
+  void SetBufferCount(Integer Value);
+  // The active record's index in this link's range, from 0; setting it makes that buffered
+  // record the one the fields read (until the next move or until it is set back).
+  Integer ActiveRecord() const;
+  void SetActiveRecord(Integer Value);
+  // Records in this link's range (at most BufferCount).
+  Integer RecordCount() const;
+  // Puts the dataset into its edit state (through the data source's AutoEdit); true when
+  // it is editing afterwards.
+  bool Edit();
+  // Hands what the control holds to the fields (UpdateData), as before a post.
+  void UpdateRecord();
+  // Moves the dataset by Distance records (MoveBy).
+  Integer MoveBy(Integer Distance);
+
+ protected:
+  virtual void ActiveChanged() {}
+  virtual void CheckBrowseMode() {}
+  virtual void DataSetChanged() { RecordChanged(nullptr); }
+  virtual void DataSetScrolled(Integer Distance) { DataSetChanged(); }
+  virtual void EditingChanged() {}
+  virtual void FocusControl(TField** Field) {}
+  virtual void LayoutChanged() { DataSetChanged(); }
+  virtual void RecordChanged(TField* Field) {}
+  virtual void UpdateData() {}
+
+ private:
+  friend class TDataSource;
+  friend class TDataSet;
+  void DataEvent(TDataEvent event, intptr_t info);
+  void UpdateState();
+  void UpdateRange(Integer shift);
+
+  TDataSource* FDataSource = nullptr;
+  bool FReadOnly = false;
+  Integer FBufferCount = 1;
+  Integer first_record_ = 0;  // the link's range starts here in the dataset's window
+  bool active_ = false;
+  bool editing_ = false;
+  bool updating_ = false;
+};
+
+// The link of a control that shows one field.
+class TFieldDataLink : public TDataLink {
+ public:
+  TFieldDataLink() = default;
+  String ClassName() const override { return "TFieldDataLink"; }
+
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  TField* Field() const { return FField; }
+  // The control that shows the field (it takes the focus when the field asks).
+  TComponent* Control() const { return FControl; }
+  void SetControl(TComponent* Value) { FControl = Value; }
+  // The field can be written: active, not read-only, and the field can modify.
+  bool CanModify() const;
+  // The control's value differs from the field's (set by the control, cleared by Reset).
+  bool Modified() const { return modified_; }
+  void Modified(bool value) { modified_ = value; }
+  // Shows the field's value again, dropping the control's changes.
+  void Reset();
+  bool Edit();
+
+  TNotifyEvent OnDataChange;     // show the field's value (again)
+  TNotifyEvent OnEditingChange;
+  TNotifyEvent OnUpdateData;     // write the control's value into the field
+  TNotifyEvent OnActiveChange;
+  TNotifyEvent OnFocusControl;   // the field asked its control to take the focus
+
+ protected:
+  void ActiveChanged() override;
+  void EditingChanged() override;
+  void FocusControl(TField** Field) override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void UpdateData() override;
+
+ private:
+  void UpdateField();
+
+  String FFieldName;
+  TField* FField = nullptr;
+  TComponent* FControl = nullptr;
+  bool modified_ = false;
+};

@@ -1,0 +1,881 @@
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/data/Db.h"
+#include "platform/data/FormatText.h"
+
+namespace {
+
+const TDbValue kNullValue;
+
+TBlobGraphicWriter& GraphicWriter() {
+  static TBlobGraphicWriter writer;
+  return writer;
+}
+
+// Cuts text to at most size bytes without splitting a UTF-8 sequence.
+String CutText(const String& text, Integer size) {
+  if (size <= 0 || static_cast<Integer>(text.size()) <= size) return text;
+  size_t end = static_cast<size_t>(size);
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+bool IsTextVariant(const Variant& v) { return v.VarType() == varString; }
+
+String Int64Text(Int64 value) {
+  char buf[24];
+  auto result = std::to_chars(buf, buf + sizeof buf, value);
+  return String(buf, result.ptr);
+}
+
+String FloatText(double value, int precision) {
+  char buf[64];
+  auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+  return result.ec == std::errc() ? String(buf, result.ptr) : FloatToStr(value);
+}
+
+bool IsDigits(const String& text, size_t from, size_t count) {
+  for (size_t i = from; i < from + count; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// "yyyy-mm-dd" as stored is already the text of a date.
+bool IsPlainDate(const String& text, size_t from = 0) {
+  return text.size() >= from + 10 && text[from + 4] == '-' && text[from + 7] == '-' &&
+         IsDigits(text, from, 4) && IsDigits(text, from + 5, 2) && IsDigits(text, from + 8, 2);
+}
+
+// "hh:nn:ss" without milliseconds is already the text of a time.
+bool IsPlainTime(const String& text, size_t from = 0) {
+  return text.size() == from + 8 && text[from + 2] == ':' && text[from + 5] == ':' &&
+         IsDigits(text, from, 2) && IsDigits(text, from + 3, 2) && IsDigits(text, from + 6, 2);
+}
+
+}  // namespace
+
+String FieldTypeName(TFieldType type) {
+  static const char* const names[] = {
+      "Unknown", "String", "Smallint", "Integer", "Word", "Boolean", "Float", "Currency",
+      "BCD", "Date", "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo",
+      "Graphic", "FmtMemo", "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor"};
+  int index = static_cast<int>(type);
+  return index >= 0 && index <= ftCursor ? names[index] : "Unknown";
+}
+
+void RegisterBlobGraphicWriter(TBlobGraphicWriter Writer) { GraphicWriter() = std::move(Writer); }
+
+// TField ---------------------------------------------------------------------------------------
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+
+TField::~TField() {
+  Destroying();
+  if (FLookupDataSet != nullptr) FLookupDataSet->RemoveFreeNotification(this);
+  if (dataset_ != nullptr) dataset_->RemoveField(this);
+}
+
+void TField::SetDataSet(TDataSet* Value) {
+  if (Value == dataset_) return;
+  if (dataset_ != nullptr) dataset_->CheckInactive();
+  if (Value != nullptr) Value->CheckInactive();
+  if (dataset_ != nullptr) dataset_->RemoveField(this);
+  if (Value != nullptr) Value->AddField(this);
+}
+
+void TField::SetFieldName(const String& Value) {
+  if (dataset_ != nullptr) dataset_->CheckInactive();
+  FFieldName = Value;
+}
+
+Integer TField::Index() const { return dataset_ ? dataset_->fields_.IndexOf(this) : -1; }
+
+void TField::SetIndex(Integer Value) {
+  if (dataset_ == nullptr) return;
+  auto& items = dataset_->fields_.items_;
+  Integer current = Index();
+  if (Value < 0) Value = 0;
+  if (Value >= static_cast<Integer>(items.size())) Value = static_cast<Integer>(items.size()) - 1;
+  if (Value == current) return;
+  items.erase(items.begin() + current);
+  items.insert(items.begin() + Value, this);
+  PropertyChanged(true);
+}
+
+void TField::SetSize(Integer Value) {
+  if (dataset_ != nullptr) dataset_->CheckInactive();
+  FSize = Value;
+}
+
+void TField::SetFieldKind(TFieldKind Value) {
+  if (dataset_ != nullptr) dataset_->CheckInactive();
+  FFieldKind = Value;
+}
+
+void TField::SetDisplayLabel(const String& Value) {
+  FDisplayLabel = Value == FFieldName ? String() : Value;
+  PropertyChanged(true);
+}
+
+void TField::SetDisplayWidth(Integer Value) {
+  FDisplayWidth = Value;
+  PropertyChanged(true);
+}
+
+void TField::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  FAlignmentSet = true;
+  PropertyChanged(false);
+}
+
+void TField::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  PropertyChanged(true);
+}
+
+void TField::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  PropertyChanged(false);
+}
+
+void TField::SetDisplayFormat(const String& Value) {
+  FDisplayFormat = Value;
+  PropertyChanged(false);
+}
+
+void TField::PropertyChanged(bool layoutAffected) {
+  if (dataset_ != nullptr && dataset_->Active())
+    dataset_->DataEvent(layoutAffected ? deLayoutChange : deDataSetChange, 0);
+}
+
+bool TField::CanModify() const {
+  if (FReadOnly || dataset_ == nullptr || FFieldKind == fkCalculated) return false;
+  if (FDataType == ftAutoInc) return false;
+  return dataset_->CanModify();
+}
+
+void TField::SetLookupDataSet(TDataSet* Value) {
+  if (Value == FLookupDataSet) return;
+  if (dataset_ != nullptr) dataset_->CheckInactive();
+  if (FLookupDataSet != nullptr) FLookupDataSet->RemoveFreeNotification(this);
+  FLookupDataSet = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TField::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FLookupDataSet) FLookupDataSet = nullptr;
+}
+
+const TDbValue& TField::GetData() const {
+  return dataset_ != nullptr ? dataset_->FieldValue(this) : kNullValue;
+}
+
+void TField::SetData(TDbValue Value) {
+  if (dataset_ == nullptr)
+    throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
+  if (FFieldKind == fkLookup && dataset_->State() != dsCalcFields) {
+    SetLookupValue(std::move(Value));
+    return;
+  }
+  dataset_->SetFieldValue(this, std::move(Value));
+}
+
+void TField::SetLookupValue(TDbValue value) {
+  if (FLookupDataSet == nullptr)
+    throw EDatabaseError("Lookup field '" + DisplayName() + "' has no lookup dataset");
+  std::vector<TField*> keys = dataset_->FieldList(FKeyFields);
+  if (value.IsNull()) {
+    for (TField* key : keys) key->Clear();
+    return;
+  }
+  TField* result = FLookupDataSet->FieldByName(FLookupResultField);
+  TDbValue searched = result->ToStorage(FromStorage(value));
+  std::vector<TField*> lookupKeys = FLookupDataSet->FieldList(FLookupKeyFields);
+  TRecordPtr found = FLookupDataSet->FindRecord({result}, {searched}, {});
+  if (!found)
+    throw EDatabaseError("'" + value.AsText() + "' is not a valid value for field '" +
+                         DisplayName() + "'");
+  if (lookupKeys.size() != keys.size())
+    throw EDatabaseError("Lookup field '" + DisplayName() +
+                         "': KeyFields and LookupKeyFields differ in number");
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const TDbValue& stored = found->Values[static_cast<size_t>(lookupKeys[i]->FieldNo() - 1)];
+    keys[i]->SetData(keys[i]->ToStorage(lookupKeys[i]->FromStorage(stored)));
+  }
+}
+
+bool TField::IsNull() const { return GetData().IsNull(); }
+
+Variant TField::Value() const {
+  const TDbValue& data = GetData();
+  return data.IsNull() ? Null() : FromStorage(data);
+}
+
+void TField::SetValue(const Variant& Value) {
+  if (Value.IsClear()) {
+    Clear();
+    return;
+  }
+  SetData(ToStorage(Value));
+}
+
+TDbValue TField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  return TDbValue::FromText(Value.AsString());
+}
+
+Variant TField::FromStorage(const TDbValue& Value) const {
+  switch (Value.Kind()) {
+    case TDbValue::vkNull: return Null();
+    case TDbValue::vkInteger: return Variant(Value.AsInt64());
+    case TDbValue::vkFloat: return Variant(Value.AsFloat());
+    default: return Variant(Value.Bytes());
+  }
+}
+
+String TField::AsString() const { return IsNull() ? String() : VarToStr(Value()); }
+void TField::SetAsString(const String& Value) { SetValue(Variant(Value)); }
+Integer TField::AsInteger() const { return IsNull() ? 0 : Value().AsInteger(); }
+void TField::SetAsInteger(Integer Value) { SetValue(Variant(Value)); }
+double TField::AsFloat() const { return IsNull() ? 0.0 : Value().AsFloat(); }
+void TField::SetAsFloat(double Value) { SetValue(Variant(Value)); }
+bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); }
+void TField::SetAsBoolean(bool Value) { SetValue(Variant(Value)); }
+TDateTime TField::AsDateTime() const { return IsNull() ? 0.0 : Value().AsDateTime(); }
+void TField::SetAsDateTime(TDateTime Value) { SetValue(VarFromDateTime(Value)); }
+
+void TField::GetText(String& Text, bool DisplayText) const { Text = AsString(); }
+
+String TField::Text() const {
+  String text;
+  if (OnGetText)
+    OnGetText(const_cast<TField*>(this), text, false);
+  else
+    GetText(text, false);
+  return text;
+}
+
+String TField::DisplayText() const {
+  String text;
+  if (OnGetText)
+    OnGetText(const_cast<TField*>(this), text, true);
+  else
+    GetText(text, true);
+  return text;
+}
+
+void TField::SetText(const String& Value) {
+  if (OnSetText)
+    OnSetText(this, Value);
+  else
+    SetAsString(Value);
+}
+
+void TField::Clear() { SetData(TDbValue()); }
+
+void TField::FocusControl() {
+  if (dataset_ == nullptr) return;
+  TField* field = this;
+  dataset_->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&field));
+}
+
+void TField::RaiseConvertError(const String& typeName) const {
+  throw EDatabaseError("Field '" + DisplayName() + "' cannot be read as " + typeName);
+}
+
+// TStringField ---------------------------------------------------------------------------------
+
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
+  SetDataType(ftString);
+  SetSize(20);
+}
+
+String TStringField::AsString() const { return GetData().AsText(); }
+
+bool TStringField::AsBoolean() const {
+  String text = Trim(AsString());
+  if (text.empty()) return false;
+  char first = static_cast<char>(text[0] & ~0x20);
+  if (first == 'T' || first == 'Y') return true;
+  double number;
+  try {
+    number = StrToFloat(text);
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return number != 0;
+}
+
+TDbValue TStringField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  return TDbValue::FromText(CutText(Value.AsString(), Size()));
+}
+
+Variant TStringField::FromStorage(const TDbValue& Value) const {
+  return Value.IsNull() ? Null() : Variant(Value.AsText());
+}
+
+// Numbers ---------------------------------------------------------------------------------------
+
+void TNumericField::GetText(String& Text, bool DisplayText) const {
+  if (IsNull()) {
+    Text.clear();
+    return;
+  }
+  const String& format = DisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  if (format.empty())
+    Text = AsString();
+  else
+    Text = dbformat::FormatFloatPattern(format, AsFloat());
+}
+
+TIntegerField::TIntegerField(TComponent* AOwner)
+    : TIntegerField(AOwner, ftInteger, INT32_MIN, INT32_MAX) {}
+
+TIntegerField::TIntegerField(TComponent* AOwner, TFieldType type, Int64 minValue, Int64 maxValue)
+    : TNumericField(AOwner), FMinValue(minValue), FMaxValue(maxValue) {
+  SetDataType(type);
+}
+
+TDbValue TIntegerField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  if (IsTextVariant(Value) && Trim(Value.AsString()).empty()) return {};
+  Int64 number;
+  if (Value.VarType() == varBoolean)
+    number = Value.AsBoolean() ? 1 : 0;
+  else if (IsTextVariant(Value))
+    number = Variant(StrToFloat(Value.AsString())).AsInt64();
+  else
+    number = Value.AsInt64();
+  if (number < FMinValue || number > FMaxValue)
+    throw EDatabaseError(IntToStr(number) + " is not a valid value for field '" + DisplayName() +
+                         "'. The allowed range is " + IntToStr(FMinValue) + " to " +
+                         IntToStr(FMaxValue));
+  return TDbValue::FromInt(number);
+}
+
+Variant TIntegerField::FromStorage(const TDbValue& Value) const {
+  if (Value.IsNull()) return Null();
+  Int64 number = Value.Kind() == TDbValue::vkText ? Variant(Value.Bytes()).AsInt64() : Value.AsInt64();
+  if (number >= INT32_MIN && number <= INT32_MAX) return Variant(static_cast<Integer>(number));
+  return Variant(number);
+}
+
+String TIntegerField::AsString() const {
+  const TDbValue& data = GetData();
+  return data.Kind() == TDbValue::vkInteger ? Int64Text(data.AsInt64()) : TField::AsString();
+}
+
+Integer TIntegerField::AsInteger() const {
+  const TDbValue& data = GetData();
+  if (data.Kind() == TDbValue::vkInteger && data.AsInt64() >= INT32_MIN && data.AsInt64() <= INT32_MAX)
+    return static_cast<Integer>(data.AsInt64());
+  return TField::AsInteger();
+}
+
+double TIntegerField::AsFloat() const {
+  const TDbValue& data = GetData();
+  return data.Kind() == TDbValue::vkInteger ? static_cast<double>(data.AsInt64()) : TField::AsFloat();
+}
+
+TSmallintField::TSmallintField(TComponent* AOwner)
+    : TIntegerField(AOwner, ftSmallint, -32768, 32767) {}
+
+TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner, ftWord, 0, 65535) {}
+
+TAutoIncField::TAutoIncField(TComponent* AOwner)
+    : TIntegerField(AOwner, ftAutoInc, INT64_MIN, INT64_MAX) {}
+
+TFloatField::TFloatField(TComponent* AOwner) : TFloatField(AOwner, ftFloat) {}
+
+TFloatField::TFloatField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner) {
+  SetDataType(type);
+  if (type == ftCurrency) FCurrency = true;
+}
+
+String TFloatField::AsString() const {
+  const TDbValue& data = GetData();
+  if (data.Kind() == TDbValue::vkFloat || data.Kind() == TDbValue::vkInteger)
+    return FloatText(data.AsFloat(), FPrecision > 0 && FPrecision <= 17 ? FPrecision : 15);
+  return TField::AsString();
+}
+
+double TFloatField::AsFloat() const {
+  const TDbValue& data = GetData();
+  if (data.Kind() == TDbValue::vkFloat || data.Kind() == TDbValue::vkInteger) return data.AsFloat();
+  return TField::AsFloat();
+}
+
+void TFloatField::SetCurrency(bool Value) {
+  FCurrency = Value;
+  PropertyChanged(false);
+}
+
+TDbValue TFloatField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  if (IsTextVariant(Value) && Trim(Value.AsString()).empty()) return {};
+  double number = Value.VarType() == varBoolean ? (Value.AsBoolean() ? 1.0 : 0.0) : Value.AsFloat();
+  if (!std::isfinite(number))
+    throw EDatabaseError("Field '" + DisplayName() + "' cannot hold " + FloatToStr(number));
+  return TDbValue::FromFloat(number);
+}
+
+Variant TFloatField::FromStorage(const TDbValue& Value) const {
+  if (Value.IsNull()) return Null();
+  if (Value.Kind() == TDbValue::vkText) return Variant(StrToFloat(Value.Bytes()));
+  return Variant(Value.AsFloat());
+}
+
+void TFloatField::GetText(String& Text, bool DisplayText) const {
+  if (IsNull()) {
+    Text.clear();
+    return;
+  }
+  const String& format = DisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  if (!format.empty()) {
+    Text = dbformat::FormatFloatPattern(format, AsFloat());
+  } else if (FCurrency && DisplayText) {
+    Text = dbformat::FormatFloatPattern("#,##0.00", AsFloat());
+  } else {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", FPrecision > 0 && FPrecision <= 17 ? FPrecision : 15,
+                  AsFloat());
+    Text = buf;
+  }
+}
+
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner, ftCurrency) {}
+
+TBCDField::TBCDField(TComponent* AOwner) : TFloatField(AOwner, ftBCD) {}
+
+// TBooleanField -------------------------------------------------------------------------------
+
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }
+
+void TBooleanField::SetDisplayValues(const String& Value) {
+  auto semicolon = Value.find(';');
+  String trueText = semicolon == String::npos ? Value : Value.substr(0, semicolon);
+  String falseText = semicolon == String::npos ? String() : Value.substr(semicolon + 1);
+  if (trueText.empty() && falseText.empty())
+    throw EDatabaseError("'" + Value + "' is not a valid boolean display value");
+  FDisplayValues = Value;
+  true_text_ = trueText;
+  false_text_ = falseText;
+  PropertyChanged(false);
+}
+
+String TBooleanField::AsString() const {
+  if (IsNull()) return String();
+  return AsBoolean() ? true_text_ : false_text_;
+}
+
+Integer TBooleanField::DefaultDisplayWidth() const {
+  return static_cast<Integer>(std::max(true_text_.size(), false_text_.size()));
+}
+
+TDbValue TBooleanField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  if (IsTextVariant(Value)) {
+    String text = Trim(Value.AsString());
+    if (text.empty()) return {};
+    if (SameText(text, true_text_)) return TDbValue::FromInt(1);
+    if (SameText(text, false_text_)) return TDbValue::FromInt(0);
+    bool b;
+    try {
+      b = Value.AsBoolean();
+    } catch (const EConvertError&) {
+      throw EDatabaseError("'" + text + "' is not a valid boolean value for field '" +
+                           DisplayName() + "'");
+    }
+    return TDbValue::FromInt(b ? 1 : 0);
+  }
+  return TDbValue::FromInt(Value.AsBoolean() ? 1 : 0);
+}
+
+Variant TBooleanField::FromStorage(const TDbValue& Value) const {
+  if (Value.IsNull()) return Null();
+  if (Value.Kind() == TDbValue::vkText) return Variant(Variant(Value.Bytes()).AsBoolean());
+  return Variant(Value.AsInt64() != 0);
+}
+
+void TBooleanField::GetText(String& Text, bool DisplayText) const { Text = AsString(); }
+
+// Dates and times -------------------------------------------------------------------------------
+
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftDateTime) {}
+
+TDateTimeField::TDateTimeField(TComponent* AOwner, TFieldType type) : TField(AOwner) {
+  SetDataType(type);
+}
+
+TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
+TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
+
+TDbValue TDateTimeField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  TDateTime moment;
+  if (IsTextVariant(Value)) {
+    String text = Trim(Value.AsString());
+    if (text.empty()) return {};
+    if (!dbformat::StorageToDateTime(text, moment) && !TryStrToDateTime(text, moment))
+      throw EDatabaseError("'" + text + "' is not a valid date and time for field '" +
+                           DisplayName() + "'");
+  } else {
+    moment = Value.AsDateTime();
+  }
+  switch (DataType()) {
+    case ftDate: return TDbValue::FromText(dbformat::DateToStorage(moment));
+    case ftTime: return TDbValue::FromText(dbformat::TimeToStorage(moment));
+    default: return TDbValue::FromText(dbformat::DateTimeToStorage(moment));
+  }
+}
+
+Variant TDateTimeField::FromStorage(const TDbValue& Value) const {
+  switch (Value.Kind()) {
+    case TDbValue::vkNull: return Null();
+    case TDbValue::vkInteger:
+    case TDbValue::vkFloat: return VarFromDateTime(Value.AsFloat());
+    default: {
+      TDateTime moment;
+      if (!dbformat::StorageToDateTime(Value.Bytes(), moment) &&
+          !TryStrToDateTime(Value.Bytes(), moment))
+        throw EDatabaseError("Field '" + DisplayName() + "' holds '" + Value.Bytes() +
+                             "', which is not a date or time");
+      return VarFromDateTime(moment);
+    }
+  }
+}
+
+String TDateTimeField::AsString() const {
+  const TDbValue& data = GetData();
+  if (data.IsNull()) return String();
+  if (data.Kind() == TDbValue::vkText) {
+    // The stored text is the shown text unless it carries milliseconds (or a midnight time).
+    const String& text = data.Bytes();
+    if (DataType() == ftDate && text.size() == 10 && IsPlainDate(text)) return text;
+    if (DataType() == ftTime && IsPlainTime(text)) return text;
+    if (DataType() == ftDateTime && IsPlainDate(text) && text.size() == 19 && text[10] == ' ' &&
+        IsPlainTime(text, 11))
+      return text.compare(11, 8, "00:00:00") == 0 ? text.substr(0, 10) : text;
+  }
+  TDateTime moment = AsDateTime();
+  switch (DataType()) {
+    case ftDate: return DateToStr(moment);
+    case ftTime: return TimeToStr(moment);
+    default: return DateTimeToStr(moment);
+  }
+}
+
+void TDateTimeField::GetText(String& Text, bool DisplayText) const {
+  if (IsNull()) {
+    Text.clear();
+    return;
+  }
+  const String& format = DisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  Text = format.empty() ? AsString() : dbformat::FormatDateTimePattern(format, AsDateTime());
+}
+
+// Bytes ----------------------------------------------------------------------------------------
+
+TBytesField::TBytesField(TComponent* AOwner) : TBytesField(AOwner, ftBytes) {}
+
+TBytesField::TBytesField(TComponent* AOwner, TFieldType type) : TField(AOwner) {
+  SetDataType(type);
+  SetSize(16);
+}
+
+TVarBytesField::TVarBytesField(TComponent* AOwner) : TBytesField(AOwner, ftVarBytes) {}
+
+String TBytesField::AsString() const { return GetData().Bytes(); }
+
+TDbValue TBytesField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  TBytes bytes = Value.AsBytes();
+  String data(bytes.begin(), bytes.end());
+  if (Size() > 0 && static_cast<Integer>(data.size()) > Size())
+    throw EDatabaseError("Field '" + DisplayName() + "' holds at most " + IntToStr(Size()) +
+                         " bytes");
+  if (DataType() == ftBytes && Size() > 0) data.resize(static_cast<size_t>(Size()), '\0');
+  return TDbValue::FromBlob(std::move(data));
+}
+
+Variant TBytesField::FromStorage(const TDbValue& Value) const {
+  if (Value.IsNull()) return Null();
+  const String& data = Value.Bytes();
+  return Variant(TBytes(data.begin(), data.end()));
+}
+
+void TBytesField::GetText(String& Text, bool DisplayText) const {
+  static const char digits[] = "0123456789ABCDEF";
+  Text.clear();
+  for (unsigned char c : GetData().Bytes()) {
+    Text += digits[c >> 4];
+    Text += digits[c & 15];
+  }
+}
+
+// BLOBs ----------------------------------------------------------------------------------------
+
+TBlobField::TBlobField(TComponent* AOwner) : TBlobField(AOwner, ftBlob) {}
+
+TBlobField::TBlobField(TComponent* AOwner, TFieldType type) : TField(AOwner) {
+  SetDataType(type);
+}
+
+TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner, ftMemo) {}
+TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner, ftGraphic) {}
+
+String TBlobField::AsString() const { return GetData().Bytes(); }
+
+Integer TBlobField::BlobSize() const { return static_cast<Integer>(GetData().Bytes().size()); }
+
+TDbValue TBlobField::ToStorage(const Variant& Value) const {
+  if (Value.IsClear()) return {};
+  String data;
+  if (Value.VarType() == varBytes) {
+    TBytes bytes = Value.AsBytes();
+    data.assign(bytes.begin(), bytes.end());
+  } else {
+    data = Value.AsString();
+  }
+  bool text = DataType() == ftMemo || DataType() == ftFmtMemo;
+  return text ? TDbValue::FromText(std::move(data)) : TDbValue::FromBlob(std::move(data));
+}
+
+Variant TBlobField::FromStorage(const TDbValue& Value) const {
+  if (Value.IsNull()) return Null();
+  const String& data = Value.Bytes();
+  return Variant(TBytes(data.begin(), data.end()));
+}
+
+Variant TMemoField::FromStorage(const TDbValue& Value) const {
+  return Value.IsNull() ? Null() : Variant(Value.AsText());
+}
+
+void TBlobField::SetBlobData(String data) {
+  bool text = DataType() == ftMemo || DataType() == ftFmtMemo;
+  SetData(text ? TDbValue::FromText(std::move(data)) : TDbValue::FromBlob(std::move(data)));
+}
+
+void TBlobField::GetText(String& Text, bool DisplayText) const {
+  switch (DataType()) {
+    case ftMemo: Text = "(Memo)"; break;
+    case ftGraphic: Text = "(Graphic)"; break;
+    case ftFmtMemo: Text = "(FmtMemo)"; break;
+    case ftParadoxOle:
+    case ftDBaseOle: Text = "(OLE)"; break;
+    case ftTypedBinary: Text = "(Binary)"; break;
+    default: Text = "(Blob)"; break;
+  }
+}
+
+void TBlobField::Assign(TPersistent* Source) {
+  if (Source == nullptr) {
+    Clear();
+    return;
+  }
+  if (auto* blob = dynamic_cast<TBlobField*>(Source)) {
+    if (blob->IsNull())
+      Clear();
+    else
+      SetBlobData(blob->AsString());
+    return;
+  }
+  if (auto* strings = dynamic_cast<TStrings*>(Source)) {
+    SetBlobData(strings->Text());
+    return;
+  }
+  if (GraphicWriter()) {
+    TMemoryStream data;
+    if (GraphicWriter()(Source, &data)) {
+      SetBlobData(String(data.Data().begin(), data.Data().end()));
+      return;
+    }
+  }
+  throw EConvertError("Cannot assign a " + Source->ClassName() + " to a " + ClassName());
+}
+
+void TBlobField::LoadFromStream(TStream* Stream) {
+  std::vector<uint8_t> data = Stream->ReadAll();
+  SetBlobData(String(data.begin(), data.end()));
+}
+
+void TBlobField::SaveToStream(TStream* Stream) const {
+  const String& data = GetData().Bytes();
+  if (!data.empty()) Stream->WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+}
+
+void TBlobField::LoadFromFile(const String& FileName) {
+  TFileStream file(FileName, fmOpenRead);
+  LoadFromStream(&file);
+}
+
+void TBlobField::SaveToFile(const String& FileName) const {
+  TFileStream file(FileName, fmCreate);
+  SaveToStream(&file);
+}
+
+// TBlobStream ----------------------------------------------------------------------------------
+
+TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : field_(Field), mode_(Mode) {
+  if (Mode != bmRead) {
+    TDataSet* dataset = Field->DataSet();
+    if (dataset == nullptr || (dataset->State() != dsEdit && dataset->State() != dsInsert &&
+                               dataset->State() != dsCalcFields))
+      throw EDatabaseError("Cannot write field '" + Field->DisplayName() +
+                           "': the dataset is not in edit or insert mode");
+    if (!Field->CanModify() && dataset->State() != dsCalcFields)
+      throw EDatabaseError("Field '" + Field->DisplayName() + "' cannot be modified");
+  }
+  if (Mode == bmWrite) {
+    modified_ = true;
+  } else {
+    const String& data = Field->GetData().Bytes();
+    Data().assign(data.begin(), data.end());
+  }
+}
+
+TBlobStream::~TBlobStream() {
+  if (!modified_) return;
+  try {
+    field_->SetBlobData(String(Data().begin(), Data().end()));
+  } catch (const Exception& e) {
+    // Nowhere to raise from a destructor; the state was checked when the stream opened.
+    std::fprintf(stderr, "TBlobStream: %s\n", e.Message().c_str());
+  }
+}
+
+Int64 TBlobStream::Write(const void* buffer, Int64 count) {
+  if (mode_ == bmRead) throw EWriteError("Cannot write to a BLOB opened for reading");
+  modified_ = true;
+  return TMemoryStream::Write(buffer, count);
+}
+
+void TBlobStream::SetSize(Int64 newSize) {
+  if (mode_ == bmRead) throw EWriteError("Cannot truncate a BLOB opened for reading");
+  modified_ = true;
+  TMemoryStream::SetSize(newSize);
+}
+
+// TFields --------------------------------------------------------------------------------------
+
+TField* TFields::Fields(Integer Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return items_[static_cast<size_t>(Index)];
+}
+
+TField* TFields::FindField(const String& FieldName) const {
+  for (TField* field : items_)
+    if (SameText(field->FieldName(), FieldName)) return field;
+  return nullptr;
+}
+
+TField* TFields::FieldByName(const String& FieldName) const {
+  TField* field = FindField(FieldName);
+  if (field == nullptr) {
+    String owner = dataset_ && !dataset_->Name().empty() ? dataset_->Name() + ": " : String();
+    throw EDatabaseError(owner + "Field '" + FieldName + "' not found");
+  }
+  return field;
+}
+
+Integer TFields::IndexOf(const TField* Field) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i] == Field) return static_cast<Integer>(i);
+  return -1;
+}
+
+TField* TFields::FieldByNumber(Integer FieldNo) const {
+  for (TField* field : items_)
+    if (field->FieldNo() == FieldNo) return field;
+  return nullptr;
+}
+
+// Field definitions -------------------------------------------------------------------------
+
+TFieldDef::TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, Integer Size,
+                     bool Required, Integer FieldNo)
+    : owner_(Owner), FName(Name), FDataType(DataType), FSize(Size), FRequired(Required),
+      FFieldNo(FieldNo) {}
+
+TField* TFieldDef::CreateField(TComponent* Owner) const {
+  std::unique_ptr<TField> field;
+  switch (FDataType) {
+    case ftString: field = std::make_unique<TStringField>(Owner); break;
+    case ftSmallint: field = std::make_unique<TSmallintField>(Owner); break;
+    case ftInteger: field = std::make_unique<TIntegerField>(Owner); break;
+    case ftWord: field = std::make_unique<TWordField>(Owner); break;
+    case ftBoolean: field = std::make_unique<TBooleanField>(Owner); break;
+    case ftFloat: field = std::make_unique<TFloatField>(Owner); break;
+    case ftCurrency: field = std::make_unique<TCurrencyField>(Owner); break;
+    case ftBCD: field = std::make_unique<TBCDField>(Owner); break;
+    case ftDate: field = std::make_unique<TDateField>(Owner); break;
+    case ftTime: field = std::make_unique<TTimeField>(Owner); break;
+    case ftDateTime: field = std::make_unique<TDateTimeField>(Owner); break;
+    case ftBytes: field = std::make_unique<TBytesField>(Owner); break;
+    case ftVarBytes: field = std::make_unique<TVarBytesField>(Owner); break;
+    case ftAutoInc: field = std::make_unique<TAutoIncField>(Owner); break;
+    case ftMemo: field = std::make_unique<TMemoField>(Owner); break;
+    case ftGraphic: field = std::make_unique<TGraphicField>(Owner); break;
+    case ftBlob:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary: {
+      auto blob = std::make_unique<TBlobField>(Owner);
+      blob->SetDataType(FDataType);
+      field = std::move(blob);
+      break;
+    }
+    default:
+      throw EDatabaseError("Field '" + FName + "' is of an unsupported type (" +
+                           FieldTypeName(FDataType) + ")");
+  }
+  field->FFieldName = FName;
+  if (FSize > 0 || FDataType == ftString || FDataType == ftBCD) field->FSize = FSize;
+  field->FRequired = FRequired && FDataType != ftAutoInc;
+  if (owner_ && owner_->DataSet()) field->SetDataSet(owner_->DataSet());
+  return field.release();  // owned by Owner from here
+}
+
+TFieldDef* TFieldDefs::Items(Integer Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return items_[static_cast<size_t>(Index)].get();
+}
+
+TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, Integer Size, bool Required) {
+  if (Name.empty()) throw EDatabaseError("A field definition needs a name");
+  if (IndexOf(Name) >= 0) throw EDatabaseError("Duplicate field name '" + Name + "'");
+  items_.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required, Count() + 1));
+  return items_.back().get();
+}
+
+Integer TFieldDefs::IndexOf(const String& Name) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (SameText(items_[i]->Name(), Name)) return static_cast<Integer>(i);
+  return -1;
+}
+
+TFieldDef* TFieldDefs::Find(const String& Name) const {
+  Integer index = IndexOf(Name);
+  if (index < 0) throw EDatabaseError("Field '" + Name + "' not found");
+  return Items(index);
+}
+
+void TFieldDefs::Update() {
+  if (dataset_ != nullptr) dataset_->InitFieldDefs();
+}
+
+void TFieldDefs::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TFieldDefs*>(Source);
+  if (other == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  Clear();
+  for (const auto& def : other->items_) Add(def->Name(), def->DataType(), def->Size(), def->Required());
+}

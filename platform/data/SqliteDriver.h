@@ -1,0 +1,79 @@
+#pragma once
+// The engine's SQLite driver: one connection per database file, prepared statements with
+// every value bound as a parameter, and identifier quoting. Errors raise EDatabaseError
+// carrying SQLite's own message.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/data/DbValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TDbConnection;
+
+// A prepared statement. Bind values by position (from 1), step through rows, read columns
+// (from 0). The statement is reset when a new execution starts.
+class TDbStatement {
+ public:
+  TDbStatement(TDbConnection& connection, const String& sql);
+  ~TDbStatement();
+  TDbStatement(const TDbStatement&) = delete;
+  TDbStatement& operator=(const TDbStatement&) = delete;
+
+  void Reset();  // clears bindings too
+  void Bind(int index, const TDbValue& value);
+  void BindInt(int index, Int64 value);
+  // True while a row is available; raises with the engine's message on failure.
+  bool Step();
+  // Runs to completion, for statements without rows.
+  void Execute();
+
+  int ColumnCount() const;
+  TDbValue Column(int index) const;
+  Int64 ColumnInt(int index) const;
+  const String& Sql() const { return sql_; }
+
+ private:
+  TDbConnection& connection_;
+  sqlite3_stmt* stmt_ = nullptr;
+  String sql_;
+};
+
+// An open database file. Statements are prepared once and kept while the connection lives.
+class TDbConnection {
+ public:
+  // Opens (creating when missing) the SQLite file; EDatabaseError naming the file otherwise.
+  TDbConnection(const String& fileName, int busyTimeoutMs);
+  ~TDbConnection();
+  TDbConnection(const TDbConnection&) = delete;
+  TDbConnection& operator=(const TDbConnection&) = delete;
+
+  const String& FileName() const { return file_name_; }
+  // A cached statement for sql, reset and ready to bind. Only one user at a time per text:
+  // callers finish with it before preparing the same text again.
+  TDbStatement& Prepare(const String& sql);
+  void Execute(const String& sql);
+  Int64 LastInsertRowId() const;
+  int Changes() const;
+  void SetBusyTimeout(int milliseconds);
+  // The engine's message for the last failure.
+  String ErrorMessage() const;
+  sqlite3* Handle() const { return db_; }
+  // Raised when a result code is an error: "<context>: <engine message>".
+  [[noreturn]] void RaiseError(const String& context) const;
+
+ private:
+  String file_name_;
+  sqlite3* db_ = nullptr;
+  std::map<String, std::unique_ptr<TDbStatement>> statements_;
+};
+
+// "name" with embedded quotes doubled, for use as an identifier in a statement.
+String QuoteIdentifier(const String& name);
+// True for names the engine accepts for tables and fields: not empty, at most 128 bytes,
+// no control characters and none of  " ' ` ; [ ]  (so a name can never read as SQL, even
+// to someone pasting it into a shell).
+bool IsSafeIdentifier(const String& name);

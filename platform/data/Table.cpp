@@ -1,0 +1,737 @@
+#include <algorithm>
+#include <cctype>
+
+#include "platform/data/DBTables.h"
+#include "platform/data/SqliteDriver.h"
+
+namespace {
+
+// Rows read per query while walking; a walk costs one query per page.
+constexpr Integer kPageSize = 512;
+
+String StripDesktopExtension(const String& name) {
+  String ext = UpperCase(ExtractFileExt(name));
+  if (ext == ".DB" || ext == ".DBF") return name.substr(0, name.size() - ext.size());
+  return name;
+}
+
+bool IsRowIdName(const String& name) {
+  return SameText(name, "rowid") || SameText(name, "oid") || SameText(name, "_rowid_");
+}
+
+// The declared column type that keeps a field type (and its size) across reopening.
+String DeclaredType(const TFieldDef& def) {
+  Integer size = def.Size();
+  switch (def.DataType()) {
+    case ftString: return "VARCHAR(" + IntToStr(size > 0 ? size : 255) + ")";
+    case ftSmallint: return "SMALLINT";
+    case ftInteger: return "INT";  // not INTEGER: that would make a sole key the row id
+    case ftWord: return "WORD";
+    case ftBoolean: return "BOOLEAN";
+    case ftFloat: return "FLOAT";
+    case ftCurrency: return "CURRENCY";
+    case ftBCD: return "BCD(" + IntToStr(size) + ")";
+    case ftDate: return "DATE";
+    case ftTime: return "TIME";
+    case ftDateTime: return "DATETIME";
+    // Byte and BLOB kinds carry BLOB in their names so the engine never converts their data.
+    case ftBytes: return "BLOB_BYTES(" + IntToStr(size > 0 ? size : 16) + ")";
+    case ftVarBytes: return "BLOB_VARBYTES(" + IntToStr(size > 0 ? size : 16) + ")";
+    case ftAutoInc: return "INTEGER";
+    case ftBlob: return "BLOB";
+    case ftMemo: return "TEXT";
+    case ftGraphic: return "BLOB_GRAPHIC";
+    case ftFmtMemo: return "BLOB_FMTMEMO";
+    case ftParadoxOle: return "BLOB_PARADOXOLE";
+    case ftDBaseOle: return "BLOB_DBASEOLE";
+    case ftTypedBinary: return "BLOB_TYPEDBINARY";
+    default:
+      throw EDatabaseError("Field '" + def.Name() + "' has a type a table cannot store (" +
+                           FieldTypeName(def.DataType()) + ")");
+  }
+}
+
+// Reads a declared type back; foreign tables fall back to the engine's affinity rules.
+void ParseDeclaredType(const String& declared, bool soleIntegerKey, TFieldType& type, Integer& size) {
+  String upper = UpperCase(Trim(declared));
+  String base = upper;
+  Integer first = 0, second = 0;
+  if (auto open = upper.find('('); open != String::npos) {
+    base = Trim(upper.substr(0, open));
+    String args = upper.substr(open + 1);
+    std::sscanf(args.c_str(), "%d , %d", &first, &second);
+  }
+  size = 0;
+  if (base == "VARCHAR" || base == "CHAR" || base == "CHARACTER" || base == "NVARCHAR" ||
+      base == "NCHAR" || base == "STRING") {
+    type = ftString;
+    size = first > 0 ? first : 255;
+  } else if (base == "TEXT" || base == "CLOB" || base == "MEMO") {
+    type = ftMemo;
+  } else if (base == "SMALLINT") {
+    type = ftSmallint;
+  } else if (base == "INTEGER") {
+    type = soleIntegerKey ? ftAutoInc : ftInteger;
+  } else if (base == "INT" || base == "BIGINT" || base == "MEDIUMINT" || base == "TINYINT") {
+    type = ftInteger;
+  } else if (base == "WORD") {
+    type = ftWord;
+  } else if (base == "BOOLEAN" || base == "BOOL") {
+    type = ftBoolean;
+  } else if (base == "FLOAT" || base == "REAL" || base == "DOUBLE" || base == "DOUBLE PRECISION") {
+    type = ftFloat;
+  } else if (base == "CURRENCY" || base == "MONEY") {
+    type = ftCurrency;
+  } else if (base == "BCD") {
+    type = ftBCD;
+    size = first;
+  } else if (base == "DECIMAL" || base == "NUMERIC") {
+    type = ftBCD;
+    size = second;
+  } else if (base == "DATE") {
+    type = ftDate;
+  } else if (base == "TIME") {
+    type = ftTime;
+  } else if (base == "DATETIME" || base == "TIMESTAMP") {
+    type = ftDateTime;
+  } else if (base == "BLOB_BYTES") {
+    type = ftBytes;
+    size = first;
+  } else if (base == "BLOB_VARBYTES") {
+    type = ftVarBytes;
+    size = first;
+  } else if (base == "BLOB" || base.empty()) {
+    type = ftBlob;
+  } else if (base == "BLOB_GRAPHIC") {
+    type = ftGraphic;
+  } else if (base == "BLOB_FMTMEMO") {
+    type = ftFmtMemo;
+  } else if (base == "BLOB_PARADOXOLE") {
+    type = ftParadoxOle;
+  } else if (base == "BLOB_DBASEOLE") {
+    type = ftDBaseOle;
+  } else if (base == "BLOB_TYPEDBINARY") {
+    type = ftTypedBinary;
+  } else if (base.find("INT") != String::npos) {
+    type = ftInteger;
+  } else if (base.find("CHAR") != String::npos || base.find("CLOB") != String::npos ||
+             base.find("TEXT") != String::npos) {
+    type = ftMemo;
+  } else if (base.find("BLOB") != String::npos) {
+    type = ftBlob;
+  } else {
+    type = ftFloat;
+  }
+}
+
+std::vector<String> SplitNames(const String& names) {
+  std::vector<String> list;
+  size_t start = 0;
+  while (start <= names.size()) {
+    size_t end = names.find(';', start);
+    if (end == String::npos) end = names.size();
+    String name = Trim(names.substr(start, end - start));
+    if (!name.empty()) list.push_back(name);
+    start = end + 1;
+  }
+  return list;
+}
+
+}  // namespace
+
+// TIndexDefs ---------------------------------------------------------------------------------
+
+TIndexDef* TIndexDefs::Add(const String& Name, const String& Fields, TIndexOptions Options) {
+  if (SplitNames(Fields).empty()) throw EDatabaseError("Index '" + Name + "' names no fields");
+  items_.push_back(std::make_unique<TIndexDef>(Name, Fields, Options));
+  return items_.back().get();
+}
+
+TIndexDef* TIndexDefs::Items(Integer Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return items_[static_cast<size_t>(Index)].get();
+}
+
+// TTable -------------------------------------------------------------------------------------
+
+TTable::TTable(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TTable::~TTable() {
+  Destroying();
+  Close();
+}
+
+void TTable::SetDatabaseName(const String& Value) {
+  CheckInactive();
+  FDatabaseName = Value;
+}
+
+void TTable::SetTableName(const String& Value) {
+  CheckInactive();
+  FTableName = Value;
+  FieldDefs().Clear();
+}
+
+void TTable::SetIndexFieldNames(const String& Value) {
+  if (Value == FIndexFieldNames) return;
+  if (!Active()) {
+    FIndexFieldNames = Value;
+    return;
+  }
+  CheckBrowseMode();
+  String previous = FIndexFieldNames;
+  FIndexFieldNames = Value;
+  try {
+    BuildOrder();
+  } catch (...) {
+    FIndexFieldNames = previous;
+    BuildOrder();
+    throw;
+  }
+  InvalidateCache();
+  Refresh();
+}
+
+String TTable::Quoted() const { return QuoteIdentifier(stored_name_); }
+
+void TTable::CheckTableName() const {
+  if (FTableName.empty()) DatabaseError("No table name given");
+  if (!IsSafeIdentifier(FTableName) || FTableName.rfind("sqlite_", 0) == 0)
+    DatabaseError("Invalid table name '" + FTableName + "'");
+}
+
+void TTable::Connect(bool create) {
+  if (!connection_) connection_ = Session().OpenDatabase(FDatabaseName, create);
+}
+
+String TTable::ResolveTableName() {
+  TDbStatement& statement = connection_->Prepare(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  for (const String& candidate : {FTableName, StripDesktopExtension(FTableName)}) {
+    statement.Reset();
+    statement.Bind(1, TDbValue::FromText(candidate));
+    if (statement.Step()) {
+      String name = statement.Column(0).AsText();
+      statement.Reset();
+      return name;
+    }
+  }
+  statement.Reset();
+  return {};
+}
+
+bool TTable::Exists() {
+  CheckTableName();
+  if (Active()) return true;
+  try {
+    Connect(false);
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+  bool found = !ResolveTableName().empty();
+  connection_.reset();
+  return found;
+}
+
+void TTable::ReadColumns() {
+  columns_.clear();
+  TDbStatement& statement =
+      connection_->Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+  statement.Bind(1, TDbValue::FromText(stored_name_));
+  std::vector<String> types;
+  while (statement.Step()) {
+    TColumn column;
+    column.Name = statement.Column(0).AsText();
+    types.push_back(statement.Column(1).AsText());
+    column.Required = statement.ColumnInt(2) != 0;
+    column.PrimaryKeyPosition = static_cast<Integer>(statement.ColumnInt(3));
+    columns_.push_back(column);
+  }
+  statement.Reset();
+  Integer keyColumns = 0;
+  for (const TColumn& column : columns_)
+    if (column.PrimaryKeyPosition > 0) ++keyColumns;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    bool soleKey = keyColumns == 1 && columns_[i].PrimaryKeyPosition > 0;
+    ParseDeclaredType(types[i], soleKey, columns_[i].Type, columns_[i].Size);
+    if (columns_[i].Type == ftAutoInc) columns_[i].Required = false;
+  }
+  // A column may take the name of the row id; use one of its other names then.
+  rowid_name_.clear();
+  for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+    bool taken = std::any_of(columns_.begin(), columns_.end(),
+                             [&](const TColumn& c) { return SameText(c.Name, candidate); });
+    if (!taken) {
+      rowid_name_ = candidate;
+      break;
+    }
+  }
+  if (rowid_name_.empty()) DatabaseError("Table '" + FTableName + "' has no usable row identifier");
+}
+
+void TTable::InitFieldDefs() {
+  CheckTableName();
+  bool connected = connection_ != nullptr;
+  if (!connected) Connect(false);
+  try {
+    if (!Active()) {
+      stored_name_ = ResolveTableName();
+      if (stored_name_.empty())
+        DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+      ReadColumns();
+    }
+  } catch (...) {
+    if (!connected) connection_.reset();
+    throw;
+  }
+  FieldDefs().Clear();
+  for (const TColumn& column : columns_) FieldDefs().Add(column.Name, column.Type, column.Size, column.Required);
+  if (!connected && !Active()) connection_.reset();
+}
+
+void TTable::BuildOrder() {
+  order_columns_.clear();
+  if (!FIndexFieldNames.empty()) {
+    for (const String& name : SplitNames(FIndexFieldNames)) {
+      auto it = std::find_if(columns_.begin(), columns_.end(),
+                             [&](const TColumn& c) { return SameText(c.Name, name); });
+      if (it == columns_.end()) DatabaseError("Field '" + name + "' not found");
+      if (it->Type >= ftBlob && it->Type <= ftTypedBinary)
+        DatabaseError("Field '" + name + "' cannot order the records (it is a BLOB)");
+      order_columns_.push_back(static_cast<Integer>(it - columns_.begin()));
+    }
+  } else {
+    std::vector<std::pair<Integer, Integer>> key;
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (columns_[i].PrimaryKeyPosition > 0 && columns_[i].Type != ftAutoInc)
+        key.emplace_back(columns_[i].PrimaryKeyPosition, static_cast<Integer>(i));
+    std::sort(key.begin(), key.end());
+    for (auto& [position, index] : key) order_columns_.push_back(index);
+  }
+  String ascending, descending;
+  for (Integer index : order_columns_) {
+    String name = QuoteIdentifier(columns_[static_cast<size_t>(index)].Name);
+    ascending += name + ", ";
+    descending += name + " DESC, ";
+  }
+  order_ascending_ = ascending + rowid_name_;
+  order_descending_ = descending + rowid_name_ + " DESC";
+}
+
+void TTable::InternalOpen() {
+  CheckTableName();
+  Connect(false);
+  try {
+    stored_name_ = ResolveTableName();
+    if (stored_name_.empty())
+      DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+    ReadColumns();
+    select_list_ = "SELECT " + rowid_name_;
+    for (const TColumn& column : columns_) select_list_ += ", " + QuoteIdentifier(column.Name);
+    select_list_ += " FROM " + Quoted();
+    BuildOrder();
+    FieldDefs().Clear();
+    for (const TColumn& column : columns_)
+      FieldDefs().Add(column.Name, column.Type, column.Size, column.Required);
+    InvalidateCache();
+  } catch (...) {
+    connection_.reset();
+    throw;
+  }
+}
+
+void TTable::InternalClose() {
+  InvalidateCache();
+  connection_.reset();
+}
+
+void TTable::InternalRefresh() { InvalidateCache(); }
+
+void TTable::InvalidateCache() {
+  cache_.clear();
+  cache_at_start_ = cache_at_end_ = false;
+  cache_hint_ = 0;
+  record_count_ = -1;
+}
+
+void TTable::RaiseEngineError(const String& action, const EDatabaseError& error) const {
+  throw EDatabaseError(action + " table '" + FTableName + "': " + error.Message());
+}
+
+TRecordPtr TTable::ReadRow(TDbStatement& statement) const {
+  auto row = std::make_shared<TRecordData>();
+  row->Key = statement.ColumnInt(0);
+  row->Values.reserve(columns_.size());
+  for (size_t i = 0; i < columns_.size(); ++i) row->Values.push_back(statement.Column(static_cast<int>(i) + 1));
+  return row;
+}
+
+String TTable::BoundaryCondition(const TRecordData& boundary, bool after,
+                                 std::vector<TDbValue>& args) const {
+  // Lexicographic over the order columns and the row id, with nulls first, as ORDER BY sorts.
+  std::vector<String> terms;
+  String equalPrefix;
+  for (size_t i = 0; i <= order_columns_.size(); ++i) {
+    if (i == order_columns_.size()) {
+      args.push_back(TDbValue::FromInt(boundary.Key));
+      terms.push_back(equalPrefix + rowid_name_ + (after ? " > ?" : " < ?") + IntToStr(static_cast<Int64>(args.size())));
+      break;
+    }
+    Integer column = order_columns_[i];
+    String name = QuoteIdentifier(columns_[static_cast<size_t>(column)].Name);
+    const TDbValue& value = boundary.Values[static_cast<size_t>(column)];
+    if (value.IsNull()) {
+      if (after) terms.push_back(equalPrefix + name + " IS NOT NULL");
+      equalPrefix += name + " IS NULL AND ";
+    } else {
+      args.push_back(value);
+      String place = "?" + IntToStr(static_cast<Int64>(args.size()));
+      terms.push_back(equalPrefix + (after ? name + " > " + place
+                                           : "(" + name + " < " + place + " OR " + name + " IS NULL)"));
+      equalPrefix += name + " = " + place + " AND ";
+    }
+  }
+  String condition;
+  for (const String& term : terms) condition += (condition.empty() ? "(" : " OR (") + term + ")";
+  return condition;
+}
+
+std::vector<TRecordPtr> TTable::Query(const String& where, const std::vector<TDbValue>& args,
+                                      bool descending, Integer count, Integer skip) {
+  String sql = select_list_;
+  if (!where.empty()) sql += " WHERE " + where;
+  sql += " ORDER BY " + (descending ? order_descending_ : order_ascending_);
+  sql += " LIMIT ?" + IntToStr(static_cast<Int64>(args.size()) + 1) + " OFFSET ?" +
+         IntToStr(static_cast<Int64>(args.size()) + 2);
+  std::vector<TRecordPtr> rows;
+  try {
+    TDbStatement& statement = connection_->Prepare(sql);
+    int index = 1;
+    for (const TDbValue& arg : args) statement.Bind(index++, arg);
+    statement.BindInt(index++, count);
+    statement.BindInt(index, skip);
+    while (statement.Step()) rows.push_back(ReadRow(statement));
+    statement.Reset();
+  } catch (const EDatabaseError& error) {
+    RaiseEngineError("Cannot read", error);
+  }
+  if (descending) std::reverse(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData* boundary,
+                                             Integer count, Integer skip) {
+  if (count <= 0) return {};
+  auto slice = [](const std::vector<TRecordPtr>& rows, Integer begin, Integer n) {
+    begin = std::max(0, begin);
+    Integer end = std::min(static_cast<Integer>(rows.size()), begin + n);
+    return begin >= end ? std::vector<TRecordPtr>() : std::vector<TRecordPtr>(rows.begin() + begin, rows.begin() + end);
+  };
+  auto findInCache = [&](Int64 key) -> Integer {
+    // Walks ask for the neighbour of the row served last, so look there first.
+    for (size_t probe : {cache_hint_, cache_hint_ + 1, cache_hint_ ? cache_hint_ - 1 : 0})
+      if (probe < cache_.size() && cache_[probe]->Key == key) return static_cast<Integer>(probe);
+    for (size_t i = 0; i < cache_.size(); ++i)
+      if (cache_[i]->Key == key) return static_cast<Integer>(i);
+    return -1;
+  };
+  Integer cached = static_cast<Integer>(cache_.size());
+  bool cacheable = skip + count <= kPageSize;
+  switch (from) {
+    case TFetchFrom::First:
+      if (cache_at_start_ && (skip + count <= cached || cache_at_end_)) return slice(cache_, skip, count);
+      if (!cacheable) return Query({}, {}, false, count, skip);
+      cache_ = Query({}, {}, false, kPageSize, 0);
+      cache_at_start_ = true;
+      cache_at_end_ = static_cast<Integer>(cache_.size()) < kPageSize;
+      cache_hint_ = 0;
+      return slice(cache_, skip, count);
+    case TFetchFrom::Last:
+      if (cache_at_end_ && (skip + count <= cached || cache_at_start_))
+        return slice(cache_, cached - skip - count, std::min(count, cached - skip));
+      if (!cacheable) return Query({}, {}, true, count, skip);
+      cache_ = Query({}, {}, true, kPageSize, 0);
+      cache_at_end_ = true;
+      cache_at_start_ = static_cast<Integer>(cache_.size()) < kPageSize;
+      cached = static_cast<Integer>(cache_.size());
+      cache_hint_ = cache_.empty() ? 0 : cache_.size() - 1;
+      return slice(cache_, cached - skip - count, std::min(count, cached - skip));
+    case TFetchFrom::After: {
+      Integer at = findInCache(boundary->Key);
+      if (at >= 0 && (at + skip + count < cached || cache_at_end_)) {
+        cache_hint_ = static_cast<size_t>(std::min(at + skip + count, std::max(cached - 1, 0)));
+        return slice(cache_, at + 1 + skip, count);
+      }
+      std::vector<TDbValue> args;
+      String where = BoundaryCondition(*boundary, true, args);
+      if (!cacheable) return Query(where, args, false, count, skip);
+      std::vector<TRecordPtr> rows = Query(where, args, false, kPageSize, 0);
+      bool atEnd = static_cast<Integer>(rows.size()) < kPageSize;
+      cache_.clear();
+      cache_.push_back(std::make_shared<TRecordData>(*boundary));
+      cache_.insert(cache_.end(), rows.begin(), rows.end());
+      cache_at_start_ = false;
+      cache_at_end_ = atEnd;
+      cache_hint_ = static_cast<size_t>(std::min<Integer>(skip + count, static_cast<Integer>(cache_.size()) - 1));
+      return slice(rows, skip, count);
+    }
+    case TFetchFrom::Before: {
+      Integer at = findInCache(boundary->Key);
+      if (at >= 0 && (at - skip - count >= 0 || cache_at_start_)) {
+        Integer begin = at - skip - count;
+        cache_hint_ = static_cast<size_t>(std::max(0, begin));
+        return slice(cache_, begin, std::min(count, at - skip));
+      }
+      std::vector<TDbValue> args;
+      String where = BoundaryCondition(*boundary, false, args);
+      if (!cacheable) return Query(where, args, true, count, skip);
+      std::vector<TRecordPtr> rows = Query(where, args, true, kPageSize, 0);
+      bool atStart = static_cast<Integer>(rows.size()) < kPageSize;
+      cache_ = rows;
+      cache_.push_back(std::make_shared<TRecordData>(*boundary));
+      cache_at_start_ = atStart;
+      cache_at_end_ = false;
+      Integer n = static_cast<Integer>(rows.size());
+      cache_hint_ = static_cast<size_t>(std::max(0, n - skip - count));
+      return slice(rows, n - skip - count, std::min(count, n - skip));
+    }
+  }
+  return {};
+}
+
+TRecordPtr TTable::FetchRecord(Int64 key) {
+  try {
+    TDbStatement& statement = connection_->Prepare(select_list_ + " WHERE " + rowid_name_ + " = ?1");
+    statement.BindInt(1, key);
+    TRecordPtr row = statement.Step() ? ReadRow(statement) : nullptr;
+    statement.Reset();
+    return row;
+  } catch (const EDatabaseError& error) {
+    RaiseEngineError("Cannot read", error);
+  }
+}
+
+Integer TTable::InternalRecordCount() {
+  if (record_count_ < 0) {
+    try {
+      TDbStatement& statement = connection_->Prepare("SELECT count(*) FROM " + Quoted());
+      statement.Step();
+      record_count_ = static_cast<Integer>(statement.ColumnInt(0));
+      statement.Reset();
+    } catch (const EDatabaseError& error) {
+      RaiseEngineError("Cannot count", error);
+    }
+  }
+  return record_count_;
+}
+
+Integer TTable::InternalRecNo(const TRecordData& record) {
+  std::vector<TDbValue> args;
+  String sql = "SELECT count(*) FROM " + Quoted() + " WHERE " + BoundaryCondition(record, false, args);
+  try {
+    TDbStatement& statement = connection_->Prepare(sql);
+    int index = 1;
+    for (const TDbValue& arg : args) statement.Bind(index++, arg);
+    statement.Step();
+    Integer before = static_cast<Integer>(statement.ColumnInt(0));
+    statement.Reset();
+    return before + 1;
+  } catch (const EDatabaseError& error) {
+    RaiseEngineError("Cannot read", error);
+  }
+}
+
+Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& changed,
+                           bool inserting) {
+  std::vector<size_t> written;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (inserting) {
+      // A null AutoInc is left to the engine, which numbers the record.
+      if (columns_[i].Type == ftAutoInc && record.Values[i].IsNull()) continue;
+      written.push_back(i);
+    } else if (changed[i]) {
+      written.push_back(i);
+    }
+  }
+  if (!inserting && written.empty()) return record.Key;
+  String sql;
+  if (inserting) {
+    if (written.empty()) {
+      sql = "INSERT INTO " + Quoted() + " DEFAULT VALUES";
+    } else {
+      String names, places;
+      for (size_t n = 0; n < written.size(); ++n) {
+        names += (n ? ", " : "") + QuoteIdentifier(columns_[written[n]].Name);
+        places += (n ? ", ?" : "?") + IntToStr(static_cast<Int64>(n) + 1);
+      }
+      sql = "INSERT INTO " + Quoted() + " (" + names + ") VALUES (" + places + ")";
+    }
+  } else {
+    String sets;
+    for (size_t n = 0; n < written.size(); ++n)
+      sets += (n ? ", " : "") + QuoteIdentifier(columns_[written[n]].Name) + " = ?" + IntToStr(static_cast<Int64>(n) + 1);
+    sql = "UPDATE " + Quoted() + " SET " + sets + " WHERE " + rowid_name_ + " = ?" +
+          IntToStr(static_cast<Int64>(written.size()) + 1);
+  }
+  InvalidateCache();
+  try {
+    TDbStatement& statement = connection_->Prepare(sql);
+    int index = 1;
+    for (size_t column : written) statement.Bind(index++, record.Values[column]);
+    if (!inserting) statement.BindInt(index, record.Key);
+    statement.Execute();
+    statement.Reset();
+  } catch (const EDatabaseError& error) {
+    RaiseEngineError("Cannot post to", error);
+  }
+  if (inserting) return connection_->LastInsertRowId();
+  if (connection_->Changes() == 0)
+    DatabaseError("The record was deleted by another user: it is no longer in table '" + FTableName + "'");
+  return record.Key;
+}
+
+void TTable::InternalDelete(const TRecordData& record) {
+  InvalidateCache();
+  try {
+    TDbStatement& statement = connection_->Prepare("DELETE FROM " + Quoted() + " WHERE " + rowid_name_ + " = ?1");
+    statement.BindInt(1, record.Key);
+    statement.Execute();
+    statement.Reset();
+  } catch (const EDatabaseError& error) {
+    RaiseEngineError("Cannot delete from", error);
+  }
+}
+
+TRecordPtr TTable::FindRecord(const std::vector<TField*>& fields, const std::vector<TDbValue>& values,
+                              TLocateOptions options) {
+  String where;
+  std::vector<TDbValue> args;
+  bool text = options.Contains(loCaseInsensitive) || options.Contains(loPartialKey);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i]->FieldNo() <= 0 || fields[i]->DataSet() != this)
+      DatabaseError("Field '" + fields[i]->DisplayName() + "' cannot be searched");
+    String name = QuoteIdentifier(columns_[static_cast<size_t>(fields[i]->FieldNo() - 1)].Name);
+    if (!where.empty()) where += " AND ";
+    if (values[i].IsNull()) {
+      where += name + " IS NULL";
+      continue;
+    }
+    args.push_back(values[i]);
+    String place = "?" + IntToStr(static_cast<Int64>(args.size()));
+    if (!text) {
+      where += name + " = " + place;
+    } else {
+      String column = options.Contains(loCaseInsensitive) ? "lower(" + name + ")" : name;
+      String wanted = options.Contains(loCaseInsensitive) ? "lower(" + place + ")" : place;
+      where += options.Contains(loPartialKey) ? "instr(" + column + ", " + wanted + ") = 1"
+                                              : column + " = " + wanted;
+    }
+  }
+  std::vector<TRecordPtr> rows = Query(where, args, false, 1, 0);
+  return rows.empty() ? nullptr : rows.front();
+}
+
+void TTable::CreateTable() {
+  CheckInactive();
+  CheckTableName();
+  if (FieldDefs().Count() == 0) DatabaseError("Table '" + FTableName + "' needs at least one field");
+  Connect(true);
+  try {
+    if (!ResolveTableName().empty()) DatabaseError("Table '" + FTableName + "' already exists");
+    String name = StripDesktopExtension(FTableName);
+    String autoIncName;
+    String columns;
+    for (Integer i = 0; i < FieldDefs().Count(); ++i) {
+      TFieldDef* def = FieldDefs().Items(i);
+      if (!IsSafeIdentifier(def->Name()) || IsRowIdName(def->Name()))
+        DatabaseError("Invalid field name '" + def->Name() + "'");
+      String column = QuoteIdentifier(def->Name()) + " " + DeclaredType(*def);
+      if (def->DataType() == ftAutoInc) {
+        if (!autoIncName.empty()) DatabaseError("Table '" + FTableName + "' can have only one AutoInc field");
+        autoIncName = def->Name();
+        column += " PRIMARY KEY AUTOINCREMENT";
+      } else if (def->Required()) {
+        column += " NOT NULL";
+      }
+      columns += (columns.empty() ? "" : ", ") + column;
+    }
+    std::vector<String> indexes;
+    for (Integer i = 0; i < index_defs_.Count(); ++i) {
+      TIndexDef* index = index_defs_.Items(i);
+      std::vector<String> names = SplitNames(index->Fields());
+      String list;
+      for (const String& field : names) {
+        if (FieldDefs().IndexOf(field) < 0) DatabaseError("Index field '" + field + "' not found");
+        list += (list.empty() ? "" : ", ") + QuoteIdentifier(field);
+        if (index->Options().Contains(ixCaseInsensitive)) list += " COLLATE NOCASE";
+        if (index->Options().Contains(ixDescending) && !index->Options().Contains(ixPrimary)) list += " DESC";
+      }
+      if (index->Options().Contains(ixPrimary)) {
+        if (!autoIncName.empty()) {
+          if (names.size() == 1 && SameText(names[0], autoIncName)) continue;
+          DatabaseError("Table '" + FTableName + "' has an AutoInc field, which is its primary key");
+        }
+        columns += ", PRIMARY KEY (" + list + ")";
+      } else {
+        String indexName = index->Name().empty() ? name + "_" + IntToStr(i) : name + "_" + index->Name();
+        if (!IsSafeIdentifier(indexName)) DatabaseError("Invalid index name '" + index->Name() + "'");
+        indexes.push_back(String(index->Options().Contains(ixUnique) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                          QuoteIdentifier(indexName) + " ON " + QuoteIdentifier(name) + " (" + list + ")");
+      }
+    }
+    connection_->Execute("BEGIN");
+    try {
+      connection_->Execute("CREATE TABLE " + QuoteIdentifier(name) + " (" + columns + ")");
+      for (const String& sql : indexes) connection_->Execute(sql);
+      connection_->Execute("COMMIT");
+    } catch (...) {
+      connection_->Execute("ROLLBACK");
+      throw;
+    }
+  } catch (const EDatabaseError& error) {
+    connection_.reset();
+    if (error.Message().find(FTableName) != String::npos) throw;
+    RaiseEngineError("Cannot create", error);
+  }
+  connection_.reset();
+}
+
+void TTable::EmptyTable() {
+  bool wasActive = Active();
+  if (wasActive) CheckBrowseMode();
+  CheckTableName();
+  Connect(false);
+  String name = wasActive ? stored_name_ : ResolveTableName();
+  if (name.empty()) {
+    if (!wasActive) connection_.reset();
+    DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+  }
+  try {
+    connection_->Execute("DELETE FROM " + QuoteIdentifier(name));
+  } catch (const EDatabaseError& error) {
+    if (!wasActive) connection_.reset();
+    RaiseEngineError("Cannot empty", error);
+  }
+  if (!wasActive) {
+    connection_.reset();
+    return;
+  }
+  InvalidateCache();
+  First();
+}
+
+void TTable::DeleteTable() {
+  CheckInactive();
+  CheckTableName();
+  Connect(false);
+  String name = ResolveTableName();
+  try {
+    if (name.empty())
+      DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+    connection_->Execute("DROP TABLE " + QuoteIdentifier(name));
+  } catch (...) {
+    connection_.reset();
+    throw;
+  }
+  connection_.reset();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Reading and writing bitmap (.bmp) files. Every read is bounds-checked; bad data raises
+// EInvalidGraphic.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/SysUtils.h"
+#include "platform/os/WinTypes.h"
+
+namespace graphics {
+
+struct BitmapImage {
+  int width = 0;
+  int height = 0;
+  int bitCount = 24;              // 1, 4, 8, 16, 24 or 32
+  bool rgb565 = false;            // 16 bits as 5-6-5 rather than 5-5-5
+  std::vector<COLORREF> palette;  // for 1, 4 and 8 bits
+  std::vector<uint32_t> pixels;   // 0xFFRRGGBB, top row first
+};
+
+// The largest image accepted: a side of 32767 and 2^25 pixels (128 MB) in all.
+constexpr int kMaxBitmapSide = 32767;
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 25;
+
+BitmapImage ReadBitmapFile(const uint8_t* data, size_t size);
+// `pixels` as in BitmapImage; indexed formats map each pixel to the nearest palette entry.
+std::vector<uint8_t> WriteBitmapFile(const BitmapImage& image);
+
+// The colour table a bitmap gets when it first takes an indexed format.
+std::vector<COLORREF> DefaultPalette(int bitCount);
+// The index of the palette entry nearest to `rgb` (0x00RRGGBB).
+int NearestIndex(const std::vector<COLORREF>& palette, uint32_t rgb);
+
+}  // namespace graphics

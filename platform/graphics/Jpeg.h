@@ -1,0 +1,45 @@
+#pragma once
+// The framework's jpeg unit: TJPEGImage, decoded with libjpeg-turbo.
+
+#include "platform/graphics/Graphics.h"
+
+// A JPEG picture. It keeps the compressed data it was loaded from and writes exactly those
+// bytes back; it never encodes again what it was given as JPEG.
+class TJPEGImage : public TGraphic {
+ public:
+  TJPEGImage();
+  ~TJPEGImage() override;
+  String ClassName() const override { return "TJPEGImage"; }
+  void Assign(TPersistent* Source) override;
+
+  Integer Width() const override { return FWidth; }
+  Integer Height() const override { return FHeight; }
+  // A JPEG image's size comes from its data.
+  void SetWidth(Integer) override {}
+  void SetHeight(Integer) override {}
+  bool Empty() const override { return FData.empty(); }
+  void Draw(TCanvas* canvas, const TRect& rect) override;
+
+  // Reads the rest of the stream and decodes it; EInvalidGraphic "JPEG error: ..." for data
+  // that is not a whole, sane JPEG image.
+  void LoadFromStream(TStream* stream) override;
+  void SaveToStream(TStream* stream) override;
+  std::unique_ptr<TGraphic> NewEmpty() const override { return std::make_unique<TJPEGImage>(); }
+
+  // The compressed bytes, as loaded.
+  const std::vector<uint8_t>& Data() const { return FData; }
+  void LoadFromData(std::vector<uint8_t> data);
+  // The decoded image.
+  TBitmap* Bitmap() { return FBitmap.get(); }
+  // Compresses a bitmap (assigning a TBitmap does this at quality 90).
+  void CompressBitmap(TBitmap* bitmap, int quality);
+
+ protected:
+  void AssignTo(TPersistent* Dest) override;
+
+ private:
+  std::vector<uint8_t> FData;
+  std::unique_ptr<TBitmap> FBitmap;
+  Integer FWidth = 0;
+  Integer FHeight = 0;
+};

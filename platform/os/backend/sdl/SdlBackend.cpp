@@ -1,0 +1,318 @@
+// The SDL backend: each top-level window is an SDL window showing the window's image; SDL's
+// events enter the window system's input queue with Windows key codes.
+
+#include <SDL.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/os/window/WindowState.h"
+
+namespace os {
+namespace {
+
+struct NativeWindow {
+  SDL_Window* window = nullptr;
+  HWND hwnd = nullptr;
+};
+
+BYTE VirtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<BYTE>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<BYTE>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<BYTE>(VK_F1 + (key - SDLK_F1));
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<BYTE>(VK_NUMPAD0 + 1 + (key - SDLK_KP_1));
+  switch (key) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_APPLICATION: return VK_APPS;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+SDL_SystemCursor SystemCursorOf(int id) {
+  switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend() {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      throw std::runtime_error(std::string("Cannot open a window: no display is available (") +
+                               SDL_GetError() +
+                               "). Start the program on a desktop session, or under xvfb-run.");
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) os::SetScreenSize(mode.w, mode.h);
+    SDL_StartTextInput();
+  }
+  ~SdlBackend() override {
+    for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
+    for (auto& [hwnd, native] : windows_) SDL_DestroyWindow(native.window);
+    SDL_Quit();
+  }
+
+  const char* Name() const override { return "sdl"; }
+  SIZE ScreenSize() override { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+  void CreateNativeWindow(HWND hwnd) override {
+    WindowObject* w = hwnd;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    bool popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
+    if (popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    if (w->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = SDL_CreateWindow(w->text.c_str(), w->rect.left, w->rect.top,
+                                          std::max(1, w->rect.Width()), std::max(1, w->rect.Height()), flags);
+    if (!window) throw std::runtime_error(std::string("Cannot create a window: ") + SDL_GetError());
+    windows_[hwnd] = NativeWindow{window, hwnd};
+    ids_[SDL_GetWindowID(window)] = hwnd;
+  }
+
+  void DestroyNativeWindow(HWND hwnd) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    ids_.erase(SDL_GetWindowID(it->second.window));
+    SDL_DestroyWindow(it->second.window);
+    windows_.erase(it);
+  }
+
+  void ShowNativeWindow(HWND hwnd, bool show, bool activate) override {
+    SDL_Window* window = WindowOf(hwnd);
+    if (!window) return;
+    if (!show) {
+      SDL_HideWindow(window);
+      return;
+    }
+    SDL_ShowWindow(window);
+    if (activate) SDL_RaiseWindow(window);
+    Present(hwnd, RECT{0, 0, hwnd->rect.Width(), hwnd->rect.Height()});
+  }
+
+  void MoveNativeWindow(HWND hwnd, const RECT& rect) override {
+    SDL_Window* window = WindowOf(hwnd);
+    if (!window) return;
+    int x, y, width, height;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    if (x != rect.left || y != rect.top) SDL_SetWindowPosition(window, rect.left, rect.top);
+    if (width != rect.Width() || height != rect.Height())
+      SDL_SetWindowSize(window, std::max(1, rect.Width()), std::max(1, rect.Height()));
+  }
+
+  void SetNativeTitle(HWND hwnd, const std::string& title) override {
+    if (SDL_Window* window = WindowOf(hwnd)) SDL_SetWindowTitle(window, title.c_str());
+  }
+
+  void SetNativeMaximized(HWND hwnd, bool maximized) override {
+    SDL_Window* window = WindowOf(hwnd);
+    if (!window) return;
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    if (maximized) SDL_MaximizeWindow(window);
+    else SDL_RestoreWindow(window);
+  }
+
+  void RaiseNativeWindow(HWND hwnd) override {
+    SDL_Window* window = WindowOf(hwnd);
+    if (window && (hwnd->style & WS_VISIBLE)) SDL_RaiseWindow(window);
+  }
+
+  void Present(HWND hwnd, const RECT& dirty) override {
+    SDL_Window* window = WindowOf(hwnd);
+    if (!window || !hwnd->surface) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    int stride = 0;
+    uint32_t* pixels = SurfacePixels(hwnd->surface, &stride);
+    RECT r = rects::Intersect(dirty, RECT{0, 0, std::min(SurfaceWidth(hwnd->surface), target->w),
+                                           std::min(SurfaceHeight(hwnd->surface), target->h)});
+    if (rects::Empty(r)) return;
+    SDL_LockSurface(target);
+    SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, pixels + r.top * stride + r.left,
+                      stride * 4, target->format->format,
+                      static_cast<uint8_t*>(target->pixels) + r.top * target->pitch +
+                          r.left * target->format->BytesPerPixel,
+                      target->pitch);
+    SDL_UnlockSurface(target);
+    SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
+    SDL_UpdateWindowSurfaceRects(window, &area, 1);
+  }
+
+  void SetNativeCursor(int cursorId) override {
+    SDL_SystemCursor shape = SystemCursorOf(cursorId);
+    auto it = cursors_.find(shape);
+    if (it == cursors_.end()) it = cursors_.emplace(shape, SDL_CreateSystemCursor(shape)).first;
+    if (it->second) SDL_SetCursor(it->second);
+  }
+
+  bool PumpEvents(int timeoutMs) override {
+    SDL_Event event;
+    bool any = false;
+    if (timeoutMs != 0) {
+      if (!SDL_WaitEventTimeout(&event, timeoutMs < 0 ? 1000 : timeoutMs)) return false;
+      Handle(event);
+      any = true;
+    }
+    while (SDL_PollEvent(&event)) {
+      Handle(event);
+      any = true;
+    }
+    return any;
+  }
+
+  bool CharsFromKeys() const override { return false; }
+  bool HasOwnClipboard() const override { return true; }
+  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  std::string GetClipboardText() override {
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+  }
+
+ private:
+  SDL_Window* WindowOf(HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.window;
+  }
+
+  HWND HwndOf(Uint32 windowId) {
+    auto it = ids_.find(windowId);
+    return it == ids_.end() ? nullptr : Win(it->second);
+  }
+
+  POINT ScreenPointOf(Uint32 windowId, int x, int y) {
+    HWND hwnd = HwndOf(windowId);
+    if (!hwnd) return POINT{x, y};
+    return POINT{hwnd->rect.left + x, hwnd->rect.top + y};
+  }
+
+  void Handle(const SDL_Event& event) {
+    InputEvent e;
+    switch (event.type) {
+      case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return;
+      case SDL_MOUSEMOTION:
+        e.kind = InputKind::MouseMove;
+        e.pt = ScreenPointOf(event.motion.windowID, event.motion.x, event.motion.y);
+        PostInput(e);
+        return;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        e.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
+        e.button = event.button.button == SDL_BUTTON_RIGHT ? 1 : event.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
+        e.pt = ScreenPointOf(event.button.windowID, event.button.x, event.button.y);
+        PostInput(e);
+        return;
+      case SDL_MOUSEWHEEL:
+        e.kind = InputKind::Wheel;
+        e.delta = event.wheel.y * WHEEL_DELTA;
+        e.pt = State().cursor;
+        PostInput(e);
+        return;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        e.kind = event.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
+        e.vk = VirtualKeyOf(event.key.keysym.sym);
+        if (e.vk == 0) return;
+        e.scan = static_cast<BYTE>(MapVirtualKeyA(e.vk, MAPVK_VK_TO_VSC));
+        e.extended = event.key.keysym.sym == SDLK_RALT || event.key.keysym.sym == SDLK_RCTRL ||
+                     (event.key.keysym.scancode >= SDL_SCANCODE_INSERT && event.key.keysym.scancode <= SDL_SCANCODE_UP);
+        PostInput(e);
+        return;
+      case SDL_TEXTINPUT: {
+        const auto& keys = State().asyncKeys;
+        if ((keys[VK_MENU] & 0x80) && !(keys[VK_CONTROL] & 0x80)) return;  // WM_SYSCHAR's
+        for (const char* p = event.text.text; *p; ++p) {
+          InputEvent c;
+          c.kind = InputKind::Char;
+          c.ch = static_cast<BYTE>(*p);
+          PostInput(c);
+        }
+        return;
+      }
+      default: return;
+    }
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& event) {
+    HWND hwnd = HwndOf(event.windowID);
+    if (!hwnd) return;
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: NativeResized(hwnd, event.data1, event.data2); break;
+      case SDL_WINDOWEVENT_MOVED: NativeMoved(hwnd, event.data1, event.data2); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: NativeActivated(hwnd); break;
+      case SDL_WINDOWEVENT_EXPOSED: NativeExposed(hwnd); break;
+      case SDL_WINDOWEVENT_MAXIMIZED: hwnd->maximized = true; break;
+      case SDL_WINDOWEVENT_RESTORED: hwnd->maximized = false; break;
+      case SDL_WINDOWEVENT_LEAVE: {
+        // Far outside every window, so the controls see the mouse leave.
+        InputEvent e;
+        e.kind = InputKind::MouseMove;
+        e.pt = POINT{-32000, -32000};
+        if (!GetCapture()) PostInput(e);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  std::unordered_map<HWND, NativeWindow> windows_;
+  std::unordered_map<Uint32, HWND> ids_;
+  std::unordered_map<int, SDL_Cursor*> cursors_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace os

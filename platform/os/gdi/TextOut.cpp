@@ -1,0 +1,200 @@
+// Text output and measuring: TextOutA, ExtTextOutA, extents and metrics.
+
+#include "platform/os/gdi/TextOut.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace os::gdi {
+
+namespace {
+
+FontObject* FontObjectOf(HDC dc) {
+  HGDIOBJ font = dc->state.font;
+  if (!font || font->type != OBJ_FONT) font = GetStockObject(SYSTEM_FONT);
+  return static_cast<FontObject*>(font);
+}
+
+void FillLogical(HDC dc, RECT r, COLORREF color, const RECT* clip) {
+  if (clip) r = IntersectRects(r, *clip);
+  if (RectEmpty(r)) return;
+  FillSurfaceRect(dc, ToSurface(dc, r), PixelOf(color));
+}
+
+}  // namespace
+
+const FontFace& FaceOf(HDC dc) {
+  FontObject* font = FontObjectOf(dc);
+  if (!font->face) font->face = FindFontFace(font->log);
+  return *font->face;
+}
+
+const LOGFONTA& LogFontOf(HDC dc) { return FontObjectOf(dc)->log; }
+
+int MeasureText(const FontFace& face, std::string_view text, int tabWidth, int tabOrigin) {
+  int width = 0;
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = NextCodePoint(text.data(), text.size(), i);
+    if (c == '\t') {
+      if (tabWidth > 0) width = ((width + tabOrigin) / tabWidth + 1) * tabWidth - tabOrigin;
+      continue;
+    }
+    width += face.Glyph(c).advance;
+  }
+  return width;
+}
+
+void PaintText(HDC dc, int x, int top, std::string_view text, const RECT* clip, int tabWidth,
+               int underlineIndex) {
+  if (!dc->surface || text.empty()) return;
+  const FontFace& face = FaceOf(dc);
+  const LOGFONTA& log = LogFontOf(dc);
+  POINT at = ToSurface(dc, x, top);
+  double baseline = at.y + face.Ascent();
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  glyphs.clear();
+  int pen = 0;
+  int underlineFrom = -1, underlineTo = -1;
+  for (size_t i = 0; i < text.size();) {
+    size_t start = i;
+    char32_t c = NextCodePoint(text.data(), text.size(), i);
+    if (c == '\t') {
+      if (tabWidth > 0) pen = (pen / tabWidth + 1) * tabWidth;
+      continue;
+    }
+    GlyphInfo g = face.Glyph(c);
+    if (static_cast<int>(start) == underlineIndex) {
+      underlineFrom = pen;
+      underlineTo = pen + g.advance;
+    }
+    if (c != ' ') glyphs.push_back(cairo_glyph_t{g.index, double(at.x + pen), baseline});
+    pen += g.advance;
+  }
+
+  RECT device{};
+  if (clip) {
+    device = RECT{clip->left + dc->state.viewportOrg.x, clip->top + dc->state.viewportOrg.y,
+                  clip->right + dc->state.viewportOrg.x, clip->bottom + dc->state.viewportOrg.y};
+  }
+  COLORREF color = dc->state.textColor;
+  if (!glyphs.empty()) {
+    cairo_t* cr = CairoFor(dc, clip ? &device : nullptr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    cairo_set_scaled_font(cr, face.Scaled());
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    cairo_surface_flush(dc->surface->image);
+  }
+  int thickness = std::max(1, face.EmPixels() / 14);
+  auto line = [&](int from, int to, int y) {
+    FillLogical(dc, RECT{x + from, y, x + to, y + thickness}, color, clip);
+  };
+  int underlineY = top + face.Ascent() + std::max(1, face.Descent() / 3);
+  if (log.lfUnderline) line(0, pen, underlineY);
+  else if (underlineFrom >= 0) line(underlineFrom, underlineTo, underlineY);
+  if (log.lfStrikeOut) line(0, pen, top + face.Ascent() - std::max(1, face.Ascent() * 3 / 10));
+}
+
+}  // namespace os::gdi
+
+using namespace os::gdi;
+
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
+  return ExtTextOutA(dc, x, y, 0, nullptr, text, length, nullptr);
+}
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text,
+                 int length, const int* dx) {
+  if (!dc) return FALSE;
+  if (!text) length = 0;
+  if (length < 0) length = static_cast<int>(std::strlen(text));
+  std::string_view run(text ? text : "", static_cast<size_t>(length));
+  const FontFace& face = FaceOf(dc);
+  int width = 0;
+  if (dx) {
+    for (int i = 0; i < length; ++i) width += dx[i];
+  } else {
+    width = MeasureText(face, run);
+  }
+  UINT align = dc->state.textAlign;
+  bool updateCp = (align & TA_UPDATECP) != 0;
+  if (updateCp) {
+    x = dc->state.position.x;
+    y = dc->state.position.y;
+  }
+  int left = x;
+  if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
+  else if (align & TA_RIGHT) left = x - width;
+  int top = y;
+  if ((align & TA_BASELINE) == TA_BASELINE) top = y - face.Ascent();
+  else if (align & TA_BOTTOM) top = y - face.Height();
+
+  const RECT* clip = (options & ETO_CLIPPED) && rect ? rect : nullptr;
+  if ((options & ETO_OPAQUE) && rect) FillLogical(dc, *rect, dc->state.bkColor, nullptr);
+  if (dc->state.bkMode == OPAQUE && width > 0)
+    FillLogical(dc, RECT{left, top, left + width, top + face.Height()}, dc->state.bkColor, clip);
+  if (dx) {
+    // Spaced output: each character at its own position.
+    int pen = left;
+    for (size_t i = 0; i < run.size();) {
+      size_t start = i;
+      NextCodePoint(run.data(), run.size(), i);
+      PaintText(dc, pen, top, run.substr(start, i - start), clip);
+      for (size_t k = start; k < i; ++k) pen += dx[k];
+    }
+  } else {
+    PaintText(dc, left, top, run, clip);
+  }
+  if (updateCp) {
+    if ((align & TA_CENTER) == TA_CENTER) {
+    } else if (align & TA_RIGHT) {
+      dc->state.position.x = left;
+    } else {
+      dc->state.position.x = left + width;
+    }
+  }
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size) {
+  if (!dc || !size) return FALSE;
+  if (!text) length = 0;
+  if (length < 0) length = static_cast<int>(std::strlen(text));
+  const FontFace& face = FaceOf(dc);
+  size->cx = MeasureText(face, std::string_view(text ? text : "", static_cast<size_t>(length)));
+  size->cy = face.Height();
+  return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
+  if (!dc || !metrics) return FALSE;
+  const FontFace& face = FaceOf(dc);
+  const LOGFONTA& log = LogFontOf(dc);
+  TEXTMETRICA m;
+  m.tmHeight = face.Height();
+  m.tmAscent = face.Ascent();
+  m.tmDescent = face.Descent();
+  m.tmInternalLeading = std::max(0, face.InternalLeading());
+  m.tmExternalLeading = 0;
+  m.tmAveCharWidth = face.AveCharWidth();
+  m.tmMaxCharWidth = face.MaxCharWidth();
+  m.tmWeight = log.lfWeight ? log.lfWeight : FW_NORMAL;
+  m.tmItalic = log.lfItalic;
+  m.tmUnderlined = log.lfUnderline;
+  m.tmStruckOut = log.lfStrikeOut;
+  m.tmCharSet = log.lfCharSet;
+  m.tmPitchAndFamily = face.Glyph('i').advance == face.Glyph('W').advance ? FIXED_PITCH : VARIABLE_PITCH;
+  *metrics = m;
+  return TRUE;
+}
+
+int GetTextFaceA(HDC dc, int size, char* faceName) {
+  if (!dc) return 0;
+  const std::string& family = FaceOf(dc).Family();
+  if (!faceName) return static_cast<int>(family.size()) + 1;
+  if (size <= 0) return 0;
+  size_t n = std::min(family.size(), static_cast<size_t>(size - 1));
+  std::memcpy(faceName, family.data(), n);
+  faceName[n] = '\0';
+  return static_cast<int>(n);
+}

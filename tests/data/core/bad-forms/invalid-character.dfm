@@ -1,0 +1,3 @@
+object Form1: TTestForm
+  Left = 5;
+end

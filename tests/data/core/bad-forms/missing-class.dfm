@@ -1,0 +1,4 @@
+object Form1: TTestForm
+  object Grid1:
+  end
+end

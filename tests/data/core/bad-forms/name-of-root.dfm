@@ -1,0 +1,4 @@
+object Form1: TTestForm
+  object Form1: TTestControl
+  end
+end

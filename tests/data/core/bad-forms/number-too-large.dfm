@@ -1,0 +1,3 @@
+object Form1: TTestForm
+  Left = 99999999999999999999
+end

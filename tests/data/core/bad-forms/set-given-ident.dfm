@@ -1,0 +1,5 @@
+object Form1: TTestForm
+  object Grid1: TTestGrid
+    Options = goEditing
+  end
+end

@@ -1,0 +1,3 @@
+object Form1: TTestForm
+  Left.Low = 1
+end

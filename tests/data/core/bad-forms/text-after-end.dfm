@@ -1,0 +1,4 @@
+object Form1: TTestForm
+end
+object Form2: TTestForm
+end

@@ -1,0 +1,5 @@
+object Form1: TTestForm
+  object Grid1: TTestGrid
+    OnClick = Grid1Click
+  end
+end

@@ -1,0 +1,3 @@
+object Form1: TTestForm
+  Caption = 'TVelmora V2.4 Demo
+end

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "FormTestClasses.h"
+#include "platform/core/FormResources.h"
+
+using namespace coretest;
+
+namespace {
+
+// The shape of the demo's main form: a panel holding a control, a grid that refers forward
+// to a data source, the data source referring to a table stored as active.
+const char* const kMainForm = R"(object Form1: TTestForm
+  Left = 197
+  Width = 800
+  Caption = 'TVelmora V2.4 Demo'
+  Font.Height = -11
+  Font.Name = 'Verdana'
+  OnClick = FormClick
+  object Panel1: TTestControl
+    Left = 0
+    Width = 792
+    object Button1: TTestControl
+      Left = 5
+      Width = 75
+      Caption = 'Autosize On'
+    end
+  end
+  object Grid1: TTestGrid
+    Left = 0
+    Width = 792
+    Color = clTeal
+    Font.Color = clNavy
+    Font.Style = [fsBold]
+    DataSource = DataSource1
+    Options = [goEditing, goTitles, goIndicator]
+    OnColEnter = GridColEnter
+    ScrollBars = ssHorizontal
+    RowSizingAllowed = True
+    ReportCaption = 'It''s a'#13#10'report' +
+      ' of records'
+    Lines.Strings = (
+      'first'
+      'second')
+    Columns = <
+      item
+        FieldName = 'Species No'
+        Width = 40
+        Font.Name = 'Arial'
+      end
+      item
+        FieldName = 'Category'
+      end>
+    BackgroundPicture.Data = {
+      03000000414243}
+  end
+  object Table1: TTestTable
+    TableName = 'BioLife.DB'
+    Active = True
+  end
+  object DataSource1: TTestDataSource
+    DataSet = Table1
+  end
+end
+)";
+
+class FormReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    Log().clear();
+  }
+};
+
+TEST_F(FormReading, ComponentsAreCreatedInStoredOrderOwnedByTheRootAndBoundToFields) {
+  TTestForm form(nullptr);
+  ReadComponentFromText(kMainForm, &form);
+  EXPECT_EQ(form.Name(), "Form1");
+  std::vector<String> names;
+  for (Integer i = 0; i < form.ComponentCount(); ++i) names.push_back(form.Components(i)->Name());
+  EXPECT_EQ(names, (std::vector<String>{"Panel1", "Button1", "Grid1", "Table1", "DataSource1"}));
+  ASSERT_NE(form.Grid1, nullptr);
+  EXPECT_EQ(form.Grid1->Name(), "Grid1");
+  EXPECT_EQ(form.Table1, form.FindComponent("Table1"));
+  EXPECT_EQ(form.Panel1->FChildren.size(), 1u);  // nested inside its block's component
+  EXPECT_EQ(form.Panel1->FChildren[0]->FCaption, "Autosize On");
+  EXPECT_EQ(form.Grid1->FParent, &form);
+}
+
+TEST_F(FormReading, ValuesOfEveryKindArrive) {
+  TTestForm form(nullptr);
+  ReadComponentFromText(kMainForm, &form);
+  TTestGrid& grid = *form.Grid1;
+  EXPECT_EQ(form.FLeft, 197);
+  EXPECT_EQ(form.FFont->FName, "Verdana");  // into the object the form already owns
+  EXPECT_EQ(grid.FColor, 0x808000);
+  EXPECT_EQ(grid.FFont->FColor, 0x800000);
+  EXPECT_EQ(grid.FFont->FStyle, TSet<TTestFontStyle>{fsBold});
+  EXPECT_EQ(grid.FScrollBars, ssHorizontal);
+  EXPECT_EQ(grid.FReportCaption, "It's a\r\nreport of records");
+  EXPECT_EQ(grid.FLines.Text(), "first\r\nsecond");
+  ASSERT_EQ(grid.FColumns->Count(), 2);
+  auto* first = static_cast<TTestColumn*>(grid.FColumns->Items(0));
+  EXPECT_EQ(first->FFieldName, "Species No");
+  EXPECT_EQ(first->FWidth, 40);
+  EXPECT_EQ(first->FFont->FName, "Arial");
+  EXPECT_EQ(static_cast<TTestColumn*>(grid.FColumns->Items(1))->FWidth, 64);
+  EXPECT_EQ(grid.FBackgroundPicture->FBytes, (std::vector<uint8_t>{'A', 'B', 'C'}));
+}
+
+TEST_F(FormReading, PropertiesApplyInStoredOrderThroughWritersOrFields) {
+  TTestForm form(nullptr);
+  ReadComponentFromText(kMainForm, &form);
+  // Options (inherited) comes before RowSizingAllowed, whose writer adds the bit that the
+  // Options writer clears: stored in this order, row sizing survives.
+  EXPECT_TRUE(form.Grid1->FOptions.Contains(goRowSizing));
+  EXPECT_TRUE(form.Grid1->FOptions.Contains(goIndicator));
+  std::vector<String> writers;
+  for (const String& entry : Log())
+    if (entry.rfind("Set", 0) == 0) writers.push_back(entry);
+  EXPECT_EQ(writers, (std::vector<String>{"SetWidth 800", "SetWidth 792", "SetWidth 75", "SetWidth 792",
+                                          "SetOptions", "SetScrollBars", "SetRowSizingAllowed"}));
+  // Left has no writer: it went straight into the field, and no writer logged it.
+  EXPECT_EQ(form.Panel1->FLeft, 0);
+}
+
+TEST_F(FormReading, ReferencesAndEventsAreResolvedByName) {
+  TTestForm form(nullptr);
+  ReadComponentFromText(kMainForm, &form);
+  EXPECT_EQ(form.Grid1->FDataSource, form.DataSource1);  // named before it was read
+  EXPECT_EQ(form.DataSource1->FDataSet, form.Table1);
+  ASSERT_TRUE(form.Grid1->FOnColEnter.Assigned());
+  EXPECT_FALSE(form.Grid1->FBaseOnColEnter.Assigned());
+  EXPECT_EQ(form.Grid1->FOnColEnter.Data(), &form);
+  Log().clear();
+  form.Grid1->FOnColEnter(form.Grid1);
+  form.FOnClick(&form);
+  EXPECT_EQ(Log(), (std::vector<String>{"GridColEnter", "FormClick"}));
+}
+
+TEST_F(FormReading, LoadedRunsAfterTheWholeDescriptionInCreationOrder) {
+  TTestForm form(nullptr);
+  ReadComponentFromText(kMainForm, &form);
+  std::vector<String> loaded;
+  for (const String& entry : Log())
+    if (entry.rfind("Loaded", 0) == 0) loaded.push_back(entry);
+  EXPECT_EQ(loaded, (std::vector<String>{"Loaded Form1", "Loaded Grid1", "Loaded Table1"}));
+  EXPECT_TRUE(form.Grid1->FSawDataSourceInLoaded);
+  EXPECT_TRUE(form.Table1->FOpened);  // opened by Loaded, its TableName read by then
+  for (Integer i = 0; i < form.ComponentCount(); ++i) {
+    EXPECT_FALSE(form.Components(i)->IsLoading()) << form.Components(i)->Name();
+    EXPECT_FALSE(form.Components(i)->ComponentState().Contains(TComponentStateItem::csReading));
+  }
+  EXPECT_FALSE(form.IsLoading());
+}
+
+TEST_F(FormReading, ADesigningRootReadsDesigningComponents) {
+  TTestForm form(nullptr);
+  form.SetDesigning(true);
+  ReadComponentFromText(kMainForm, &form);
+  EXPECT_TRUE(form.Grid1->IsDesigning());
+  EXPECT_TRUE(form.Panel1->FChildren[0]->IsDesigning());
+}
+
+TEST_F(FormReading, DestroyingTheRootFreesAndNotifies) {
+  auto* form = new TTestForm(nullptr);
+  ReadComponentFromText(kMainForm, form);
+  delete form->Table1;  // the data source asked to be told
+  EXPECT_EQ(form->DataSource1->FDataSet, nullptr);
+  delete form->DataSource1;
+  EXPECT_EQ(form->Grid1->FDataSource, nullptr);
+  delete form;  // frees the rest; LeakSanitizer checks
+}
+
+TEST_F(FormReading, ARootCanBeCreatedFromItsDescriptionsClass) {
+  TComponent application(nullptr);
+  TComponent* first = CreateComponentFromText(kMainForm, &application);
+  TComponent* second = CreateComponentFromText(kMainForm, &application);
+  EXPECT_EQ(first->Owner(), &application);
+  EXPECT_EQ(first->Name(), "Form1");
+  EXPECT_EQ(second->Name(), "Form1_1");  // a second instance takes the next free name
+  EXPECT_NE(dynamic_cast<TTestForm*>(second)->Grid1, nullptr);
+}
+
+TEST_F(FormReading, BuiltInDescriptionsAreFoundByClassName) {
+  RegisterFormDescription("TTestForm", kMainForm);
+  TTestForm form(nullptr);
+  EXPECT_TRUE(ReadComponentRes(&form));
+  EXPECT_NE(form.Grid1, nullptr);
+  TTestTable table(nullptr);
+  EXPECT_FALSE(ReadComponentRes(&table));
+}
+
+TEST_F(FormReading, LargeBinaryDataReadsBack) {
+  // About the size of the demo's background bitmap.
+  std::vector<uint8_t> bytes(790 * 1024);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+  TTestForm form(nullptr);
+  auto* grid = new TTestGrid(&form);
+  grid->SetName("Grid1");
+  grid->SetParentComponent(&form);
+  grid->FBackgroundPicture->FBytes = bytes;
+  String text = WriteComponentToText(&form);
+  EXPECT_LT(text.size(), bytes.size() * 9 / 4);  // hex, 64 digits a line
+  TTestForm back(nullptr);
+  ReadComponentFromText(text, &back);
+  ASSERT_NE(back.Grid1, nullptr);
+  EXPECT_EQ(back.Grid1->FBackgroundPicture->FBytes, bytes);
+}
+
+}  // namespace
+
+#include "EmbeddedForm.dfm.h"
+
+namespace {
+
+TEST_F(FormReading, ADescriptionEmbeddedByTheBuildIsReadWithoutAnyFile) {
+  RegisterFormDescription("TTestForm", EmbeddedForm_dfm);
+  TTestForm form(nullptr);
+  ASSERT_TRUE(ReadComponentRes(&form));
+  EXPECT_EQ(form.FCaption, "Built in");
+  ASSERT_NE(form.Grid1, nullptr);
+  EXPECT_EQ(form.Grid1->FReportCaption, "Data Printout");
+  EXPECT_TRUE(form.Grid1->FRowSizingAllowed);
+}
+
+}  // namespace

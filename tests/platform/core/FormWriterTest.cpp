@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "FormTestClasses.h"
+
+using namespace coretest;
+
+namespace {
+
+class TUnregisteredComponent : public TComponent {
+ public:
+  using TComponent::TComponent;
+  String ClassName() const override { return "TUnregisteredComponent"; }
+};
+
+class FormWriting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    Log().clear();
+  }
+};
+
+TEST_F(FormWriting, AFreshComponentWritesOnlyWhatTheStorageRuleKeeps) {
+  TTestForm form(nullptr);
+  form.SetName("Form1");
+  auto* grid = new TTestGrid(&form);
+  grid->SetName("Grid1");
+  grid->SetParentComponent(&form);
+  EXPECT_EQ(WriteComponentToText(&form),
+            "object Form1: TTestForm\n"
+            "  Left = 0\n"
+            "  Width = 0\n"
+            "  Font.Height = -11\n"
+            "  object Grid1: TTestGrid\n"
+            "    Left = 0\n"
+            "    Width = 0\n"
+            "    Font.Height = -11\n"
+            "    ReportCaption = ''\n"
+            "  end\n"
+            "end\n");
+}
+
+TEST_F(FormWriting, ChangedValuesAreWrittenInDeclaredOrderInheritedFirst) {
+  TTestForm form(nullptr);
+  form.SetName("Form1");
+  auto* table = new TTestTable(&form);
+  table->SetName("Table1");
+  auto* source = new TTestDataSource(&form);
+  source->SetName("DataSource1");
+  source->SetDataSet(table);
+  auto* grid = new TTestGrid(&form);
+  grid->SetName("Grid1");
+  grid->SetParentComponent(&form);
+  grid->FRowSizingAllowed = true;
+  grid->FOptions = {goTitles};
+  grid->FDefaultDrawing = true;
+  grid->FScrollBars = ssNone;
+  grid->FColor = 0x800000;
+  grid->FColor = 0x123456;
+  grid->SetDataSource(source);
+  grid->FOnColEnter = TNotifyEvent(&form, &TTestForm::GridColEnter, "GridColEnter");
+  grid->FBaseOnColEnter = TNotifyEvent(&form, &TTestForm::FormClick, "FormClick");  // not published any more
+  String text = WriteComponentToText(&form);
+  const char* expected =
+      "  object Grid1: TTestGrid\n"
+      "    Left = 0\n"
+      "    Width = 0\n"
+      "    Color = 1193046\n"
+      "    Font.Height = -11\n"
+      "    DataSource = DataSource1\n"
+      "    DefaultDrawing = True\n"
+      "    OnColEnter = GridColEnter\n"
+      "    Options = [goTitles]\n"
+      "    ScrollBars = ssNone\n"
+      "    RowSizingAllowed = True\n"
+      "    ReportCaption = ''\n"
+      "  end\n";
+  EXPECT_NE(text.find(expected), String::npos) << text;
+  // The root writes its controls first, then what it owns outside them, in ownership order.
+  EXPECT_LT(text.find("object Grid1"), text.find("object Table1"));
+  EXPECT_LT(text.find("object Table1"), text.find("object DataSource1"));
+}
+
+// Writes, reads back into a new root, writes again: the texts and the values agree.
+TEST_F(FormWriting, RoundTripKeepsEveryValue) {
+  TTestForm form(nullptr);
+  form.SetName("Form1");
+  form.FCaption = "Caf\xC3\xA9 'quoted'\ttab";
+  form.FRatio = 0.1;
+  form.FOnClick = TNotifyEvent(&form, &TTestForm::FormClick, "FormClick");
+  auto* panel = new TTestControl(&form);
+  panel->SetName("Panel1");
+  panel->SetParentComponent(&form);
+  auto* button = new TTestControl(&form);
+  button->SetName("Button1");
+  button->SetParentComponent(panel);
+  button->FColor = 0xFFFFFF;
+  button->FFont->FStyle = {fsBold, fsUnderline};
+  auto* grid = new TTestGrid(&form);
+  grid->SetName("Grid1");
+  grid->SetParentComponent(panel);
+  grid->FExportDelimiter = Quote;
+  grid->FBigNumber = -9223372036854775807LL - 1;
+  grid->FLines.SetText("a\r\n\r\nc'");
+  auto* column = static_cast<TTestColumn*>(grid->FColumns->Add());
+  column->FFieldName = "Name";
+  column->FFont->FHeight = -13;
+  grid->FColumns->Add();
+  grid->FBackgroundPicture->FBytes = {0, 1, 2, 255};
+  grid->FLeft = -5;
+
+  String text = WriteComponentToText(&form);
+  TTestForm back(nullptr);
+  ReadComponentFromText(text, &back);
+  EXPECT_EQ(WriteComponentToText(&back), text);
+  EXPECT_EQ(back.FCaption, form.FCaption);
+  EXPECT_EQ(back.FRatio, 0.1);
+  EXPECT_EQ(back.Panel1->FChildren.size(), 2u);
+  ASSERT_NE(back.Grid1, nullptr);
+  EXPECT_EQ(back.Grid1->FParent, back.Panel1);
+  EXPECT_EQ(back.Grid1->FBigNumber, grid->FBigNumber);
+  EXPECT_EQ(back.Grid1->FLines.Text(), "a\r\n\r\nc'");
+  EXPECT_EQ(back.Grid1->FColumns->Count(), 2);
+  EXPECT_EQ(static_cast<TTestColumn*>(back.Grid1->FColumns->Items(0))->FFont->FHeight, -13);
+  EXPECT_EQ(back.Grid1->FBackgroundPicture->FBytes, grid->FBackgroundPicture->FBytes);
+  EXPECT_EQ(back.Grid1->FExportDelimiter, Quote);
+  EXPECT_EQ(back.Panel1->FChildren[0]->FFont->FStyle, (TSet<TTestFontStyle>{fsBold, fsUnderline}));
+  EXPECT_NE(text.find("Color = clWhite"), String::npos);
+  EXPECT_NE(text.find("Caption = 'Caf'#195#169' ''quoted'''#9'tab'"), String::npos) << text;
+  Log().clear();
+  back.FOnClick(&back);
+  EXPECT_EQ(Log(), std::vector<String>{"FormClick"});
+}
+
+TEST_F(FormWriting, AnUnnamedReferenceOrUnregisteredClassIsNotWrittenSilently) {
+  TTestForm form(nullptr);
+  auto* grid = new TTestGrid(&form);
+  grid->SetParentComponent(&form);
+  auto* source = new TTestDataSource(&form);  // no name: a description cannot name it
+  grid->SetDataSource(source);
+  String text = WriteComponentToText(&form);
+  EXPECT_EQ(text.find("DataSource ="), String::npos);
+  EXPECT_NE(text.find("object TTestGrid"), String::npos);
+
+  TUnregisteredComponent loose(nullptr);
+  try {
+    WriteComponentToText(&loose);
+    FAIL();
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Class TUnregisteredComponent is not registered");
+  }
+}
+
+}  // namespace

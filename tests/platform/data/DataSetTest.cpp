@@ -1,0 +1,363 @@
+#include "tests/platform/data/DataTestSupport.h"
+
+// Navigation -------------------------------------------------------------------------------
+
+class NavigationTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    table_ = CreateFish(100);
+    table_->Open();
+  }
+  Integer Count() { return table_->FieldByName("Count")->AsInteger(); }
+  TTable* table_ = nullptr;
+};
+
+TEST_F(NavigationTest, OpenStandsOnTheFirstRecordWithBofSet) {
+  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_TRUE(table_->Bof());
+  EXPECT_FALSE(table_->Eof());
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(table_->RecordCount(), 100);
+  EXPECT_EQ(table_->RecNo(), 1);
+}
+
+TEST_F(NavigationTest, WalkFromFirstToEofVisitsEveryRecordOnceInOrder) {
+  Integer expected = 1;
+  for (table_->First(); !table_->Eof(); table_->Next()) EXPECT_EQ(Count(), expected++);
+  EXPECT_EQ(expected, 101);
+  EXPECT_EQ(Count(), 100);  // Eof leaves the last record current
+  Integer back = 100;
+  for (table_->Last(); !table_->Bof(); table_->Prior()) EXPECT_EQ(Count(), back--);
+  EXPECT_EQ(back, 0);
+}
+
+TEST_F(NavigationTest, MoveByAndRecNoReachAnyRecord) {
+  struct Case { Integer from, by, moved, count; bool eof, bof; };
+  const Case cases[] = {
+      {1, 10, 10, 11, false, false}, {1, 99, 99, 100, false, false}, {1, 150, 99, 100, true, false},
+      {100, -99, -99, 1, false, false}, {100, -500, -99, 1, false, true}, {50, 3, 3, 53, false, false},
+  };
+  for (const Case& c : cases) {
+    table_->SetRecNo(c.from);
+    ASSERT_EQ(Count(), c.from);
+    EXPECT_EQ(table_->MoveBy(c.by), c.moved) << c.from << " by " << c.by;
+    EXPECT_EQ(Count(), c.count) << c.from << " by " << c.by;
+    EXPECT_EQ(table_->Eof(), c.eof) << c.from << " by " << c.by;
+    EXPECT_EQ(table_->Bof(), c.bof) << c.from << " by " << c.by;
+    EXPECT_EQ(table_->RecNo(), c.count);
+  }
+}
+
+TEST_F(NavigationTest, LocateAndLookupFindWithoutLoadingTheTable) {
+  EXPECT_TRUE(table_->Locate("Name", Variant("Fish 42"), {}));
+  EXPECT_EQ(Count(), 42);
+  EXPECT_TRUE(table_->Locate("Name", Variant("fish 7"), {loCaseInsensitive}));
+  EXPECT_EQ(Count(), 7);
+  EXPECT_TRUE(table_->Locate("Name", Variant("Fish 9"), {loPartialKey}));
+  EXPECT_EQ(Count(), 9);
+  EXPECT_FALSE(table_->Locate("Name", Variant("Shark"), {}));
+  EXPECT_EQ(Count(), 9);  // not moved
+  EXPECT_EQ(table_->Lookup("Count", Variant(12), "Name").AsString(), "Fish 12");
+  EXPECT_TRUE(table_->Lookup("Count", Variant(1000), "Name").IsNull());
+  EXPECT_EQ(Count(), 9);
+}
+
+TEST_F(NavigationTest, BookmarksReturnCompareAndGoStale) {
+  table_->SetRecNo(10);
+  TBookmark ten = table_->GetBookmark();
+  table_->SetRecNo(80);
+  TBookmark eighty = table_->GetBookmark();
+  table_->First();
+  table_->GotoBookmark(ten);
+  EXPECT_EQ(Count(), 10);
+  table_->GotoBookmark(eighty);
+  EXPECT_EQ(Count(), 80);
+  EXPECT_LT(table_->CompareBookmarks(ten, eighty), 0);
+  EXPECT_GT(table_->CompareBookmarks(eighty, ten), 0);
+  EXPECT_EQ(table_->CompareBookmarks(ten, ten), 0);
+  EXPECT_TRUE(table_->BookmarkValid(ten));
+  table_->GotoBookmark(ten);
+  table_->Delete();
+  EXPECT_FALSE(table_->BookmarkValid(ten));
+  EXPECT_THROW(table_->GotoBookmark(ten), EDatabaseError);
+  EXPECT_EQ(Count(), 11);  // the next record took the deleted one's place
+}
+
+TEST_F(NavigationTest, IndexFieldNamesOrdersWithNullsFirstBothWays) {
+  Exec("UPDATE Fish SET Length = 1000 WHERE Count > 90");
+  Exec("UPDATE Fish SET Length = NULL WHERE Count IN (5, 50, 95)");
+  table_->Refresh();
+  table_->SetIndexFieldNames("Length");
+  std::vector<Integer> forward, backward;
+  for (table_->First(); !table_->Eof(); table_->Next()) forward.push_back(Count());
+  for (table_->Last(); !table_->Bof(); table_->Prior()) backward.push_back(Count());
+  ASSERT_EQ(forward.size(), 100u);
+  EXPECT_EQ(std::vector<Integer>(forward.begin(), forward.begin() + 7),
+            (std::vector<Integer>{5, 50, 95, 1, 2, 3, 4}));
+  // Equal lengths stand in the order the records were added.
+  std::vector<Integer> tail(forward.end() - 9, forward.end());
+  EXPECT_EQ(tail, (std::vector<Integer>{91, 92, 93, 94, 96, 97, 98, 99, 100}));
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(forward, backward);
+}
+
+// Editing ---------------------------------------------------------------------------------
+
+class EditingTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    table_ = CreateFish(5);
+    table_->Open();
+  }
+  TField* Field(const char* name) { return table_->FieldByName(name); }
+  TTable* table_ = nullptr;
+};
+
+TEST_F(EditingTest, AppendThenMoveWithoutChangeLeavesNoRecord) {
+  table_->Last();
+  table_->Append();
+  EXPECT_EQ(table_->State(), dsInsert);
+  table_->Next();  // as a grid does after its own append at the end
+  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_TRUE(table_->Eof());
+  EXPECT_EQ(Field("Count")->AsInteger(), 5);
+  EXPECT_EQ(table_->RecordCount(), 5);
+
+  table_->Append();
+  table_->Prior();  // the cancel puts it back on the last record, and Prior goes on from there
+  EXPECT_EQ(table_->RecordCount(), 5);
+  EXPECT_EQ(Field("Count")->AsInteger(), 4);
+}
+
+TEST_F(EditingTest, AppendThenMoveAfterAChangePostsTheRecord) {
+  table_->Append();
+  Field("Name")->SetAsString("Guppy");
+  Field("Count")->SetAsInteger(6);
+  EXPECT_TRUE(table_->Modified());
+  table_->First();
+  EXPECT_EQ(table_->RecordCount(), 6);
+  table_->Last();
+  EXPECT_EQ(Field("Name")->AsString(), "Guppy");
+  EXPECT_GT(Field("ID")->AsInteger(), 5);  // numbered by the engine
+}
+
+TEST_F(EditingTest, DefaultsFromOnNewRecordAreNotAChange) {
+  table_->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("Name")->SetAsString("(new)"); };
+  table_->Append();
+  EXPECT_EQ(Field("Name")->AsString(), "(new)");
+  EXPECT_FALSE(table_->Modified());
+  table_->Prior();
+  EXPECT_EQ(table_->RecordCount(), 5);
+}
+
+TEST_F(EditingTest, InsertStandsBeforeTheCurrentRecordAndCancelReturns) {
+  table_->SetRecNo(3);
+  table_->Insert();
+  EXPECT_TRUE(Field("Name")->IsNull());
+  table_->Cancel();
+  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(Field("Count")->AsInteger(), 3);
+}
+
+TEST_F(EditingTest, EditPostAndCancel) {
+  table_->SetRecNo(2);
+  table_->Edit();
+  EXPECT_EQ(table_->State(), dsEdit);
+  Field("Name")->SetAsString("Changed");
+  table_->Cancel();
+  EXPECT_EQ(Field("Name")->AsString(), "Fish 2");
+  table_->Edit();
+  Field("Name")->SetAsString("Changed");
+  table_->Post();
+  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(Field("Name")->AsString(), "Changed");
+  EXPECT_EQ(Field("Count")->AsInteger(), 2);
+  table_->Close();
+  table_->Open();
+  EXPECT_TRUE(table_->Locate("Name", Variant("Changed"), {}));
+}
+
+TEST_F(EditingTest, WritingOutsideEditAndReadOnlyAreRefused) {
+  EXPECT_THROW(Field("Name")->SetAsString("x"), EDatabaseError);
+  table_->Edit();
+  EXPECT_THROW(Field("ID")->SetAsInteger(99), EDatabaseError);  // engine-numbered
+  table_->Cancel();
+  Field("Count")->SetReadOnly(true);
+  table_->Edit();
+  EXPECT_THROW(Field("Count")->SetAsInteger(1), EDatabaseError);
+  table_->Cancel();
+  table_->SetReadOnly(true);
+  EXPECT_FALSE(table_->CanModify());
+  EXPECT_THROW(table_->Edit(), EDatabaseError);
+  EXPECT_THROW(table_->Append(), EDatabaseError);
+}
+
+TEST_F(EditingTest, RequiredFieldRefusesThePostAndKeepsTheInsert) {
+  table_->Append();
+  Field("Count")->SetAsInteger(77);
+  try {
+    table_->Post();
+    FAIL() << "posted without a name";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(String(e.Message()).find("'Name' must have a value"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(table_->State(), dsInsert);
+  EXPECT_EQ(Field("Count")->AsInteger(), 77);
+  Field("Name")->SetAsString("Named");
+  table_->Post();
+  EXPECT_EQ(table_->RecordCount(), 6);
+}
+
+TEST_F(EditingTest, RefusedByAUniqueIndexRaisesTheEngineMessageAndKeepsEverything) {
+  Exec("CREATE UNIQUE INDEX FishName ON Fish (Name)");
+  table_->SetRecNo(2);
+  table_->Edit();
+  Field("Name")->SetAsString("Fish 3");
+  Field("Count")->SetAsInteger(200);
+  try {
+    table_->Post();
+    FAIL() << "the engine should have refused a duplicate";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(String(e.Message()).find("UNIQUE constraint failed"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(Field("Name")->AsString(), "Fish 3");
+  EXPECT_EQ(Field("Count")->AsInteger(), 200);
+  EXPECT_TRUE(table_->Modified());
+  EXPECT_THROW(table_->Next(), EDatabaseError);  // moving posts, which is refused again
+  EXPECT_EQ(table_->State(), dsEdit);
+  Field("Name")->SetAsString("Fish 2b");
+  table_->Post();
+  EXPECT_EQ(Field("Count")->AsInteger(), 200);
+}
+
+TEST_F(EditingTest, AnotherWriterHoldingTheLockFailsThePostAfterTheWait) {
+  Session().SetBusyTimeout(100);
+  sqlite3* other = OpenRaw();
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  table_->Edit();
+  Field("Name")->SetAsString("Locked out");
+  EXPECT_THROW(
+      {
+        try {
+          table_->Post();
+        } catch (const EDatabaseError& e) {
+          EXPECT_NE(String(e.Message()).find("locked"), String::npos) << e.Message();
+          throw;
+        }
+      },
+      EDatabaseError);
+  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(Field("Name")->AsString(), "Locked out");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  table_->Post();
+  EXPECT_EQ(Field("Name")->AsString(), "Locked out");
+}
+
+TEST_F(EditingTest, DeleteMovesToTheNextAndAtTheEndToThePrior) {
+  table_->SetRecNo(3);
+  table_->Delete();
+  EXPECT_EQ(Field("Count")->AsInteger(), 4);
+  table_->Last();
+  table_->Delete();
+  EXPECT_EQ(Field("Count")->AsInteger(), 4);
+  EXPECT_EQ(table_->RecordCount(), 3);
+  table_->EmptyTable();
+  EXPECT_TRUE(table_->IsEmpty());
+  EXPECT_THROW(table_->Delete(), EDatabaseError);
+  table_->Edit();  // on an empty dataset: an insert
+  EXPECT_EQ(table_->State(), dsInsert);
+}
+
+TEST_F(EditingTest, EventsRunInTheirOrder) {
+  std::vector<String> log;
+  auto note = [&](const char* what) { return [&log, what](TDataSet*) { log.push_back(what); }; };
+  table_->BeforeScroll = note("BeforeScroll");
+  table_->AfterScroll = note("AfterScroll");
+  table_->BeforeEdit = note("BeforeEdit");
+  table_->BeforePost = note("BeforePost");
+  table_->AfterPost = note("AfterPost");
+  table_->BeforeInsert = note("BeforeInsert");
+  table_->OnNewRecord = note("OnNewRecord");
+  table_->BeforeDelete = note("BeforeDelete");
+  table_->Next();
+  table_->Edit();
+  Field("Count")->SetAsInteger(12);
+  table_->Post();
+  table_->Append();
+  table_->Cancel();
+  table_->Delete();
+  EXPECT_EQ(log, (std::vector<String>{"BeforeScroll", "AfterScroll", "BeforeEdit", "BeforePost",
+                                      "AfterPost", "BeforeInsert", "BeforeScroll", "OnNewRecord",
+                                      "AfterScroll", "BeforeDelete", "BeforeScroll", "AfterScroll"}));
+}
+
+TEST_F(EditingTest, CalculatedFieldsFollowEachRecord) {
+  table_->Close();
+  auto* name = new TStringField(owner_.get());
+  name->SetFieldName("Name");
+  name->SetDataSet(table_);
+  auto* count = new TIntegerField(owner_.get());
+  count->SetFieldName("Count");
+  count->SetDataSet(table_);
+  auto* twice = new TIntegerField(owner_.get());
+  twice->SetFieldName("Twice");
+  twice->SetFieldKind(fkCalculated);
+  twice->SetDataSet(table_);
+  table_->OnCalcFields = [&](TDataSet*) { twice->SetAsInteger(count->AsInteger() * 2); };
+  table_->Open();
+  EXPECT_EQ(table_->FieldCount(), 3);  // persistent fields only
+  EXPECT_EQ(twice->AsInteger(), 2);
+  table_->Last();
+  EXPECT_EQ(twice->AsInteger(), 10);
+  table_->Edit();
+  count->SetAsInteger(21);
+  EXPECT_EQ(twice->AsInteger(), 42);
+  table_->Cancel();
+  EXPECT_FALSE(twice->CanModify());
+  EXPECT_EQ(table_->FindField("Length"), nullptr);
+}
+
+// Larger than one page of the cursor, in an order with duplicates and nulls.
+TEST_F(DataTest, WalksCrossPagesInAnyOrder) {
+  TTable* table = CreateFish(1500);
+  Exec("UPDATE Fish SET Length = (Count * 7) % 13 WHERE Count % 5 <> 0");
+  Exec("UPDATE Fish SET Length = NULL WHERE Count % 5 = 0");
+  std::vector<Integer> expected;
+  sqlite3* db = OpenRaw();
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT Count FROM Fish ORDER BY Length, rowid", -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW) expected.push_back(sqlite3_column_int(statement, 0));
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+
+  auto* source = new TDataSource(owner_.get());
+  source->SetDataSet(table);
+  CountingLink link;
+  link.SetBufferCount(7);
+  link.SetDataSource(source);
+  table->SetIndexFieldNames("Length");
+  table->Open();
+  TField* count = table->FieldByName("Count");
+  std::vector<Integer> forward, backward;
+  for (table->First(); !table->Eof(); table->Next()) forward.push_back(count->AsInteger());
+  for (table->Last(); !table->Bof(); table->Prior()) backward.push_back(count->AsInteger());
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(forward, expected);
+  EXPECT_EQ(backward, expected);
+  table->First();
+  table->MoveBy(700);
+  EXPECT_EQ(count->AsInteger(), expected[700]);
+  EXPECT_EQ(table->RecNo(), 701);
+  table->MoveBy(-650);
+  EXPECT_EQ(count->AsInteger(), expected[50]);
+  table->SetRecNo(1234);
+  EXPECT_EQ(count->AsInteger(), expected[1233]);
+  table->SetIndexFieldNames("");
+  EXPECT_EQ(count->AsInteger(), expected[1233]);  // reordering keeps the record
+  table->First();
+  EXPECT_EQ(count->AsInteger(), 1);
+}

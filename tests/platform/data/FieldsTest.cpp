@@ -1,0 +1,493 @@
+#include "tests/platform/data/DataTestSupport.h"
+
+// Every kind of field, in one table.
+class AllTypesTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    table_ = NewTable("Everything.DB");
+    auto& defs = table_->FieldDefs();
+    defs.Add("Id", ftAutoInc);
+    defs.Add("Text", ftString, 12, true);
+    defs.Add("Small", ftSmallint);
+    defs.Add("Int", ftInteger);
+    defs.Add("UWord", ftWord);
+    defs.Add("Flag", ftBoolean);
+    defs.Add("Real", ftFloat);
+    defs.Add("Money", ftCurrency);
+    defs.Add("Decimal", ftBCD, 2);
+    defs.Add("Day", ftDate);
+    defs.Add("Clock", ftTime);
+    defs.Add("Moment", ftDateTime);
+    defs.Add("Raw", ftBytes, 4);
+    defs.Add("VarRaw", ftVarBytes, 8);
+    defs.Add("Data", ftBlob);
+    defs.Add("Notes", ftMemo);
+    defs.Add("Picture", ftGraphic);
+    defs.Add("Rich", ftFmtMemo);
+    defs.Add("Ole", ftParadoxOle);
+    defs.Add("DOle", ftDBaseOle);
+    defs.Add("Typed", ftTypedBinary);
+    table_->CreateTable();
+  }
+  TField* F(const char* name) { return table_->FieldByName(name); }
+  TTable* table_ = nullptr;
+};
+
+TEST_F(AllTypesTest, TypesSizesAndRequiredFlagsSurviveReopening) {
+  table_->Open();
+  table_->Close();
+  TTable* again = NewTable("Everything");  // the same table without its extension
+  again->Open();
+  struct Expect { const char* name; TFieldType type; Integer size; bool required; const char* cls; };
+  const Expect expected[] = {
+      {"Id", ftAutoInc, 0, false, "TAutoIncField"}, {"Text", ftString, 12, true, "TStringField"},
+      {"Small", ftSmallint, 0, false, "TSmallintField"}, {"Int", ftInteger, 0, false, "TIntegerField"},
+      {"UWord", ftWord, 0, false, "TWordField"}, {"Flag", ftBoolean, 0, false, "TBooleanField"},
+      {"Real", ftFloat, 0, false, "TFloatField"}, {"Money", ftCurrency, 0, false, "TCurrencyField"},
+      {"Decimal", ftBCD, 2, false, "TBCDField"}, {"Day", ftDate, 0, false, "TDateField"},
+      {"Clock", ftTime, 0, false, "TTimeField"}, {"Moment", ftDateTime, 0, false, "TDateTimeField"},
+      {"Raw", ftBytes, 4, false, "TBytesField"}, {"VarRaw", ftVarBytes, 8, false, "TVarBytesField"},
+      {"Data", ftBlob, 0, false, "TBlobField"}, {"Notes", ftMemo, 0, false, "TMemoField"},
+      {"Picture", ftGraphic, 0, false, "TGraphicField"}, {"Rich", ftFmtMemo, 0, false, "TBlobField"},
+      {"Ole", ftParadoxOle, 0, false, "TBlobField"}, {"DOle", ftDBaseOle, 0, false, "TBlobField"},
+      {"Typed", ftTypedBinary, 0, false, "TBlobField"},
+  };
+  ASSERT_EQ(again->FieldCount(), 21);
+  for (Integer i = 0; i < again->FieldCount(); ++i) {
+    const Expect& e = expected[i];
+    TField* field = again->Fields(i);
+    EXPECT_EQ(field->FieldName(), e.name);
+    EXPECT_EQ(field->DataType(), e.type) << e.name;
+    EXPECT_EQ(field->FieldNo(), i + 1);
+    EXPECT_EQ(field->Index(), i);
+    EXPECT_EQ(field->Required(), e.required) << e.name;
+    EXPECT_EQ(field->ClassName(), e.cls);
+    if (e.size) EXPECT_EQ(field->Size(), e.size) << e.name;
+    EXPECT_EQ(again->FieldDefs().Items(i)->DataType(), e.type);
+  }
+}
+
+TEST_F(AllTypesTest, ValuesSurviveReopeningExactly) {
+  table_->Open();
+  table_->Append();
+  F("Text")->SetAsString("héllo wörld!!");  // cut to 12 bytes at a character boundary
+  F("Small")->SetAsInteger(-32768);
+  F("Int")->SetAsString("2147483647");
+  F("UWord")->SetAsInteger(65535);
+  F("Flag")->SetAsBoolean(true);
+  F("Real")->SetAsFloat(0.1 + 0.2);
+  F("Money")->SetAsFloat(1234567.891);
+  F("Decimal")->SetAsString("12.5");
+  F("Day")->SetAsDateTime(EncodeDate(2024, 2, 29) + 0.75);  // a date keeps no time
+  F("Clock")->SetAsString("13:45:10");
+  F("Moment")->SetAsDateTime(EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 58, 250));
+  F("Raw")->SetAsString(String("\x01\x00", 2));
+  F("VarRaw")->SetValue(Variant(TBytes{0, 255, 0}));
+  F("Notes")->SetAsString("line 1\r\nline 2");
+  table_->Post();
+  table_->Close();
+  table_->Open();
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+  EXPECT_EQ(F("Text")->AsString(), "héllo wörl");
+  EXPECT_EQ(F("Small")->AsInteger(), -32768);
+  EXPECT_EQ(F("Int")->AsInteger(), 2147483647);
+  EXPECT_EQ(F("UWord")->AsInteger(), 65535);
+  EXPECT_TRUE(F("Flag")->AsBoolean());
+  EXPECT_EQ(F("Real")->AsFloat(), 0.1 + 0.2);
+  EXPECT_EQ(F("Money")->DisplayText(), "1,234,567.89");
+  EXPECT_EQ(F("Decimal")->AsFloat(), 12.5);
+  EXPECT_EQ(F("Day")->AsString(), "2024-02-29");
+  EXPECT_EQ(F("Clock")->AsString(), "13:45:10");
+  EXPECT_EQ(F("Moment")->AsDateTime(), EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 58, 250));
+  EXPECT_EQ(F("Raw")->AsString(), String("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(F("Raw")->DisplayText(), "01000000");
+  EXPECT_EQ(F("VarRaw")->AsString(), String("\x00\xFF\x00", 3));
+  EXPECT_EQ(F("Notes")->AsString(), "line 1\r\nline 2");
+  EXPECT_TRUE(F("Data")->IsNull());
+  EXPECT_EQ(F("Notes")->Value().AsString(), "line 1\r\nline 2");
+}
+
+TEST_F(AllTypesTest, DisplayDefaultsFollowTheTypeUnlessSet) {
+  table_->Open();
+  struct Expect { const char* name; TAlignment alignment; Integer width; const char* text; };
+  const Expect expected[] = {
+      {"Text", taLeftJustify, 12, ""},   {"Small", taRightJustify, 6, ""},
+      {"Int", taRightJustify, 11, ""},   {"UWord", taRightJustify, 5, ""},
+      {"Flag", taLeftJustify, 5, ""},    {"Real", taRightJustify, 10, ""},
+      {"Money", taRightJustify, 10, ""}, {"Day", taLeftJustify, 10, ""},
+      {"Moment", taLeftJustify, 18, ""}, {"Raw", taLeftJustify, 8, ""},
+      {"Data", taLeftJustify, 10, "(Blob)"}, {"Notes", taLeftJustify, 10, "(Memo)"},
+      {"Picture", taLeftJustify, 10, "(Graphic)"},
+  };
+  for (const Expect& e : expected) {
+    TField* field = F(e.name);
+    EXPECT_EQ(field->Alignment(), e.alignment) << e.name;
+    EXPECT_EQ(field->DisplayWidth(), e.width) << e.name;
+    EXPECT_EQ(field->DisplayText(), e.text) << e.name;
+    EXPECT_EQ(field->DisplayLabel(), e.name);
+    EXPECT_TRUE(field->Visible());
+  }
+  TField* text = F("Text");
+  text->SetDisplayLabel("Caption");
+  text->SetDisplayWidth(30);
+  text->SetAlignment(taCenter);
+  EXPECT_EQ(text->DisplayLabel(), "Caption");
+  EXPECT_EQ(text->DisplayWidth(), 30);
+  EXPECT_EQ(text->Alignment(), taCenter);
+}
+
+TEST_F(AllTypesTest, NullsReadAsEmptyZeroAndFalse) {
+  table_->Open();
+  table_->Append();
+  for (const char* name : {"Int", "Flag", "Real", "Day", "Text"}) {
+    TField* field = F(name);
+    EXPECT_TRUE(field->IsNull()) << name;
+    EXPECT_FALSE(field->AsBoolean()) << name;
+    EXPECT_EQ(field->AsInteger(), 0) << name;
+    EXPECT_EQ(field->AsString(), "") << name;
+    EXPECT_EQ(field->DisplayText(), "") << name;
+    EXPECT_TRUE(field->Value().IsNull()) << name;
+  }
+  table_->Cancel();
+}
+
+TEST_F(AllTypesTest, FormatsAndConversions) {
+  table_->Open();
+  table_->Append();
+  auto* real = static_cast<TFloatField*>(F("Real"));
+  real->SetAsFloat(-1234.5);
+  real->SetDisplayFormat("#,##0.00;(#,##0.00)");
+  EXPECT_EQ(real->DisplayText(), "(1,234.50)");
+  EXPECT_EQ(real->Text(), "(1,234.50)");  // without an EditFormat, editing shows it too
+  real->SetEditFormat("0.000");
+  EXPECT_EQ(real->Text(), "-1234.500");
+  F("Day")->SetAsString("2023-07-04");
+  F("Day")->SetDisplayFormat("dd/mm/yyyy");
+  EXPECT_EQ(F("Day")->DisplayText(), "04/07/2023");
+  auto* flag = static_cast<TBooleanField*>(F("Flag"));
+  flag->SetDisplayValues("Yes;No");
+  flag->SetAsString("no");
+  EXPECT_FALSE(flag->AsBoolean());
+  EXPECT_EQ(flag->DisplayText(), "No");
+  EXPECT_THROW(flag->SetAsString("maybe"), EDatabaseError);
+  EXPECT_THROW(F("Small")->SetAsInteger(40000), EDatabaseError);
+  EXPECT_THROW(F("UWord")->SetAsInteger(-1), EDatabaseError);
+  EXPECT_THROW(F("Int")->SetAsString("twelve"), EConvertError);
+  F("Int")->SetAsFloat(2.5);
+  EXPECT_EQ(F("Int")->AsInteger(), 2);  // half to even
+  F("Int")->SetAsString("");
+  EXPECT_TRUE(F("Int")->IsNull());
+  F("Text")->OnGetText = [](TField* f, String& text, bool display) {
+    text = display ? "<" + f->AsString() + ">" : f->AsString();
+  };
+  F("Text")->SetAsString("abc");
+  EXPECT_EQ(F("Text")->DisplayText(), "<abc>");
+  EXPECT_EQ(F("Text")->Text(), "abc");
+  String seen;
+  F("Text")->OnSetText = [&](TField* f, const String& text) { seen = text; f->SetAsString(UpperCase(text)); };
+  F("Text")->SetText("shout");
+  EXPECT_EQ(seen, "shout");
+  EXPECT_EQ(F("Text")->AsString(), "SHOUT");
+  table_->Cancel();
+}
+
+TEST_F(AllTypesTest, FieldByNameNamesTheMissingField) {
+  table_->SetName("Everything");
+  table_->Open();
+  try {
+    table_->FieldByName("Nope");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Everything: Field 'Nope' not found");
+  }
+  EXPECT_EQ(table_->FindField("NOTES"), F("Notes"));
+  EXPECT_EQ(table_->FindField("Nope"), nullptr);
+}
+
+// BLOBs ------------------------------------------------------------------------------------
+
+class BlobTest : public AllTypesTest {};
+
+TEST_F(BlobTest, BytesAreKeptExactlyThroughPostAndReopen) {
+  String every;
+  for (int i = 0; i < 256; ++i) every += static_cast<char>(i);
+  const String cases[] = {String(), String("\0", 1), String("a\0b\0\0", 5), every, every + every};
+  table_->Open();
+  for (const String& data : cases) {
+    table_->Append();
+    F("Text")->SetAsString("row");
+    F("Data")->SetAsString(data);
+    F("Notes")->SetAsString(String("memo\0with nul", 13));
+    table_->Post();
+  }
+  table_->Close();
+  table_->Open();
+  size_t i = 0;
+  for (table_->First(); !table_->Eof(); table_->Next(), ++i) {
+    auto* blob = static_cast<TBlobField*>(F("Data"));
+    EXPECT_FALSE(blob->IsNull()) << "an empty BLOB is not a null one (row " << i << ")";
+    EXPECT_EQ(blob->AsString(), cases[i]);
+    EXPECT_EQ(blob->BlobSize(), static_cast<Integer>(cases[i].size()));
+    TBlobStream stream(blob, bmRead);
+    std::vector<uint8_t> read = stream.ReadAll();
+    EXPECT_EQ(String(read.begin(), read.end()), cases[i]);
+    EXPECT_EQ(F("Notes")->AsString(), String("memo\0with nul", 13));
+  }
+  EXPECT_EQ(i, 5u);
+}
+
+TEST_F(BlobTest, ReadWriteStreamTruncatedAtTheStartReplacesTheData) {
+  table_->Open();
+  table_->Append();
+  F("Text")->SetAsString("pic");
+  F("Picture")->SetAsString(String(1000, 'x'));
+  table_->Post();
+  table_->Edit();
+  {
+    TBlobStream stream(static_cast<TBlobField*>(F("Picture")), bmReadWrite);
+    EXPECT_EQ(stream.Position(), 0);
+    EXPECT_EQ(stream.Size(), 1000);
+    stream.Truncate();
+    stream.WriteBuffer("JFIF\0", 5);
+  }
+  EXPECT_EQ(F("Picture")->AsString(), String("JFIF\0", 5));
+  table_->Post();
+  table_->Close();
+  table_->Open();
+  EXPECT_EQ(F("Picture")->AsString(), String("JFIF\0", 5));
+  table_->Edit();
+  {
+    TBlobStream stream(static_cast<TBlobField*>(F("Picture")), bmWrite);  // starts empty
+  }
+  EXPECT_EQ(F("Picture")->AsString(), "");
+  table_->Cancel();
+  EXPECT_EQ(F("Picture")->AsString(), String("JFIF\0", 5));
+  EXPECT_THROW(TBlobStream(static_cast<TBlobField*>(F("Picture")), bmReadWrite), EDatabaseError);
+}
+
+TEST_F(BlobTest, StreamsAndFilesCarryTheData) {
+  String path = folder_.Path() + "/blob.bin";
+  {
+    TFileStream file(path, fmCreate);
+    file.WriteBuffer("\x00\x01\x02\x03", 4);
+  }
+  table_->Open();
+  table_->Append();
+  F("Text")->SetAsString("file");
+  auto* data = static_cast<TBlobField*>(F("Data"));
+  data->LoadFromFile(path);
+  EXPECT_EQ(data->AsString(), String("\x00\x01\x02\x03", 4));
+  TMemoryStream out;
+  data->SaveToStream(&out);
+  EXPECT_EQ(out.Data(), (std::vector<uint8_t>{0, 1, 2, 3}));
+  data->SaveToFile(path + ".copy");
+  TMemoryStream copy;
+  copy.LoadFromFile(path + ".copy");
+  EXPECT_EQ(copy.Data(), out.Data());
+  table_->Cancel();
+}
+
+// What the graphics layer registers; it stands in for TBitmap here.
+class TTestBitmap : public TPersistent {
+ public:
+  String ClassName() const override { return "TBitmap"; }
+};
+class TTestJpeg : public TPersistent {
+ public:
+  String ClassName() const override { return "TJPEGImage"; }
+};
+
+TEST_F(BlobTest, AssignTakesBlobsTextAndRegisteredPicturesOnly) {
+  RegisterBlobGraphicWriter([](TPersistent* source, TStream* dest) {
+    if (dynamic_cast<TTestBitmap*>(source) == nullptr) return false;
+    dest->WriteBuffer("BM", 2);
+    return true;
+  });
+  table_->Open();
+  table_->Append();
+  auto* picture = static_cast<TBlobField*>(F("Picture"));
+  TTestBitmap bitmap;
+  picture->Assign(&bitmap);
+  EXPECT_EQ(picture->AsString(), "BM");
+  TTestJpeg jpeg;
+  try {
+    picture->Assign(&jpeg);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "Cannot assign a TJPEGImage to a TGraphicField");
+  }
+  EXPECT_EQ(picture->AsString(), "BM");
+  TStringList lines;
+  lines.Add("first");
+  lines.Add("second");
+  F("Notes")->Assign(&lines);
+  EXPECT_EQ(F("Notes")->AsString(), "first\r\nsecond");
+  static_cast<TBlobField*>(F("Data"))->Assign(picture);
+  EXPECT_EQ(F("Data")->AsString(), "BM");
+  picture->Assign(nullptr);
+  EXPECT_TRUE(picture->IsNull());
+  table_->Cancel();
+  RegisterBlobGraphicWriter(nullptr);
+}
+
+// Lookup fields ----------------------------------------------------------------------------
+
+class LookupTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    species_ = NewTable("Species");
+    species_->FieldDefs().Add("Code", ftInteger, 0, true);
+    species_->FieldDefs().Add("Title", ftString, 30);
+    species_->IndexDefs().Add("", "Code", {ixPrimary});
+    species_->CreateTable();
+    Exec("INSERT INTO Species VALUES (3, 'Trout'), (1, 'Bass'), (2, 'Pike')");
+    fish_ = CreateFish(0);
+    Exec("ALTER TABLE Fish ADD COLUMN Species INT");
+    Exec("INSERT INTO Fish (Name, Species) VALUES ('a', 2), ('b', 3), ('c', NULL)");
+    for (const char* name : {"Name", "Species"}) {
+      TField* field = name == String("Name") ? static_cast<TField*>(new TStringField(owner_.get()))
+                                             : new TIntegerField(owner_.get());
+      field->SetFieldName(name);
+      field->SetDataSet(fish_);
+    }
+    title_ = new TStringField(owner_.get());
+    title_->SetFieldName("SpeciesTitle");
+    title_->SetFieldKind(fkLookup);
+    title_->SetKeyFields("Species");
+    title_->SetLookupDataSet(species_);
+    title_->SetLookupKeyFields("Code");
+    title_->SetLookupResultField("Title");
+    title_->SetDataSet(fish_);
+    species_->Open();
+    fish_->Open();
+  }
+  TTable* species_ = nullptr;
+  TTable* fish_ = nullptr;
+  TStringField* title_ = nullptr;
+};
+
+TEST_F(LookupTest, TheShownValueComesFromTheLookupDataSet) {
+  EXPECT_EQ(species_->FieldByName("Code")->AsInteger(), 1);  // the primary key orders
+  EXPECT_EQ(title_->AsString(), "Pike");
+  fish_->Next();
+  EXPECT_EQ(title_->AsString(), "Trout");
+  fish_->Next();
+  EXPECT_TRUE(title_->IsNull());
+  EXPECT_EQ(title_->FieldKind(), fkLookup);
+  EXPECT_TRUE(title_->Lookup());
+  EXPECT_EQ(title_->FieldNo(), 0);
+}
+
+TEST_F(LookupTest, ChoosingAValueSetsTheKeyField) {
+  fish_->Edit();
+  title_->SetAsString("Bass");
+  EXPECT_EQ(fish_->FieldByName("Species")->AsInteger(), 1);
+  EXPECT_EQ(title_->AsString(), "Bass");
+  EXPECT_THROW(title_->SetAsString("Shark"), EDatabaseError);
+  fish_->Post();
+  fish_->Close();
+  fish_->Open();
+  EXPECT_EQ(title_->AsString(), "Bass");
+  EXPECT_EQ(species_->RecNo(), 1);  // the lookup never moved the lookup dataset
+}
+
+// Names and the engine -------------------------------------------------------------------
+
+TEST_F(DataTest, AnUnsafeTableNameFailsCleanly) {
+  TTable* victim = CreateFish(3);
+  TTable* table = NewTable("x; DROP TABLE Fish");
+  try {
+    table->Open();
+    FAIL() << "opened an unsafe name";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Invalid table name 'x; DROP TABLE Fish'");
+  }
+  EXPECT_FALSE(table->Active());
+  table->FieldDefs().Add("A", ftInteger);
+  EXPECT_THROW(table->CreateTable(), EDatabaseError);
+  EXPECT_THROW(table->Exists(), EDatabaseError);
+  TTable* quoted = NewTable("Fish\" ; DROP TABLE \"Fish");
+  EXPECT_THROW(quoted->Open(), EDatabaseError);
+  TTable* badField = NewTable("Other");
+  badField->FieldDefs().Add("a\"b", ftInteger);
+  EXPECT_THROW(badField->CreateTable(), EDatabaseError);
+  victim->Open();
+  EXPECT_EQ(victim->RecordCount(), 3);
+}
+
+TEST_F(DataTest, NamesWithSpacesDotsAndParenthesesWork) {
+  TTable* table = NewTable("Bio Life.DB");
+  table->FieldDefs().Add("Species No", ftFloat);
+  table->FieldDefs().Add("Length (cm)", ftFloat);
+  table->CreateTable();
+  EXPECT_TRUE(table->Exists());
+  table->Open();
+  table->Append();
+  table->FieldByName("Length (cm)")->SetAsFloat(12.5);
+  table->Post();
+  EXPECT_EQ(table->FieldByName("Length (cm)")->AsFloat(), 12.5);
+}
+
+TEST_F(DataTest, MissingAliasTableAndFileAreNamed) {
+  TTable* table = NewTable("Nowhere");
+  table->SetDatabaseName("NOSUCHALIAS");
+  try {
+    table->Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Unknown database alias 'NOSUCHALIAS'");
+  }
+  table->SetDatabaseName(alias_);
+  CreateFish(1);
+  try {
+    table->Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Table 'Nowhere' does not exist in database '" + alias_ + "'");
+  }
+  EXPECT_FALSE(table->Exists());
+  Session().AddStandardAlias("EMPTYALIAS", folder_.Path() + "/absent.sqlite");
+  table->SetDatabaseName("EMPTYALIAS");
+  EXPECT_THROW(table->Open(), EDatabaseError);
+  EXPECT_FALSE(FileExists(folder_.Path() + "/absent.sqlite"));
+  TTable* exists = NewTable("Fish");
+  exists->FieldDefs().Add("A", ftInteger);
+  EXPECT_THROW(exists->CreateTable(), EDatabaseError);  // an existing table is left alone
+}
+
+TEST_F(DataTest, TheSettingsFileDefinesAliases) {
+  String settings = folder_.Path() + "/aliases.ini";
+  Session().AddStandardAlias("DBDEMOS", folder_.Path());
+  Session().SaveConfigFile(settings);
+  Session().LoadConfigFile(folder_.Path() + "/none.ini");
+  EXPECT_FALSE(Session().IsAlias("DBDEMOS"));
+  Session().LoadConfigFile(settings);
+  ASSERT_TRUE(Session().IsAlias("dbdemos"));
+  EXPECT_EQ(Session().DatabaseFileName("DBDEMOS"), folder_.Path() + "/tables.sqlite");
+  TStringList names;
+  Session().GetAliasNames(&names);
+  EXPECT_GE(names.IndexOf("DBDEMOS"), 0);
+
+  // The demo's table: fields by position, the fifth read as an integer.
+  TTable* bio = NewTable("BioLife.DB");
+  bio->SetDatabaseName("DBDEMOS");
+  bio->FieldDefs().Add("Species No", ftFloat);
+  bio->FieldDefs().Add("Category", ftString, 15);
+  bio->FieldDefs().Add("Common_Name", ftString, 30);
+  bio->FieldDefs().Add("Species Name", ftString, 40);
+  bio->FieldDefs().Add("Length (cm)", ftFloat);
+  bio->FieldDefs().Add("Notes", ftMemo);
+  bio->FieldDefs().Add("Graphic", ftGraphic);
+  bio->CreateTable();
+  bio->Open();
+  bio->Append();
+  bio->Fields(0)->SetAsFloat(90020);
+  bio->Fields(4)->SetAsFloat(30.5);
+  bio->Post();
+  EXPECT_EQ(bio->Fields(4)->AsInteger(), 30);
+  Session().GetTableNames("DBDEMOS", &names);
+  EXPECT_EQ(names.Count(), 1);
+  EXPECT_EQ(names[0], "BioLife");
+}

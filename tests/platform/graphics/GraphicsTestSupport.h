@@ -1,0 +1,72 @@
+#pragma once
+// Bitmaps to paint on, files in a temporary folder, and the sample images' known pixels.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/os/Surface.h"
+
+namespace graphics_test {
+
+inline std::string DataFile(const std::string& name) {
+  return std::string(VELMORA_TEST_DATA) + "/graphics/" + name;
+}
+
+inline std::string OutputFile(const std::string& name) { return std::string(VELMORA_TEST_OUTPUT) + "/" + name; }
+
+inline void WritePng(TBitmap& bitmap, const std::string& name) {
+  if (!bitmap.Empty()) os::WriteSurfacePng(os::SurfaceOfBitmap(bitmap.Handle()), OutputFile(name + ".png"));
+}
+
+inline std::string TestName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(info->test_suite_name()) + "_" + info->name();
+}
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = std::filesystem::temp_directory_path() / ("velmora-graphics-" + std::to_string(::getpid()) + "-" + TestName());
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A 64 x 48 white bitmap whose canvas a test paints on; its PNG is kept.
+class BitmapCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bitmap_.SetSize(64, 48);
+    canvas_ = bitmap_.Canvas();
+  }
+  void TearDown() override { WritePng(bitmap_, "graphics_" + TestName()); }
+  TColor At(int x, int y) { return canvas_->Pixels(x, y); }
+  int Count(TRect area, TColor color) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) n += At(x, y) == color;
+    return n;
+  }
+  TBitmap bitmap_;
+  TCanvas* canvas_ = nullptr;
+};
+
+constexpr TColor R = clRed, G = clLime, B = clBlue, W = clWhite, K = clBlack;
+// The picture every sample bitmap holds (6 x 4); the 1-bit one holds a 9 x 3 checker.
+inline const std::vector<std::vector<TColor>> kPattern = {
+    {R, R, G, G, B, B},
+    {R, R, G, G, B, B},
+    {W, W, K, K, R, G},
+    {W, K, W, K, B, R},
+};
+
+}  // namespace graphics_test

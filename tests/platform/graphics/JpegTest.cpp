@@ -1,0 +1,99 @@
+#include <filesystem>
+
+#include "platform/graphics/Jpeg.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
+
+using namespace graphics_test;
+
+namespace {
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  TMemoryStream stream;
+  stream.LoadFromFile(path);
+  return stream.Data();
+}
+
+// JPEG is lossy: a colour is right when it is near.
+bool Near(TColor actual, COLORREF expected, int tolerance = 40) {
+  COLORREF a = ColorToRGB(actual);
+  return std::abs(GetRValue(a) - GetRValue(expected)) <= tolerance &&
+         std::abs(GetGValue(a) - GetGValue(expected)) <= tolerance &&
+         std::abs(GetBValue(a) - GetBValue(expected)) <= tolerance;
+}
+}  // namespace
+
+TEST(JpegImages, DecodesTheSamples) {
+  for (const char* name : {"sample_quadrants.jpg", "sample_progressive.jpg"}) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(DataFile(name));
+    ASSERT_EQ(jpeg.Width(), 32) << name;
+    ASSERT_EQ(jpeg.Height(), 24) << name;
+    TBitmap bitmap;
+    bitmap.Assign(&jpeg);
+    EXPECT_TRUE(Near(bitmap.Canvas()->Pixels(4, 4), RGB(255, 255, 0))) << name;    // red + green
+    EXPECT_TRUE(Near(bitmap.Canvas()->Pixels(28, 4), RGB(0, 255, 0))) << name;
+    EXPECT_TRUE(Near(bitmap.Canvas()->Pixels(4, 20), RGB(255, 0, 0))) << name;
+    EXPECT_TRUE(Near(bitmap.Canvas()->Pixels(28, 20), RGB(0, 0, 255))) << name;
+    WritePng(bitmap, std::string("graphics_jpeg_") + name);
+  }
+  TJPEGImage gray;
+  gray.LoadFromFile(DataFile("sample_gray.jpg"));
+  EXPECT_TRUE(Near(gray.Bitmap()->Canvas()->Pixels(0, 4), RGB(0, 0, 0)));
+  EXPECT_TRUE(Near(gray.Bitmap()->Canvas()->Pixels(31, 4), RGB(255, 255, 255)));
+}
+
+TEST(JpegImages, WritesBackExactlyTheBytesItWasLoadedFrom) {
+  TempFolder folder;
+  std::vector<uint8_t> original = FileBytes(DataFile("sample_quadrants.jpg"));
+  TJPEGImage jpeg;
+  jpeg.LoadFromFile(DataFile("sample_quadrants.jpg"));
+  TMemoryStream out;
+  jpeg.SaveToStream(&out);
+  EXPECT_EQ(out.Data(), original);
+  TJPEGImage copy;
+  copy.Assign(&jpeg);
+  copy.SaveToFile(folder.File("copy.jpg"));
+  EXPECT_EQ(FileBytes(folder.File("copy.jpg")), original);
+}
+
+TEST(JpegImages, DrawsScaledOnACanvas) {
+  TJPEGImage jpeg;
+  jpeg.LoadFromFile(DataFile("sample_quadrants.jpg"));
+  TBitmap target;
+  target.SetSize(64, 48);
+  target.Canvas()->StretchDraw(Rect(0, 0, 64, 48), &jpeg);
+  EXPECT_TRUE(Near(target.Canvas()->Pixels(60, 44), RGB(0, 0, 255)));
+  WritePng(target, "graphics_jpeg_stretched");
+}
+
+TEST(JpegImages, AssigningABitmapCompressesIt) {
+  TBitmap bitmap;
+  bitmap.SetSize(16, 16);
+  bitmap.Canvas()->Brush()->SetColor(clNavy);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  TJPEGImage jpeg;
+  jpeg.Assign(&bitmap);
+  ASSERT_FALSE(jpeg.Empty());
+  EXPECT_EQ(jpeg.Data()[0], 0xFF);
+  EXPECT_EQ(jpeg.Data()[1], 0xD8);
+  EXPECT_TRUE(Near(jpeg.Bitmap()->Canvas()->Pixels(8, 8), RGB(0, 0, 128), 8));
+}
+
+TEST(JpegImages, BadInputRaisesInvalidGraphicAndKeepsTheImage) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFile(""))) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("bad_", 0) != 0 || entry.path().extension() != ".jpg") continue;
+    ++files;
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(DataFile("sample_quadrants.jpg"));
+    try {
+      jpeg.LoadFromFile(entry.path().string());
+      ADD_FAILURE() << name << " loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message().rfind("JPEG error: ", 0), 0u) << name << ": " << e.Message();
+      EXPECT_GT(e.Message().size(), 12u) << name;
+    }
+    EXPECT_EQ(jpeg.Width(), 32) << name;
+  }
+  EXPECT_GE(files, 6);
+}

@@ -1,0 +1,259 @@
+#include <cstring>
+
+#include "tests/platform/os/gdi/GdiTestSupport.h"
+
+using namespace gdi_test;
+
+namespace {
+
+HFONT MakeFont(const char* face, int height, int weight = FW_NORMAL) {
+  LOGFONTA log;
+  log.lfHeight = height;
+  log.lfWeight = weight;
+  std::strncpy(log.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirectA(&log);
+}
+
+}  // namespace
+
+class FontMetrics : public SurfaceTest {};
+
+TEST_F(FontMetrics, EightPointSansSerifIsThirteenPixelsHigh) {
+  HFONT font = MakeFont("MS Sans Serif", -11);
+  HGDIOBJ old = SelectObject(dc_, font);
+  TEXTMETRICA tm;
+  ASSERT_TRUE(GetTextMetricsA(dc_, &tm));
+  EXPECT_EQ(tm.tmHeight, 13);
+  SIZE size;
+  GetTextExtentPoint32A(dc_, "Hg", 2, &size);
+  EXPECT_EQ(size.cy, 13);
+  EXPECT_GT(size.cx, 8);
+  SelectObject(dc_, old);
+  DeleteObject(font);
+}
+
+TEST_F(FontMetrics, FontsAreCachedByFaceAndSize) {
+  HFONT a = MakeFont("Tahoma", -11);
+  HFONT b = MakeFont("MS Sans Serif", -11);
+  HFONT big = MakeFont("MS Sans Serif", 20);  // a cell height
+  TEXTMETRICA ta, tb, tbig;
+  SelectObject(dc_, a);
+  GetTextMetricsA(dc_, &ta);
+  SelectObject(dc_, b);
+  GetTextMetricsA(dc_, &tb);
+  SelectObject(dc_, big);
+  GetTextMetricsA(dc_, &tbig);
+  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  EXPECT_EQ(ta.tmHeight, tb.tmHeight);
+  EXPECT_EQ(tbig.tmHeight, 20);
+  char face[64];
+  SelectObject(dc_, b);
+  EXPECT_GT(GetTextFaceA(dc_, sizeof face, face), 0);
+  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  for (HFONT f : {a, b, big}) DeleteObject(f);
+}
+
+TEST_F(FontMetrics, BoldTextIsWider) {
+  HFONT bold = MakeFont("MS Sans Serif", -11, FW_BOLD);
+  SIZE plain, heavy;
+  GetTextExtentPoint32A(dc_, "Hello world", -1, &plain);
+  SelectObject(dc_, bold);
+  GetTextExtentPoint32A(dc_, "Hello world", -1, &heavy);
+  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  DeleteObject(bold);
+  EXPECT_GT(heavy.cx, plain.cx);
+}
+
+// Text drawn with the DC's alignment, colours and background mode.
+class TextOutput : public SurfaceTest {
+ protected:
+  void SetUp() override { Open(120, 40); }
+};
+
+TEST_F(TextOutput, IsAntialiasedAndStartsAtTheTopLeft) {
+  SetBkMode(dc_, TRANSPARENT);
+  TextOutA(dc_, 10, 5, "Text", -1);
+  RECT ink = InkBox();
+  EXPECT_GE(ink.left, 9);  // antialiasing may touch the pixel left of the pen
+  EXPECT_LE(ink.left, 12);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.bottom, 5 + 13);
+  EXPECT_GT(CountOther(RECT{0, 0, 120, 40}, kWhite, kBlack), 0);  // grey edges
+}
+
+TEST_F(TextOutput, AlignmentTable) {
+  SetBkMode(dc_, TRANSPARENT);
+  SIZE size;
+  GetTextExtentPoint32A(dc_, "Mm", 2, &size);
+  struct Case {
+    UINT align;
+    int x;
+    int expectedLeft;
+  } cases[] = {{TA_LEFT, 60, 60}, {TA_RIGHT, 60, 60 - size.cx}, {TA_CENTER, 60, 60 - size.cx / 2}};
+  for (const Case& c : cases) {
+    Fill(RECT{0, 0, 120, 40}, kWhite);
+    SetTextAlign(dc_, c.align);
+    TextOutA(dc_, c.x, 5, "Mm", 2);
+    RECT ink = InkBox();
+    EXPECT_NEAR(ink.left, c.expectedLeft, 1) << c.align;
+    EXPECT_NEAR(ink.right, c.expectedLeft + size.cx, 2) << c.align;
+  }
+  SetTextAlign(dc_, TA_LEFT);
+}
+
+TEST_F(TextOutput, OpaqueModeFillsTheTextCellWithTheBackgroundColour) {
+  SetBkColor(dc_, kRed);
+  SetBkMode(dc_, OPAQUE);
+  TextOutA(dc_, 10, 10, "ab", 2);
+  SIZE size;
+  GetTextExtentPoint32A(dc_, "ab", 2, &size);
+  EXPECT_EQ(At(10, 10), kRed);
+  EXPECT_EQ(At(10 + size.cx - 1, 10 + size.cy - 1), kRed);
+  EXPECT_EQ(At(10 + size.cx, 10), kWhite);
+}
+
+TEST_F(TextOutput, ClippedOpaqueOutputFillsTheRectAndStaysInside) {
+  SetBkColor(dc_, kBlue);
+  SetTextColor(dc_, kWhite);
+  RECT cell{20, 10, 50, 25};
+  SetTextAlign(dc_, TA_LEFT);
+  ExtTextOutA(dc_, 22, 12, ETO_CLIPPED | ETO_OPAQUE, &cell, "A long cell text", -1, nullptr);
+  EXPECT_EQ(At(20, 10), kBlue);
+  EXPECT_EQ(At(49, 24), kBlue);
+  EXPECT_GT(CountOther(RECT{20, 10, 50, 25}, kBlue, kBlue), 10);  // the text, in white
+  EXPECT_EQ(CountOther(RECT{50, 0, 120, 40}, kWhite, kWhite), 0);
+  EXPECT_EQ(CountOther(RECT{0, 0, 120, 10}, kWhite, kWhite), 0);
+  EXPECT_EQ(CountOther(RECT{0, 25, 120, 40}, kWhite, kWhite), 0);
+}
+
+TEST_F(TextOutput, UnderlineDrawsALineUnderTheText) {
+  LOGFONTA log;
+  log.lfHeight = -11;
+  log.lfUnderline = 1;
+  std::strcpy(log.lfFaceName, "MS Sans Serif");
+  HFONT font = CreateFontIndirectA(&log);
+  SelectObject(dc_, font);
+  SetBkMode(dc_, TRANSPARENT);
+  TextOutA(dc_, 10, 5, "oooo", -1);
+  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc_, &tm);
+  int row = -1;
+  for (int y = 5; y < 5 + tm.tmHeight; ++y)
+    if (CountColor(RECT{10, y, 30, y + 1}, kBlack) >= 18) row = y;
+  EXPECT_GT(row, 5 + tm.tmAscent - 1);
+}
+
+// DrawTextA's formatting flags.
+class FormattedText : public SurfaceTest {
+ protected:
+  void SetUp() override {
+    Open(200, 100);
+    SetBkMode(dc_, TRANSPARENT);
+    GetTextMetricsA(dc_, &tm_);
+  }
+  TEXTMETRICA tm_;
+};
+
+TEST_F(FormattedText, CalcRectMeasuresWrappedTextWithoutDrawing) {
+  RECT r{0, 0, 60, 0};
+  const char* text = "one two three four five six";
+  int height = DrawTextA(dc_, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  EXPECT_EQ(height % tm_.tmHeight, 0);
+  EXPECT_GE(height, 3 * tm_.tmHeight);
+  EXPECT_EQ(r.bottom, height);
+  EXPECT_LE(r.right, 60);
+  EXPECT_EQ(CountColor(RECT{0, 0, 200, 100}, kWhite), 200 * 100);
+  RECT single{0, 0, 60, 0};
+  EXPECT_EQ(DrawTextA(dc_, "one", -1, &single, DT_CALCRECT | DT_WORDBREAK), tm_.tmHeight);
+}
+
+TEST_F(FormattedText, WordBreakPutsWordsOnSeparateLines) {
+  RECT r{0, 0, 60, 100};
+  int height = DrawTextA(dc_, "alpha beta gamma delta", -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+  EXPECT_GE(height, 2 * tm_.tmHeight);
+  RECT ink = InkBox();
+  EXPECT_LE(ink.right, 60);
+  EXPECT_GT(ink.bottom, tm_.tmHeight);
+  // A hard line end breaks too.
+  RECT calc{0, 0, 200, 0};
+  EXPECT_EQ(DrawTextA(dc_, "a\r\nb\nc", -1, &calc, DT_CALCRECT), 3 * tm_.tmHeight);
+}
+
+TEST_F(FormattedText, EndEllipsisShortensToTheWidth) {
+  const char* text = "A rather long memo text that cannot fit";
+  RECT r{10, 10, 80, 30};
+  DrawTextA(dc_, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  RECT ink = InkBox();
+  EXPECT_LE(ink.right, 80);
+  EXPECT_GT(ink.right, 60);  // the ellipsis fills up to the edge
+  EXPECT_LT(ink.bottom, 10 + tm_.tmHeight + 1);
+  RECT calc{0, 0, 70, 0};
+  DrawTextA(dc_, text, -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(calc.right, 70);
+}
+
+TEST_F(FormattedText, PrefixMarksUnderlineAndDoubleAmpersandIsOne) {
+  RECT a{0, 0, 200, 0}, b{0, 0, 200, 0}, c{0, 0, 200, 0};
+  DrawTextA(dc_, "&&", -1, &a, DT_CALCRECT | DT_SINGLELINE);
+  DrawTextA(dc_, "&", -1, &b, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc_, "&&", -1, &c, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(a.right, b.right);
+  EXPECT_EQ(c.right, 2 * b.right);
+  RECT r{10, 10, 200, 40};
+  DrawTextA(dc_, "&x", -1, &r, DT_SINGLELINE);
+  RECT ink = InkBox();
+  RECT plain{10, 50, 200, 80};
+  DrawTextA(dc_, "x", -1, &plain, DT_SINGLELINE);
+  // The underlined x reaches lower than the plain one.
+  int underlineRows = 0;
+  for (int y = 10 + tm_.tmAscent; y < 10 + tm_.tmHeight; ++y) underlineRows += CountColor(RECT{10, y, 20, y + 1}, kBlack) > 3;
+  EXPECT_GE(underlineRows, 1);
+  EXPECT_GE(ink.bottom, 10 + tm_.tmAscent + 1);
+}
+
+TEST_F(FormattedText, HorizontalAndVerticalPlacement) {
+  struct Case {
+    UINT format;
+    bool right, bottom;
+  } cases[] = {{DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, true, true},
+               {DT_SINGLELINE | DT_LEFT | DT_TOP, false, false},
+               {DT_SINGLELINE | DT_CENTER | DT_VCENTER, false, false}};
+  for (const Case& c : cases) {
+    Fill(RECT{0, 0, 200, 100}, kWhite);
+    RECT r{0, 0, 200, 100};
+    DrawTextA(dc_, "Mid", -1, &r, c.format);
+    RECT ink = InkBox();
+    if (c.right) {
+      EXPECT_GT(ink.left, 150);
+    }
+    if (c.bottom) {
+      EXPECT_GT(ink.top, 80);
+    }
+    if (c.format & DT_CENTER) {
+      EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
+      EXPECT_NEAR((ink.top + ink.bottom) / 2, 50, 4);
+    }
+    if (!c.right && !(c.format & DT_CENTER)) {
+      EXPECT_LT(ink.left, 3);
+    }
+  }
+}
+
+TEST_F(FormattedText, ExpandTabsMovesTextToTheNextStop) {
+  RECT tabbed{0, 0, 200, 0}, plain{0, 0, 200, 0};
+  DrawTextA(dc_, "a\tb", -1, &tabbed, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  DrawTextA(dc_, "ab", -1, &plain, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_GE(tabbed.right, 8 * tm_.tmAveCharWidth);
+  EXPECT_LT(plain.right, tabbed.right);
+}
+
+TEST_F(FormattedText, ClipsToTheRectUnlessNoClip) {
+  RECT r{10, 10, 30, 30};
+  DrawTextA(dc_, "WWWWWWWW", -1, &r, DT_SINGLELINE);
+  EXPECT_EQ(CountOther(RECT{30, 0, 200, 100}, kWhite, kWhite), 0);
+  RECT free{10, 50, 30, 70};
+  DrawTextA(dc_, "WWWWWWWW", -1, &free, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(CountOther(RECT{30, 50, 200, 70}, kWhite, kWhite), 0);
+}

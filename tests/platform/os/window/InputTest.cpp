@@ -1,0 +1,244 @@
+#include "TestWindows.h"
+
+using namespace testwin;
+namespace hl = os::headless;
+
+class MouseInputTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    top = TopLevel(100, 100, 300, 200);
+    child = Child(top, 20, 30, 100, 50);
+    Pump();
+    Log().clear();
+  }
+  HWND top = nullptr;
+  HWND child = nullptr;
+};
+
+TEST_F(MouseInputTest, ClickReachesTheWindowUnderTheMouseInClientCoordinates) {
+  hl::Click(child, 5, 7);
+  Pump();
+  auto downs = Of(child, WM_LBUTTONDOWN);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 5);
+  EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 7);
+  EXPECT_EQ(downs[0].wParam & MK_LBUTTON, MK_LBUTTON);
+  auto ups = Of(child, WM_LBUTTONUP);
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0].wParam & MK_LBUTTON, 0u);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p, hl::ScreenPoint(child, 5, 7));
+}
+
+TEST_F(MouseInputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle) {
+  struct Case {
+    const char* name;
+    int advanceMs;
+    int dx;
+    bool dbl;
+  };
+  for (const Case& c : {Case{"quick, same place", 0, 0, true}, Case{"too slow", 600, 0, false},
+                        Case{"too far", 0, 5, false}, Case{"within two pixels", 100, 2, true}}) {
+    Log().clear();
+    hl::AdvanceTime(1000);  // forget earlier clicks
+    hl::Click(child, 10, 10);
+    Pump();
+    hl::AdvanceTime(c.advanceMs);
+    hl::Click(child, 10 + c.dx, 10);
+    Pump();
+    EXPECT_EQ(Of(child, WM_LBUTTONDBLCLK).size(), c.dbl ? 1u : 0u) << c.name;
+    EXPECT_EQ(Of(child, WM_LBUTTONDOWN).size(), c.dbl ? 1u : 2u) << c.name;
+  }
+  HWND plain = CreateWindowExA(0, "TestPlainWindow", "", WS_CHILD | WS_VISIBLE, 150, 0, 50, 50, top,
+                               nullptr, nullptr, nullptr);
+  Log().clear();
+  hl::DoubleClick(plain, 5, 5);
+  Pump();
+  EXPECT_TRUE(Of(plain, WM_LBUTTONDBLCLK).empty());
+  EXPECT_EQ(Of(plain, WM_LBUTTONDOWN).size(), 2u);
+}
+
+TEST_F(MouseInputTest, CaptureGetsMovesOutsideWithSignedCoordinates) {
+  SetCapture(child);
+  EXPECT_EQ(GetCapture(), child);
+  POINT far = hl::ScreenPoint(child, -30, -5);
+  hl::MoveMouse(far.x, far.y);
+  Pump();
+  auto moves = Of(child, WM_MOUSEMOVE);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(GET_X_LPARAM(moves.back().lParam), -30);
+  EXPECT_EQ(GET_Y_LPARAM(moves.back().lParam), -5);
+  ReleaseCapture();
+  EXPECT_EQ(Of(child, WM_CAPTURECHANGED).size(), 1u);
+  Log().clear();
+  hl::MoveMouseTo(child, -15, -5);
+  Pump();
+  EXPECT_TRUE(Of(child, WM_MOUSEMOVE).empty());
+  EXPECT_FALSE(Of(top, WM_MOUSEMOVE).empty());
+}
+
+TEST_F(MouseInputTest, RightMiddleAndWheel) {
+  hl::Click(child, 1, 1, hl::mbRightButton);
+  hl::Click(child, 1, 1, hl::mbMiddleButton);
+  SetFocus(child);
+  POINT p = hl::ScreenPoint(child, 1, 1);
+  hl::TurnWheel(-120, p.x, p.y);
+  Pump();
+  EXPECT_EQ(Of(child, WM_RBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Of(child, WM_RBUTTONUP).size(), 1u);
+  EXPECT_EQ(Of(child, WM_MBUTTONDOWN).size(), 1u);
+  auto wheel = Of(child, WM_MOUSEWHEEL);
+  ASSERT_EQ(wheel.size(), 1u);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -120);
+}
+
+TEST_F(MouseInputTest, DisabledTopLevelGetsNoClicksAndBeeps) {
+  EnableWindow(top, FALSE);
+  int beeps = hl::BeepCount();
+  Log().clear();
+  hl::Click(child, 5, 5);
+  Pump();
+  EXPECT_TRUE(Of(child, WM_LBUTTONDOWN).empty());
+  EXPECT_EQ(hl::BeepCount(), beeps + 1);
+}
+
+class KeyInputTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    top = TopLevel(0, 0, 300, 200);
+    edit = Child(top, 0, 0, 100, 20);
+    SetFocus(edit);
+    Pump();
+    Log().clear();
+  }
+  std::string Chars() {
+    std::string out;
+    for (const Received& r : Of(edit, WM_CHAR)) out += static_cast<char>(r.wParam);
+    return out;
+  }
+  HWND top = nullptr;
+  HWND edit = nullptr;
+};
+
+TEST_F(KeyInputTest, KeysGoToTheFocusAndTranslateToCharacters) {
+  hl::TypeText("aB1!");
+  Pump();
+  EXPECT_EQ(Chars(), "aB1!");
+  auto downs = Of(edit, WM_KEYDOWN);
+  ASSERT_FALSE(downs.empty());
+  EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>('A'));
+  EXPECT_EQ((downs[0].lParam >> 16) & 0xFF, 0x1E) << "scan code of A";
+}
+
+TEST_F(KeyInputTest, ControlLettersAndEnterEscapeMakeControlCharacters) {
+  hl::KeyStroke('C', {VK_CONTROL});
+  hl::KeyStroke(VK_RETURN);
+  hl::KeyStroke(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Chars(), std::string("\x03\r\x1b"));
+}
+
+TEST_F(KeyInputTest, KeyStateDuringHandlersFollowsTheRetrievedMessages) {
+  std::vector<bool> shiftSeen;
+  Handlers()[edit] = [&](UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_KEYDOWN && wParam == 'X') shiftSeen.push_back(GetKeyState(VK_SHIFT) < 0);
+  };
+  hl::KeyStroke('X', {VK_SHIFT});
+  hl::KeyStroke('X');
+  EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) == 0);
+  Pump();
+  EXPECT_EQ(shiftSeen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(KeyInputTest, AltMakesSystemKeysWithTheContextBit) {
+  hl::KeyStroke(VK_DOWN, {VK_MENU});
+  Pump();
+  auto sys = Of(edit, WM_SYSKEYDOWN);
+  ASSERT_EQ(sys.size(), 2u);  // Alt, then Down
+  EXPECT_EQ(sys[1].wParam, static_cast<WPARAM>(VK_DOWN));
+  EXPECT_TRUE(sys[1].lParam & KF_ALTDOWN_BIT);
+  EXPECT_TRUE(Of(edit, WM_KEYDOWN).empty());
+  EXPECT_EQ(Of(edit, WM_SYSKEYUP).size(), 2u);
+}
+
+TEST_F(KeyInputTest, KeybdEventFromAHandlerArrivesAfterTheHandlerReturns) {
+  // As a grid does when entering a lookup column: queue Alt+Down for the focused editor.
+  HWND editor = Child(top, 0, 30, 100, 20);
+  std::vector<std::string> events;
+  Handlers()[edit] = [&](UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_USER) return;
+    SetFocus(editor);
+    keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyA(VK_MENU, 0)), 0, 0);
+    keybd_event(VK_DOWN, static_cast<BYTE>(MapVirtualKeyA(VK_DOWN, 0)), 0, 0);
+    keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    events.push_back("handler done");
+  };
+  Handlers()[editor] = [&](UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SYSKEYDOWN && wParam == VK_DOWN && (lParam & KF_ALTDOWN_BIT) && GetKeyState(VK_MENU) < 0)
+      events.push_back("alt+down");
+  };
+  PostMessageA(edit, WM_USER, 0, 0);
+  Pump();
+  EXPECT_EQ(events, (std::vector<std::string>{"handler done", "alt+down"}));
+  EXPECT_EQ(GetKeyState(VK_MENU), 0);
+}
+
+TEST(MapVirtualKey, ScanCodesAndCharacters) {
+  EXPECT_EQ(MapVirtualKeyA(VK_MENU, MAPVK_VK_TO_VSC), 0x38u);
+  EXPECT_EQ(MapVirtualKeyA(VK_DOWN, MAPVK_VK_TO_VSC), 0x50u);
+  EXPECT_EQ(MapVirtualKeyA('C', MAPVK_VK_TO_VSC), 0x2Eu);
+  EXPECT_EQ(MapVirtualKeyA(0x2E, MAPVK_VSC_TO_VK), static_cast<UINT>('C'));
+  EXPECT_EQ(MapVirtualKeyA('V', MAPVK_VK_TO_CHAR), static_cast<UINT>('V'));
+}
+
+class FocusTest : public WindowTest {};
+
+TEST_F(FocusTest, SetFocusSendsKillThenSetWithTheOtherWindow) {
+  HWND top = TopLevel(0, 0, 300, 200);
+  HWND a = Child(top, 0, 0, 50, 50);
+  HWND b = Child(top, 60, 0, 50, 50);
+  SetFocus(a);
+  Log().clear();
+  EXPECT_EQ(SetFocus(b), a);
+  EXPECT_EQ(GetFocus(), b);
+  auto kill = Of(a, WM_KILLFOCUS);
+  auto set = Of(b, WM_SETFOCUS);
+  ASSERT_EQ(kill.size(), 1u);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(kill[0].wParam), b);
+  EXPECT_EQ(reinterpret_cast<HWND>(set[0].wParam), a);
+
+  EnableWindow(a, FALSE);
+  EXPECT_EQ(SetFocus(a), nullptr);
+  EXPECT_EQ(GetFocus(), b);
+  EnableWindow(b, FALSE);
+  EXPECT_EQ(GetFocus(), nullptr) << "a disabled window loses the focus";
+}
+
+TEST_F(FocusTest, ActivationMovesBetweenTopLevelsAndRestoresTheirFocus) {
+  HWND first = TopLevel(0, 0, 300, 200);
+  HWND field = Child(first, 0, 0, 50, 50);
+  SetFocus(field);
+  HWND second = TopLevel(400, 0, 300, 200);
+  EXPECT_EQ(GetActiveWindow(), second);
+  EXPECT_EQ(GetFocus(), second);
+  auto deactivations = Of(first, WM_ACTIVATE);
+  ASSERT_FALSE(deactivations.empty());
+  EXPECT_EQ(LOWORD(deactivations.back().wParam), WA_INACTIVE);
+
+  Log().clear();
+  hl::Click(first, 200, 100);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), first);
+  EXPECT_EQ(GetFocus(), field);
+  auto activations = Of(first, WM_ACTIVATE);
+  ASSERT_EQ(activations.size(), 1u);
+  EXPECT_EQ(LOWORD(activations[0].wParam), WA_ACTIVE);
+
+  DestroyWindow(first);
+  EXPECT_EQ(GetActiveWindow(), second);
+}
