@@ -110,6 +110,7 @@ class TTable : public TDataSet {
   explicit TTable(TComponent* AOwner);
   ~TTable() override;
   String ClassName() const override { return "TTable"; }
+  static void DeclareProperties(TPublished<TTable, TDataSet>& P);
 
   const String& DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const String& Value);

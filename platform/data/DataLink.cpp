@@ -4,7 +4,9 @@
 
 // TDataSource --------------------------------------------------------------------------------
 
-TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
+void LinkDataRegistrations();
+
+TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) { LinkDataRegistrations(); }
 
 TDataSource::~TDataSource() {
   Destroying();

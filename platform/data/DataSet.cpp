@@ -36,7 +36,16 @@ bool DecodeKey(const TBookmark& bookmark, Int64& key) {
 
 }  // namespace
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), fields_(this), field_defs_(this) {}
+void LinkDataRegistrations();
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), fields_(this), field_defs_(this) {
+  LinkDataRegistrations();
+}
+
+void TDataSet::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  for (TField* field : fields_.items_)
+    if (!field->dynamic_ && field->Owner() == Root) Proc(field);
+}
 
 TDataSet::~TDataSet() {
   Destroying();
@@ -187,6 +196,13 @@ void TDataSet::RemoveField(TField* field) {
 
 void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+}
+
+void TDataSet::GetFieldNames(TStrings* List) const {
+  List->BeginUpdate();
+  List->Clear();
+  for (TField* field : fields_.items_) List->Add(field->FieldName());
+  List->EndUpdate();
 }
 
 std::vector<TField*> TDataSet::FieldList(const String& names) const {
@@ -417,8 +433,8 @@ Integer TDataSet::MoveBy(Integer Distance) {
   CheckBrowseMode();
   if (Distance == 0 || window_.empty()) return 0;
   if ((Distance > 0 && eof_) || (Distance < 0 && bof_)) return 0;
-  bof_ = eof_ = false;
   DoEvent(BeforeScroll);
+  bof_ = eof_ = false;
   Integer moved = 0;
   Integer shift = 0;
   bool jumped = false;

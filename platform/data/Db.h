@@ -21,6 +21,9 @@
 #include "platform/core/Variants.h"
 #include "platform/data/DbValue.h"
 
+template <class C, class Parent>
+class TPublished;  // platform/core/TypInfo.h
+
 class TDataSet;
 class TDataSource;
 class TDataLink;
@@ -44,8 +47,8 @@ enum TDataSetState { dsInactive = 0, dsBrowse = 1, dsEdit = 2, dsInsert = 3, dsS
                      dsCurValue = 9 };
 
 // What a dataset tells its data sources and links. deFieldChange carries the TField*,
-// deDataSetScroll the distance (records the link's range moved forward; negative: backward),
-// deFocusControl a TField**.
+// deDataSetScroll how many records the window slid toward the end (negative: toward the
+// start; each link turns that into its own range's distance), deFocusControl a TField**.
 enum TDataEvent { deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll,
                   deLayoutChange, deUpdateRecord, deUpdateState, deCheckBrowseMode,
                   dePropertyChange, deFieldListChange, deFocusControl };
@@ -134,6 +137,14 @@ class TField : public TComponent {
   explicit TField(TComponent* AOwner);
   ~TField() override;
   String ClassName() const override { return "TField"; }
+  static void DeclareProperties(TPublished<TField, TComponent>& P);
+  // In a form description a field sits inside its dataset's block.
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  bool IsDisplayLabelStored() const { return !FDisplayLabel.empty(); }
+  bool IsDisplayWidthStored() const { return FDisplayWidth >= 0; }
+  bool IsAlignmentStored() const { return FAlignmentSet; }
 
   TDataSet* DataSet() const { return dataset_; }
   // Adds the field to DataSet's fields (only while that dataset is closed).
@@ -197,6 +208,8 @@ class TField : public TComponent {
   // when assigned; setting Text goes through OnSetText when assigned.
   String Text() const;
   void SetText(const String& Value);
+  // Takes another field's value (nil clears).
+  void Assign(TPersistent* Source) override;
   String DisplayText() const;
   void Clear();
   // Asks the data-aware control showing this field to take the focus.
@@ -284,6 +297,7 @@ class TNumericField : public TField {
  public:
   using TField::TField;
   String ClassName() const override { return "TNumericField"; }
+  static void DeclareProperties(TPublished<TNumericField, TField>& P);
 
  protected:
   TAlignment DefaultAlignment() const override { return taRightJustify; }
@@ -382,6 +396,7 @@ class TBooleanField : public TField {
  public:
   explicit TBooleanField(TComponent* AOwner);
   String ClassName() const override { return "TBooleanField"; }
+  static void DeclareProperties(TPublished<TBooleanField, TField>& P);
   String AsString() const override;
   const String& DisplayValues() const { return FDisplayValues; }
   void SetDisplayValues(const String& Value);
@@ -405,6 +420,7 @@ class TDateTimeField : public TField {
  public:
   explicit TDateTimeField(TComponent* AOwner);
   String ClassName() const override { return "TDateTimeField"; }
+  static void DeclareProperties(TPublished<TDateTimeField, TField>& P);
   String AsString() const override;
   TDbValue ToStorage(const Variant& Value) const override;
   Variant FromStorage(const TDbValue& Value) const override;
@@ -552,6 +568,9 @@ class TDataSet : public TComponent {
   // Descendants close the dataset in their own destructor (Close needs their cursor).
   ~TDataSet() override;
   String ClassName() const override { return "TDataSet"; }
+  static void DeclareProperties(TPublished<TDataSet, TComponent>& P);
+  // Writes the persistent fields inside the dataset's block.
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
   bool Active() const { return state_ != dsInactive; }
   // While a form description is read, opening waits for Loaded.
@@ -625,6 +644,10 @@ class TDataSet : public TComponent {
   TField* FieldByName(const String& FieldName) const { return fields_.FieldByName(FieldName); }
   TField* FindField(const String& FieldName) const { return fields_.FindField(FieldName); }
   TFieldDefs& FieldDefs() { return field_defs_; }
+  // The value of a field by name, as the framework's FieldValues[name].
+  Variant FieldValues(const String& FieldName) const { return FieldByName(FieldName)->Value(); }
+  void SetFieldValues(const String& FieldName, const Variant& Value) { FieldByName(FieldName)->SetValue(Value); }
+  void GetFieldNames(TStrings* List) const;
 
   // The record the fields read (the current one unless a link made another active).
   Integer ActiveRecord() const { return active_record_; }
@@ -645,7 +668,7 @@ class TDataSet : public TComponent {
   const TDbValue& FieldValue(const TField* Field) const;
   void SetFieldValue(TField* Field, TDbValue Value);
   void DataEvent(TDataEvent Event, intptr_t Info);
-  // The window's records in dataset order, for links.
+  // Sizes the window to the largest BufferCount of the links (called when links change).
   void UpdateBufferCount();
 
  protected:
@@ -752,6 +775,7 @@ class TDataSource : public TComponent {
   explicit TDataSource(TComponent* AOwner);
   ~TDataSource() override;
   String ClassName() const override { return "TDataSource"; }
+  static void DeclareProperties(TPublished<TDataSource, TComponent>& P);
 
   TDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TDataSet* Value);
@@ -825,6 +849,9 @@ class TDataLink : public TPersistent {
   virtual void ActiveChanged() {}
   virtual void CheckBrowseMode() {}
   virtual void DataSetChanged() { RecordChanged(nullptr); }
+  // The current record moved; this link's range slid Distance records toward the end
+  // (negative: toward the start; 0: only the active record changed), so a grid scrolls its
+  // rows up by Distance and repaints.
   virtual void DataSetScrolled(Integer Distance) { DataSetChanged(); }
   virtual void EditingChanged() {}
   virtual void FocusControl(TField** Field) {}

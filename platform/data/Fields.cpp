@@ -77,6 +77,12 @@ TField::~TField() {
   if (dataset_ != nullptr) dataset_->RemoveField(this);
 }
 
+TComponent* TField::GetParentComponent() const { return dataset_; }
+
+void TField::SetParentComponent(TComponent* Value) {
+  if (auto* dataset = dynamic_cast<TDataSet*>(Value)) SetDataSet(dataset);
+}
+
 void TField::SetDataSet(TDataSet* Value) {
   if (Value == dataset_) return;
   if (dataset_ != nullptr) dataset_->CheckInactive();
@@ -277,6 +283,18 @@ void TField::SetText(const String& Value) {
 
 void TField::Clear() { SetData(TDbValue()); }
 
+void TField::Assign(TPersistent* Source) {
+  if (Source == nullptr) {
+    Clear();
+    return;
+  }
+  if (auto* field = dynamic_cast<TField*>(Source)) {
+    SetValue(field->Value());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
 void TField::FocusControl() {
   if (dataset_ == nullptr) return;
   TField* field = this;
@@ -347,8 +365,6 @@ TDbValue TIntegerField::ToStorage(const Variant& Value) const {
   Int64 number;
   if (Value.VarType() == varBoolean)
     number = Value.AsBoolean() ? 1 : 0;
-  else if (IsTextVariant(Value))
-    number = Variant(StrToFloat(Value.AsString())).AsInt64();
   else
     number = Value.AsInt64();
   if (number < FMinValue || number > FMaxValue)
@@ -719,48 +735,6 @@ void TBlobField::SaveToFile(const String& FileName) const {
   SaveToStream(&file);
 }
 
-// TBlobStream ----------------------------------------------------------------------------------
-
-TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : field_(Field), mode_(Mode) {
-  if (Mode != bmRead) {
-    TDataSet* dataset = Field->DataSet();
-    if (dataset == nullptr || (dataset->State() != dsEdit && dataset->State() != dsInsert &&
-                               dataset->State() != dsCalcFields))
-      throw EDatabaseError("Cannot write field '" + Field->DisplayName() +
-                           "': the dataset is not in edit or insert mode");
-    if (!Field->CanModify() && dataset->State() != dsCalcFields)
-      throw EDatabaseError("Field '" + Field->DisplayName() + "' cannot be modified");
-  }
-  if (Mode == bmWrite) {
-    modified_ = true;
-  } else {
-    const String& data = Field->GetData().Bytes();
-    Data().assign(data.begin(), data.end());
-  }
-}
-
-TBlobStream::~TBlobStream() {
-  if (!modified_) return;
-  try {
-    field_->SetBlobData(String(Data().begin(), Data().end()));
-  } catch (const Exception& e) {
-    // Nowhere to raise from a destructor; the state was checked when the stream opened.
-    std::fprintf(stderr, "TBlobStream: %s\n", e.Message().c_str());
-  }
-}
-
-Int64 TBlobStream::Write(const void* buffer, Int64 count) {
-  if (mode_ == bmRead) throw EWriteError("Cannot write to a BLOB opened for reading");
-  modified_ = true;
-  return TMemoryStream::Write(buffer, count);
-}
-
-void TBlobStream::SetSize(Int64 newSize) {
-  if (mode_ == bmRead) throw EWriteError("Cannot truncate a BLOB opened for reading");
-  modified_ = true;
-  TMemoryStream::SetSize(newSize);
-}
-
 // TFields --------------------------------------------------------------------------------------
 
 TField* TFields::Fields(Integer Index) const {
@@ -793,89 +767,4 @@ TField* TFields::FieldByNumber(Integer FieldNo) const {
   for (TField* field : items_)
     if (field->FieldNo() == FieldNo) return field;
   return nullptr;
-}
-
-// Field definitions -------------------------------------------------------------------------
-
-TFieldDef::TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, Integer Size,
-                     bool Required, Integer FieldNo)
-    : owner_(Owner), FName(Name), FDataType(DataType), FSize(Size), FRequired(Required),
-      FFieldNo(FieldNo) {}
-
-TField* TFieldDef::CreateField(TComponent* Owner) const {
-  std::unique_ptr<TField> field;
-  switch (FDataType) {
-    case ftString: field = std::make_unique<TStringField>(Owner); break;
-    case ftSmallint: field = std::make_unique<TSmallintField>(Owner); break;
-    case ftInteger: field = std::make_unique<TIntegerField>(Owner); break;
-    case ftWord: field = std::make_unique<TWordField>(Owner); break;
-    case ftBoolean: field = std::make_unique<TBooleanField>(Owner); break;
-    case ftFloat: field = std::make_unique<TFloatField>(Owner); break;
-    case ftCurrency: field = std::make_unique<TCurrencyField>(Owner); break;
-    case ftBCD: field = std::make_unique<TBCDField>(Owner); break;
-    case ftDate: field = std::make_unique<TDateField>(Owner); break;
-    case ftTime: field = std::make_unique<TTimeField>(Owner); break;
-    case ftDateTime: field = std::make_unique<TDateTimeField>(Owner); break;
-    case ftBytes: field = std::make_unique<TBytesField>(Owner); break;
-    case ftVarBytes: field = std::make_unique<TVarBytesField>(Owner); break;
-    case ftAutoInc: field = std::make_unique<TAutoIncField>(Owner); break;
-    case ftMemo: field = std::make_unique<TMemoField>(Owner); break;
-    case ftGraphic: field = std::make_unique<TGraphicField>(Owner); break;
-    case ftBlob:
-    case ftFmtMemo:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary: {
-      auto blob = std::make_unique<TBlobField>(Owner);
-      blob->SetDataType(FDataType);
-      field = std::move(blob);
-      break;
-    }
-    default:
-      throw EDatabaseError("Field '" + FName + "' is of an unsupported type (" +
-                           FieldTypeName(FDataType) + ")");
-  }
-  field->FFieldName = FName;
-  if (FSize > 0 || FDataType == ftString || FDataType == ftBCD) field->FSize = FSize;
-  field->FRequired = FRequired && FDataType != ftAutoInc;
-  if (owner_ && owner_->DataSet()) field->SetDataSet(owner_->DataSet());
-  return field.release();  // owned by Owner from here
-}
-
-TFieldDef* TFieldDefs::Items(Integer Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return items_[static_cast<size_t>(Index)].get();
-}
-
-TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, Integer Size, bool Required) {
-  if (Name.empty()) throw EDatabaseError("A field definition needs a name");
-  if (IndexOf(Name) >= 0) throw EDatabaseError("Duplicate field name '" + Name + "'");
-  items_.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required, Count() + 1));
-  return items_.back().get();
-}
-
-Integer TFieldDefs::IndexOf(const String& Name) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (SameText(items_[i]->Name(), Name)) return static_cast<Integer>(i);
-  return -1;
-}
-
-TFieldDef* TFieldDefs::Find(const String& Name) const {
-  Integer index = IndexOf(Name);
-  if (index < 0) throw EDatabaseError("Field '" + Name + "' not found");
-  return Items(index);
-}
-
-void TFieldDefs::Update() {
-  if (dataset_ != nullptr) dataset_->InitFieldDefs();
-}
-
-void TFieldDefs::Assign(TPersistent* Source) {
-  auto* other = dynamic_cast<TFieldDefs*>(Source);
-  if (other == nullptr) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  Clear();
-  for (const auto& def : other->items_) Add(def->Name(), def->DataType(), def->Size(), def->Required());
 }

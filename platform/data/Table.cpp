@@ -124,6 +124,13 @@ void ParseDeclaredType(const String& declared, bool soleIntegerKey, TFieldType& 
   }
 }
 
+// "?n", the n-th bound parameter.
+String Placeholder(Int64 n) {
+  String place = "?";
+  place += IntToStr(n);
+  return place;
+}
+
 std::vector<String> SplitNames(const String& names) {
   std::vector<String> list;
   size_t start = 0;
@@ -374,7 +381,7 @@ String TTable::BoundaryCondition(const TRecordData& boundary, bool after,
   for (size_t i = 0; i <= order_columns_.size(); ++i) {
     if (i == order_columns_.size()) {
       args.push_back(TDbValue::FromInt(boundary.Key));
-      terms.push_back(equalPrefix + rowid_name_ + (after ? " > ?" : " < ?") + IntToStr(static_cast<Int64>(args.size())));
+      terms.push_back(equalPrefix + rowid_name_ + (after ? " > " : " < ") + Placeholder(static_cast<Int64>(args.size())));
       break;
     }
     Integer column = order_columns_[i];
@@ -385,7 +392,7 @@ String TTable::BoundaryCondition(const TRecordData& boundary, bool after,
       equalPrefix += name + " IS NULL AND ";
     } else {
       args.push_back(value);
-      String place = "?" + IntToStr(static_cast<Int64>(args.size()));
+      String place = Placeholder(static_cast<Int64>(args.size()));
       terms.push_back(equalPrefix + (after ? name + " > " + place
                                            : "(" + name + " < " + place + " OR " + name + " IS NULL)"));
       equalPrefix += name + " = " + place + " AND ";
@@ -401,8 +408,8 @@ std::vector<TRecordPtr> TTable::Query(const String& where, const std::vector<TDb
   String sql = select_list_;
   if (!where.empty()) sql += " WHERE " + where;
   sql += " ORDER BY " + (descending ? order_descending_ : order_ascending_);
-  sql += " LIMIT ?" + IntToStr(static_cast<Int64>(args.size()) + 1) + " OFFSET ?" +
-         IntToStr(static_cast<Int64>(args.size()) + 2);
+  sql += " LIMIT " + Placeholder(static_cast<Int64>(args.size()) + 1) + " OFFSET " +
+         Placeholder(static_cast<Int64>(args.size()) + 2);
   std::vector<TRecordPtr> rows;
   try {
     TDbStatement& statement = connection_->Prepare(sql);
@@ -562,16 +569,17 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
       String names, places;
       for (size_t n = 0; n < written.size(); ++n) {
         names += (n ? ", " : "") + QuoteIdentifier(columns_[written[n]].Name);
-        places += (n ? ", ?" : "?") + IntToStr(static_cast<Int64>(n) + 1);
+        if (n) places += ", ";
+        places += Placeholder(static_cast<Int64>(n) + 1);
       }
       sql = "INSERT INTO " + Quoted() + " (" + names + ") VALUES (" + places + ")";
     }
   } else {
     String sets;
     for (size_t n = 0; n < written.size(); ++n)
-      sets += (n ? ", " : "") + QuoteIdentifier(columns_[written[n]].Name) + " = ?" + IntToStr(static_cast<Int64>(n) + 1);
-    sql = "UPDATE " + Quoted() + " SET " + sets + " WHERE " + rowid_name_ + " = ?" +
-          IntToStr(static_cast<Int64>(written.size()) + 1);
+      sets += (n ? ", " : "") + QuoteIdentifier(columns_[written[n]].Name) + " = " + Placeholder(static_cast<Int64>(n) + 1);
+    sql = "UPDATE " + Quoted() + " SET " + sets + " WHERE " + rowid_name_ + " = " +
+          Placeholder(static_cast<Int64>(written.size()) + 1);
   }
   InvalidateCache();
   try {
@@ -617,7 +625,7 @@ TRecordPtr TTable::FindRecord(const std::vector<TField*>& fields, const std::vec
       continue;
     }
     args.push_back(values[i]);
-    String place = "?" + IntToStr(static_cast<Int64>(args.size()));
+    String place = Placeholder(static_cast<Int64>(args.size()));
     if (!text) {
       where += name + " = " + place;
     } else {

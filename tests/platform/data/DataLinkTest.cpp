@@ -214,3 +214,27 @@ TEST_F(LinkedTableTest, DestroyingEitherEndLeavesTheOtherSafe) {
   EXPECT_EQ(source->DataSet(), nullptr);
   EXPECT_FALSE(other.Active());
 }
+
+TEST_F(LinkedTableTest, AMissingRequiredValueAsksTheFieldsControlForTheFocus) {
+  TFieldDataLink nameLink;
+  int focusRequests = 0;
+  nameLink.OnFocusControl = [&](TObject*) { ++focusRequests; };
+  nameLink.SetFieldName("Name");
+  nameLink.SetDataSource(source_);
+  table_->Open();
+  table_->Append();
+  EXPECT_THROW(table_->Post(), EDatabaseError);
+  EXPECT_EQ(focusRequests, 1);
+  table_->Cancel();
+}
+
+TEST_F(LinkedTableTest, ADataSourceMovedToAnotherTableReconnectsItsLinks) {
+  TTable* other = NewTable("Fish");  // the same table through a second dataset
+  table_->Open();
+  other->Open();
+  link_.Reset();
+  source_->SetDataSet(other);
+  EXPECT_EQ(link_.active_changed, 2);  // off the first table, onto the second
+  EXPECT_TRUE(link_.Active());
+  EXPECT_EQ(link_.DataSet(), other);
+}

@@ -1,4 +1,52 @@
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/platform/data/DataTestSupport.h"
+
+namespace {
+
+// Makes a file read-only for this process: by its mode, and for a superuser (whom modes do
+// not stop) by the file system's immutable flag. Undone on destruction.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const String& path) : path_(path) {
+    chmod(path.c_str(), 0444);
+    if (access(path.c_str(), W_OK) != 0) {
+      ok_ = true;
+      return;
+    }
+    int fd = open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ok_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) close(fd);
+  }
+  ~ReadOnlyFile() {
+    if (immutable_) {
+      int fd = open(path_.c_str(), O_RDONLY);
+      int flags = 0;
+      if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) close(fd);
+    }
+    chmod(path_.c_str(), 0644);
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  String path_;
+  bool ok_ = false;
+  bool immutable_ = false;
+};
+
+}  // namespace
 
 // Navigation -------------------------------------------------------------------------------
 
@@ -360,4 +408,47 @@ TEST_F(DataTest, WalksCrossPagesInAnyOrder) {
   EXPECT_EQ(count->AsInteger(), expected[1233]);  // reordering keeps the record
   table->First();
   EXPECT_EQ(count->AsInteger(), 1);
+}
+
+TEST_F(NavigationTest, RefreshShowsWhatAnotherProgramWrote) {
+  table_->SetRecNo(4);
+  Exec("UPDATE Fish SET Name = 'Renamed' WHERE Count = 4");
+  Exec("INSERT INTO Fish (Name, Count) VALUES ('Newcomer', 101)");
+  table_->Refresh();
+  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Renamed");
+  EXPECT_EQ(table_->RecordCount(), 101);
+  table_->Last();
+  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Newcomer");
+}
+
+TEST_F(EditingTest, FieldValuesAndFieldAssignCopyValues) {
+  table_->Edit();
+  table_->SetFieldValues("Count", Variant(41));
+  Field("Length")->Assign(Field("Count"));
+  EXPECT_EQ(table_->FieldValues("Length").AsFloat(), 41.0);
+  Field("Length")->Assign(nullptr);
+  EXPECT_TRUE(Field("Length")->IsNull());
+  table_->Cancel();
+  TStringList names;
+  table_->GetFieldNames(&names);
+  EXPECT_EQ(names.CommaText(), "ID,Name,Length,Count");
+}
+
+TEST_F(DataTest, AReadOnlyFileRefusesThePostWithTheEngineMessage) {
+  TTable* table = CreateFish(2);
+  ReadOnlyFile readOnly(file_);
+  if (!readOnly.Ok()) GTEST_SKIP() << "cannot make a file read-only here";
+  table->Open();
+  table->Edit();
+  table->FieldByName("Name")->SetAsString("Kept");
+  try {
+    table->Post();
+    FAIL() << "wrote to a read-only file";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(String(e.Message()).find("readonly database"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(table->State(), dsEdit);
+  EXPECT_EQ(table->FieldByName("Name")->AsString(), "Kept");
+  table->Cancel();
+  table->Close();
 }

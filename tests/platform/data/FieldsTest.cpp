@@ -63,7 +63,9 @@ TEST_F(AllTypesTest, TypesSizesAndRequiredFlagsSurviveReopening) {
     EXPECT_EQ(field->Index(), i);
     EXPECT_EQ(field->Required(), e.required) << e.name;
     EXPECT_EQ(field->ClassName(), e.cls);
-    if (e.size) EXPECT_EQ(field->Size(), e.size) << e.name;
+    if (e.size) {
+      EXPECT_EQ(field->Size(), e.size) << e.name;
+    }
     EXPECT_EQ(again->FieldDefs().Items(i)->DataType(), e.type);
   }
 }

@@ -1,0 +1,99 @@
+#include "platform/core/FormReader.h"
+#include "platform/core/FormWriter.h"
+#include "platform/core/TypInfo.h"
+#include "tests/platform/data/DataTestSupport.h"
+
+namespace {
+
+// A data module: a table with persistent fields (one of them a lookup), a second table and
+// a data source, as a form description holds them.
+class TFishModule : public TComponent {
+ public:
+  using TComponent::TComponent;
+  String ClassName() const override { return "TFishModule"; }
+  static void DeclareProperties(TPublished<TFishModule, TComponent>& P) {
+    P.Field("Table1", &TFishModule::Table1);
+    P.Field("Table1Name", &TFishModule::Table1Name);
+    P.Field("Table1Count", &TFishModule::Table1Count);
+    P.Field("Table1Kind", &TFishModule::Table1Kind);
+    P.Field("Kinds", &TFishModule::Kinds);
+    P.Field("DataSource1", &TFishModule::DataSource1);
+  }
+  TTable* Table1 = nullptr;
+  TStringField* Table1Name = nullptr;
+  TIntegerField* Table1Count = nullptr;
+  TStringField* Table1Kind = nullptr;
+  TTable* Kinds = nullptr;
+  TDataSource* DataSource1 = nullptr;
+};
+
+String Description(const String& alias) {
+  return "object FishModule: TFishModule\n"
+         "  object Kinds: TTable\n"
+         "    DatabaseName = '" + alias + "'\n"
+         "    TableName = 'Kinds.DB'\n"
+         "    Active = True\n"
+         "  end\n"
+         "  object Table1: TTable\n"
+         "    DatabaseName = '" + alias + "'\n"
+         "    TableName = 'Fish'\n"
+         "    Active = True\n"
+         "    object Table1Name: TStringField\n"
+         "      DisplayLabel = 'Fish name'\n"
+         "      FieldName = 'Name'\n"
+         "      Size = 20\n"
+         "    end\n"
+         "    object Table1Count: TIntegerField\n"
+         "      DisplayWidth = 4\n"
+         "      FieldName = 'Count'\n"
+         "      Visible = False\n"
+         "    end\n"
+         "    object Table1Kind: TStringField\n"
+         "      FieldKind = fkLookup\n"
+         "      FieldName = 'Kind'\n"
+         "      KeyFields = 'Count'\n"
+         "      LookupDataSet = Kinds\n"
+         "      LookupKeyFields = 'Code'\n"
+         "      LookupResultField = 'Title'\n"
+         "      Size = 20\n"
+         "    end\n"
+         "  end\n"
+         "  object DataSource1: TDataSource\n"
+         "    DataSet = Table1\n"
+         "  end\n"
+         "end\n";
+}
+
+}  // namespace
+
+TEST_F(DataTest, AFormDescriptionMakesTablesFieldsAndSources) {
+  RegisterClass<TFishModule>();
+  CreateFish(2);
+  TTable* kinds = NewTable("Kinds");
+  kinds->FieldDefs().Add("Code", ftInteger);
+  kinds->FieldDefs().Add("Title", ftString, 20);
+  kinds->CreateTable();
+  Exec("INSERT INTO Kinds VALUES (1, 'Perch'), (2, 'Carp')");
+
+  TFishModule module(nullptr);
+  ReadComponentFromText(Description(alias_), &module);
+  ASSERT_NE(module.Table1, nullptr);
+  EXPECT_TRUE(module.Table1->Active());
+  EXPECT_EQ(module.Table1->FieldCount(), 3);
+  EXPECT_EQ(module.Table1->Fields(0), module.Table1Name);
+  EXPECT_EQ(module.Table1Name->DisplayLabel(), "Fish name");
+  EXPECT_EQ(module.Table1Name->AsString(), "Fish 1");
+  EXPECT_FALSE(module.Table1Count->Visible());
+  EXPECT_EQ(module.Table1Count->DisplayWidth(), 4);
+  EXPECT_EQ(module.Table1Kind->AsString(), "Perch");
+  module.Table1->Next();
+  EXPECT_EQ(module.Table1Kind->AsString(), "Carp");
+  EXPECT_EQ(module.DataSource1->DataSet(), module.Table1);
+  EXPECT_EQ(module.DataSource1->State(), dsBrowse);
+
+  String written = WriteComponentToText(&module);
+  EXPECT_NE(written.find("    object Table1Kind: TStringField\n"), String::npos) << written;
+  EXPECT_NE(written.find("LookupDataSet = Kinds"), String::npos) << written;
+  EXPECT_NE(written.find("Active = True"), String::npos) << written;
+  EXPECT_EQ(written.find("DisplayLabel = 'Count'"), String::npos) << written;  // not set, not stored
+}
