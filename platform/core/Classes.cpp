@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+void ClearPublishedFields(TComponent* Owner, TComponent* Component);  // TypInfo.cpp
+
 // TPersistent --------------------------------------------------------------------------------
 
 void TPersistent::Assign(TPersistent* Source) {
@@ -120,6 +122,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   it = std::find(components_.begin(), components_.end(), AComponent);
   if (it != components_.end()) components_.erase(it);
   AComponent->owner_ = nullptr;
+  if (!IsDestroying()) ClearPublishedFields(this, AComponent);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {

@@ -20,22 +20,46 @@ constexpr size_t kBytesPerLine = 32;
 
 }  // namespace
 
+namespace {
+
+// The length of the UTF-8 sequence starting at i, or 0 when the bytes there are not one.
+size_t Utf8Length(const String& s, size_t i) {
+  auto lead = static_cast<unsigned char>(s[i]);
+  size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
 String FormatFormString(const String& value) {
   if (value.empty()) return "''";
   String out;
   bool quoted = false;
-  for (char c : value) {
+  auto quote = [&](bool on) {
+    if (quoted != on) out += '\'';
+    quoted = on;
+  };
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
     auto u = static_cast<unsigned char>(c);
     if (u >= 32 && u < 127) {
-      if (!quoted) { out += '\''; quoted = true; }
+      quote(true);
       if (c == '\'') out += '\'';
       out += c;
+    } else if (size_t n = u >= 0x80 ? Utf8Length(value, i) : 0) {
+      // Text in our code page stays readable; the bytes read back unchanged.
+      quote(true);
+      out.append(value, i, n);
+      i += n - 1;
     } else {
-      if (quoted) { out += '\''; quoted = false; }
+      quote(false);
       out += '#' + IntToStr(u);
     }
   }
-  if (quoted) out += '\'';
+  quote(false);
   return out;
 }
 

@@ -22,6 +22,6 @@ class TFormWriter {
 };
 
 String WriteComponentToText(TComponent* Root);
-// A string as the description writes it: 'quoted', with #nn for control characters and
-// bytes above 126.
+// A string as the description writes it: 'quoted' (UTF-8 text included), with #nn for
+// control characters and bytes that are not UTF-8.
 String FormatFormString(const String& value);

@@ -297,15 +297,3 @@ TDateTime StrToDateTime(const String& text) {
   if (!TryStrToDateTime(text, v)) throw EConvertError("'" + text + "' is not a valid date and time");
   return v;
 }
-
-TDateTime Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1),
-                    static_cast<Word>(local.tm_mday)) +
-         EncodeTime(static_cast<Word>(local.tm_hour), static_cast<Word>(local.tm_min),
-                    static_cast<Word>(std::min(local.tm_sec, 59)), 0);
-}
-
-TDateTime Date() { return std::trunc(Now()); }

@@ -84,5 +84,3 @@ String TimeToStr(TDateTime value);
 String DateTimeToStr(TDateTime value);
 bool TryStrToDateTime(const String& text, TDateTime& value);
 TDateTime StrToDateTime(const String& text);  // EConvertError "'x' is not a valid date and time"
-TDateTime Now();
-TDateTime Date();

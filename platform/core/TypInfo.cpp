@@ -394,6 +394,13 @@ TComponent* CreateComponentByName(const String& className, TComponent* AOwner) {
   return FindClass(className)->CreateComponent(AOwner);
 }
 
+void ClearPublishedFields(TComponent* Owner, TComponent* Component) {
+  const TClassInfo* info = GetClassInfo(Owner);
+  if (info == nullptr) return;
+  for (const TFieldInfo* field : info->Fields())
+    if (field->Get(Owner) == Component) field->Bind(Owner, nullptr);
+}
+
 // Access by name -------------------------------------------------------------------------------
 
 const TPropInfo* GetPropInfo(const TObject* Instance, const String& PropName) {

@@ -116,7 +116,12 @@ struct TFieldInfo {
   String ClassName;
   // Points the field of Instance at Component; false when Component is of another class.
   std::function<bool(TObject* Instance, TComponent* Component)> Bind;
+  std::function<TComponent*(TObject* Instance)> Get;
 };
+
+// Clears Owner's published fields that hold Component; TComponent::RemoveComponent calls it,
+// so a form's field never outlives the component it names.
+void ClearPublishedFields(TComponent* Owner, TComponent* Component);
 
 class TPropInfo {
  public:
@@ -161,7 +166,7 @@ class TPropInfo {
   std::function<void(TObject*, const String&)> SetStr;
   // Objects, collections, string lists and component references:
   std::function<TObject*(TObject*)> GetObject;
-  std::function<void(TObject*, TObject*)> SetObject;  // the writer; false if of another class
+  std::function<void(TObject*, TObject*)> SetObject;  // the writer; check AcceptsObject first
   std::function<bool(TObject*)> AcceptsObject;        // whether a value has the property's class
   // Events: the bound method's name ("" when unassigned or bound to no published method).
   std::function<bool(TObject*)> IsAssigned;
@@ -524,6 +529,7 @@ class TPublished {
       static_cast<C*>(instance)->*field = typed;
       return true;
     };
+    info->Get = [field](TObject* instance) -> TComponent* { return static_cast<C*>(instance)->*field; };
     info_.AddField(std::move(info));
     if constexpr (!std::is_same_v<T, C>) info_.AddDeferred([] { RegisterClass<T>(); });
   }

@@ -48,6 +48,7 @@ class Variant {
   Variant(const String& value) : type_(varString), value_(value) {}
   Variant(String&& value) : type_(varString), value_(std::move(value)) {}
   Variant(const char* value) : type_(varString), value_(String(value ? value : "")) {}
+  Variant(std::nullptr_t) = delete;  // Null() is the null value, not a null pointer
   Variant(TBytes value) : type_(varBytes), value_(std::move(value)) {}
 
   static Variant MakeNull();

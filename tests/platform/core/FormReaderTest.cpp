@@ -166,6 +166,7 @@ TEST_F(FormReading, DestroyingTheRootFreesAndNotifies) {
   ReadComponentFromText(kMainForm, form);
   delete form->Table1;  // the data source asked to be told
   EXPECT_EQ(form->DataSource1->FDataSet, nullptr);
+  EXPECT_EQ(form->Table1, nullptr);  // and the form's field names nothing any more
   delete form->DataSource1;
   EXPECT_EQ(form->Grid1->FDataSource, nullptr);
   delete form;  // frees the rest; LeakSanitizer checks

@@ -85,7 +85,7 @@ TEST_F(FormWriting, ChangedValuesAreWrittenInDeclaredOrderInheritedFirst) {
 TEST_F(FormWriting, RoundTripKeepsEveryValue) {
   TTestForm form(nullptr);
   form.SetName("Form1");
-  form.FCaption = "Caf\xC3\xA9 'quoted'\ttab";
+  form.FCaption = "Caf\xC3\xA9 'quoted'\ttab\xFF";
   form.FRatio = 0.1;
   form.FOnClick = TNotifyEvent(&form, &TTestForm::FormClick, "FormClick");
   auto* panel = new TTestControl(&form);
@@ -126,7 +126,7 @@ TEST_F(FormWriting, RoundTripKeepsEveryValue) {
   EXPECT_EQ(back.Grid1->FExportDelimiter, Quote);
   EXPECT_EQ(back.Panel1->FChildren[0]->FFont->FStyle, (TSet<TTestFontStyle>{fsBold, fsUnderline}));
   EXPECT_NE(text.find("Color = clWhite"), String::npos);
-  EXPECT_NE(text.find("Caption = 'Caf'#195#169' ''quoted'''#9'tab'"), String::npos) << text;
+  EXPECT_NE(text.find("Caption = 'Caf\xC3\xA9 ''quoted'''#9'tab'#255"), String::npos) << text;
   Log().clear();
   back.FOnClick(&back);
   EXPECT_EQ(Log(), std::vector<String>{"FormClick"});

@@ -160,26 +160,26 @@ TEST_F(PublishedProperties, ADefaultOfAnotherKindIsADeclarationError) {
 }
 
 // A list published through its base class, whose object is of a class nobody registered.
-class TMemoLines : public TStringList {};
-class TMemo : public TComponent {
+class TTestMemoLines : public TStringList {};
+class TTestMemo : public TComponent {
  public:
   using TComponent::TComponent;
-  static void DeclareProperties(TPublished<TMemo, TComponent>& P) {
-    P.Property("Lines", [](TMemo& m) -> TStrings* { return &m.FLines; });
+  static void DeclareProperties(TPublished<TTestMemo, TComponent>& P) {
+    P.Property("Lines", [](TTestMemo& m) -> TStrings* { return &m.FLines; });
   }
-  TMemoLines FLines;
+  TTestMemoLines FLines;
 };
 
 TEST_F(PublishedProperties, AStringListOfAnUnregisteredClassStillReadsAndWrites) {
-  RegisterClass<TMemo>();
+  RegisterClass<TTestMemo>();
   TComponent root(nullptr);
   ReadComponentFromText("object Root1: TComponent\n"
-                        "  object Memo1: TMemo\n"
+                        "  object Memo1: TTestMemo\n"
                         "    Lines.Strings = (\n      'one'\n      'two')\n"
                         "  end\n"
                         "end\n",
                         &root);
-  auto* memo = static_cast<TMemo*>(root.FindComponent("Memo1"));
+  auto* memo = static_cast<TTestMemo*>(root.FindComponent("Memo1"));
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(memo->FLines.Text(), "one\r\ntwo");
   EXPECT_NE(WriteComponentToText(&root).find("    Lines.Strings = (\n      'one'\n      'two')\n"), String::npos);
