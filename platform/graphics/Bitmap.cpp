@@ -79,7 +79,7 @@ void TBitmapCanvas::CreateHandle() {
 
 void TBitmapCanvas::FreeContext() {
   if (!FMemoryDC) return;
-  ReleaseDC();
+  DeselectHandles();
   SelectObject(FMemoryDC, FOldBitmap);
   DeleteDC(FMemoryDC);
   FMemoryDC = nullptr;

@@ -20,9 +20,9 @@ TCanvas::TCanvas()
   FBrush->OnChange = TNotifyEvent(this, &TCanvas::BrushChanged);
 }
 
-TCanvas::~TCanvas() { ReleaseDC(); }
+TCanvas::~TCanvas() { DeselectHandles(); }
 
-void TCanvas::ReleaseDC() {
+void TCanvas::DeselectHandles() {
   if (FHandle && (FState & (kFont | kPen | kBrush))) {
     // The DC outlives the canvas's objects: hand it the stock ones back.
     SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
@@ -33,9 +33,17 @@ void TCanvas::ReleaseDC() {
   FState = 0;
 }
 
+void TCanvas::Refresh() {
+  if (!FHandle) return;
+  HDC handle = FHandle;
+  DeselectHandles();
+  FHandle = handle;
+  FState = kHandle;
+}
+
 void TCanvas::SetHandle(HDC value) {
   if (value == FHandle) return;
-  ReleaseDC();
+  DeselectHandles();
   FHandle = value;
   if (value) FState = kHandle;
 }

@@ -2,6 +2,7 @@
 // The framework's graphics unit: colours, fonts, pens, brushes, the canvas, graphics, bitmaps
 // and pictures.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -234,6 +235,8 @@ class TCanvas : public TPersistent {
   // Takes a DC to draw on (not owned); null lets go of the current one.
   void SetHandle(HDC value);
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Hands the DC the stock objects back; the canvas's own are selected again when next used.
+  void Refresh();
 
   // Re-entrant: the thread that holds the lock may take it again.
   void Lock();
@@ -286,7 +289,7 @@ class TCanvas : public TPersistent {
   virtual void Changing();
   virtual void Changed();
   // Deselects the canvas's objects and forgets the DC.
-  void ReleaseDC();
+  void DeselectHandles();
 
  private:
   enum StateBit : unsigned { kHandle = 1, kFont = 2, kPen = 4, kBrush = 8 };
@@ -432,13 +435,18 @@ class TPicture : public TPersistent {
   Integer Width() const { return FGraphic ? FGraphic->Width() : 0; }
   Integer Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
-  // The graphic's class follows the extension: .bmp, .jpg, .jpeg; others raise EInvalidGraphic
+  // The graphic's class follows the extension: .bmp, .jpg, .jpeg and those registered; others
+  // raise EInvalidGraphic
   // "Unknown picture file extension (.xyz)". A failed load keeps the previous picture.
   void LoadFromFile(const String& fileName);
   // In the graphic's own format whatever the extension; an empty picture writes no file.
   void SaveToFile(const String& fileName);
 
   TNotifyEvent OnChange;
+
+  using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+  // Adds a kind of picture that LoadFromFile makes for files with `extension` ("png", no dot).
+  static void RegisterFileFormat(const String& extension, const String& description, TGraphicFactory factory);
 
  protected:
   void AssignTo(TPersistent* Dest) override;

@@ -3,16 +3,39 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Jpeg.h"
 
+#include <map>
+
 namespace {
+
+struct FileFormat {
+  String description;
+  TPicture::TGraphicFactory factory;
+};
+
+// Extensions in lower case, without the dot.
+std::map<String, FileFormat>& FileFormats() {
+  static std::map<String, FileFormat> formats = {
+      {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); }}},
+      {"jpg", {"JPEG Image File", [] { return std::make_unique<TJPEGImage>(); }}},
+      {"jpeg", {"JPEG Image File", [] { return std::make_unique<TJPEGImage>(); }}},
+  };
+  return formats;
+}
 
 std::unique_ptr<TGraphic> GraphicForExtension(const String& fileName) {
   String ext = LowerCase(ExtractFileExt(fileName));
-  if (ext == ".bmp") return std::make_unique<TBitmap>();
-  if (ext == ".jpg" || ext == ".jpeg") return std::make_unique<TJPEGImage>();
-  throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+  auto found = FileFormats().find(ext.empty() ? ext : ext.substr(1));
+  if (found == FileFormats().end()) throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+  return found->second.factory();
 }
 
 }  // namespace
+
+void TPicture::RegisterFileFormat(const String& extension, const String& description, TGraphicFactory factory) {
+  String ext = LowerCase(extension);
+  if (!ext.empty() && ext[0] == '.') ext = ext.substr(1);
+  FileFormats()[ext] = FileFormat{description, std::move(factory)};
+}
 
 TPicture::~TPicture() = default;
 

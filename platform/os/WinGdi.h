@@ -361,6 +361,17 @@ constexpr int SM_MOUSEWHEELPRESENT = 75;
 constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
 
+// GetDeviceCaps
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int NUMCOLORS = 24;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+
 // Device contexts -------------------------------------------------------------------------------
 
 // A memory DC with a 1 x 1 bitmap until a bitmap is selected into it. `dc` may be null.
@@ -401,6 +412,8 @@ int SetROP2(HDC dc, int mode);
 int GetROP2(HDC dc);
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);
+// 96 pixels per inch, the screen's size and 32 bits per pixel.
+int GetDeviceCaps(HDC dc, int index);
 int SetPolyFillMode(HDC dc, int mode);
 int GetPolyFillMode(HDC dc);
 // Moves logical (0,0) to `x,y` in device coordinates, as the framework does for child painting.
@@ -449,6 +462,9 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
 int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// How many characters of the text fit in maxExtent pixels, and the width after each one.
+BOOL GetTextExtentExPointA(HDC dc, const char* text, int length, int maxExtent, int* fit,
+                           int* partialWidths, SIZE* size);
 int GetTextFaceA(HDC dc, int size, char* faceName);
 
 // Regions and clipping --------------------------------------------------------------------------

@@ -149,7 +149,8 @@ int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     }
   }
 
-  if (format & DT_END_ELLIPSIS)
+  // Word and path ellipses are shown as end ellipses.
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
     for (Line& line : lines) {
       std::string shortened = WithEllipsis(face, line.text, width, tabWidth);
       if (shortened != line.text) {

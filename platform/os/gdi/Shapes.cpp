@@ -71,6 +71,8 @@ class PixelWriter {
     return false;
   }
   uint32_t* At(int x, int y) { return data_ + int64_t{y} * stride_ + x; }
+  // The box around everything visible (empty when nothing is).
+  const RECT& Box() const { return box_; }
   void Plot(int x, int y, uint32_t pixel, int rop2) {
     if (Visible(x, y)) *At(x, y) = Mix(rop2, *At(x, y), pixel);
   }
@@ -149,6 +151,17 @@ class PenStroker {
 
   void Line(POINT a, POINT b, bool includeEnd = false) {
     if (Null()) return;
+    const RECT& box = writer_.Box();
+    int margin = width_ + 1;
+    if (std::max(a.x, b.x) < box.left - margin || std::min(a.x, b.x) >= box.right + margin ||
+        std::max(a.y, b.y) < box.top - margin || std::min(a.y, b.y) >= box.bottom + margin)
+      return;  // wholly outside: nothing to step through
+    if (std::abs(int64_t{b.x} - a.x) > kLongLine || std::abs(int64_t{b.y} - a.y) > kLongLine) {
+      // A very long line is cut to the visible box first; only such lines can lose a pixel
+      // of exactness at the cut.
+      if (!ClipToBox(a, b, box, margin)) return;
+      includeEnd = true;
+    }
     int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy, x = a.x, y = a.y;
@@ -164,6 +177,27 @@ class PenStroker {
   }
 
  private:
+  static constexpr int64_t kLongLine = 1 << 15;
+
+  static bool ClipToBox(POINT& a, POINT& b, const RECT& box, int margin) {
+    double x0 = a.x, y0 = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    double t0 = 0, t1 = 1;
+    auto edge = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      double t = q / p;
+      if (p < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      return t0 <= t1;
+    };
+    double left = box.left - margin, right = box.right + margin, top = box.top - margin, bottom = box.bottom + margin;
+    if (!edge(-dx, x0 - left) || !edge(dx, right - x0) || !edge(-dy, y0 - top) || !edge(dy, bottom - y0)) return false;
+    POINT from{static_cast<LONG>(std::lround(x0 + t0 * dx)), static_cast<LONG>(std::lround(y0 + t0 * dy))};
+    POINT to{static_cast<LONG>(std::lround(x0 + t1 * dx)), static_cast<LONG>(std::lround(y0 + t1 * dy))};
+    a = from;
+    b = to;
+    return true;
+  }
+
   void Point(int x, int y) {
     if (width_ > 1) {
       Stamp(x, y);
@@ -212,6 +246,10 @@ void FillPolygon(HDC dc, const std::vector<POINT>& points, HBRUSH handle) {
     bottom = std::max(bottom, p.y);
   }
   PixelWriter writer(dc);
+  // Rows outside the visible box need no work.
+  int shiftY = dc->state.viewportOrg.y + dc->origin.y;
+  top = std::max<LONG>(top, writer.Box().top - shiftY);
+  bottom = std::min<LONG>(bottom, writer.Box().bottom - shiftY);
   struct Crossing {
     double x;
     int winding;
@@ -235,8 +273,8 @@ void FillPolygon(HDC dc, const std::vector<POINT>& points, HBRUSH handle) {
       winding += dc->state.polyFillMode == WINDING ? crossings[k].winding : 1;
       bool inside = dc->state.polyFillMode == WINDING ? winding != 0 : (winding % 2) != 0;
       if (!inside) continue;
-      int x0 = static_cast<int>(std::ceil(crossings[k].x - 0.5));
-      int x1 = static_cast<int>(std::ceil(crossings[k + 1].x - 0.5));
+      auto column = [](double x) { return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1e9, 1e9)); };
+      int x0 = column(crossings[k].x), x1 = column(crossings[k + 1].x);
       POINT s0 = ToSurface(dc, x0, y), s1 = ToSurface(dc, x1, y);
       writer.BrushSpan(s0.y, s0.x, s1.x, *brush, dc);
     }
@@ -304,11 +342,12 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
   auto dot = [&](int x, int y) {
     if (((x - dc->origin.x) + (y - dc->origin.y)) % 2 == 0) writer.Plot(x, y, 0, R2_NOT);
   };
-  for (LONG x = r.left; x < r.right; ++x) {
+  const RECT& box = writer.Box();
+  for (LONG x = std::max(r.left, box.left); x < std::min(r.right, box.right); ++x) {
     dot(x, r.top);
     if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
   }
-  for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
+  for (LONG y = std::max(r.top + 1, box.top); y < std::min(r.bottom - 1, box.bottom); ++y) {
     dot(r.left, y);
     if (r.right - 1 > r.left) dot(r.right - 1, y);
   }
@@ -362,8 +401,13 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   BrushObject* brush = BrushOf(dc->state.brush);
   PixelWriter writer(dc);
   uint32_t ink = PixelOf(pen ? pen->log.lopnColor : 0);
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
+  // Only the part of the ellipse's box that can be seen is visited.
+  POINT shift = ToSurface(dc, 0, 0);
+  const RECT& box = writer.Box();
+  int fromY = std::max<int>(top, box.top - shift.y), toY = std::min<int>(bottom, box.bottom - shift.y);
+  int fromX = std::max<int>(left, box.left - shift.x), toX = std::min<int>(right, box.right - shift.x);
+  for (int y = fromY; y < toY; ++y)
+    for (int x = fromX; x < toX; ++x) {
       if (!inside(x, y)) continue;
       bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
       POINT s = ToSurface(dc, x, y);
@@ -428,8 +472,8 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   if (r.bottom < r.top) std::swap(r.top, r.bottom);
   BrushObject* brush = BrushOf(dc->state.brush);
   uint32_t pattern = brush && brush->log.lbStyle != BS_NULL ? PixelOf(brush->log.lbColor) : 0xFF000000u;
-  RECT s = ToSurface(dc, r);
   PixelWriter writer(dc);
+  RECT s = IntersectRects(ToSurface(dc, r), writer.Box());
   for (LONG py = s.top; py < s.bottom; ++py)
     for (LONG px = s.left; px < s.right; ++px)
       if (writer.Visible(px, py)) *writer.At(px, py) = Rop3(rop, *writer.At(px, py), 0, pattern);
@@ -441,6 +485,27 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   if (!dest || width <= 0 || height <= 0) return FALSE;
   if (!RopNeedsSource(rop)) return PatBlt(dest, x, y, width, height, rop);
   if (!source || !source->surface || !dest->surface) return FALSE;
+  // Only the part that can land on the destination is copied.
+  {
+    RECT visibleBox{};
+    bool any = false;
+    for (const RECT& v : VisibleRects(dest)) {
+      visibleBox = any ? RECT{std::min(visibleBox.left, v.left), std::min(visibleBox.top, v.top),
+                              std::max(visibleBox.right, v.right), std::max(visibleBox.bottom, v.bottom)}
+                       : v;
+      any = true;
+    }
+    if (!any) return TRUE;
+    POINT at = ToSurface(dest, x, y);
+    RECT target = IntersectRects(RECT{at.x, at.y, at.x + width, at.y + height}, visibleBox);
+    if (RectEmpty(target)) return TRUE;
+    sourceX += target.left - at.x;
+    sourceY += target.top - at.y;
+    x += target.left - at.x;
+    y += target.top - at.y;
+    width = target.Width();
+    height = target.Height();
+  }
   POINT from = ToSurface(source, sourceX, sourceY);
   os::Surface* src = source->surface;
   // Copy the source block first, so overlapping copies on one surface come out right.
@@ -469,32 +534,37 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   return TRUE;
 }
 
+// Mirroring (negative extents) is not supported: nothing here needs it.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                 int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
   if (!dest || !source || !source->surface || !dest->surface) return FALSE;
-  if (width == sourceWidth && height == sourceHeight && width > 0 && height > 0)
+  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return FALSE;
+  if (width == sourceWidth && height == sourceHeight)
     return BitBlt(dest, x, y, width, height, source, sourceX, sourceY, rop);
-  if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return FALSE;
+  // Pixels outside the source image are not there to copy: keep to the part that is, at the
+  // place it maps to.
+  POINT sourceOrigin = ToSurface(source, 0, 0);
+  RECT available{-sourceOrigin.x, -sourceOrigin.y, source->surface->width - sourceOrigin.x,
+                 source->surface->height - sourceOrigin.y};
+  RECT wanted = IntersectRects(RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, available);
+  if (RectEmpty(wanted)) return TRUE;
+  double scaleX = double(width) / sourceWidth, scaleY = double(height) / sourceHeight;
+
   // Take the source block into its own image so Cairo never samples beyond it.
-  int sw = std::abs(sourceWidth), sh = std::abs(sourceHeight);
-  int sx0 = sourceWidth < 0 ? sourceX + sourceWidth + 1 : sourceX;
-  int sy0 = sourceHeight < 0 ? sourceY + sourceHeight + 1 : sourceY;
-  os::Surface* block = os::CreateSurface(sw, sh);
-  HDC blockDC = CreateCompatibleDC(nullptr);
+  os::Surface* block = os::CreateSurface(wanted.Width(), wanted.Height());
   auto bitmap = std::make_unique<BitmapObject>();
   bitmap->surface = block;
+  HDC blockDC = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(blockDC, bitmap.get());
-  BitBlt(blockDC, 0, 0, sw, sh, source, sx0, sy0, SRCCOPY);
+  BitBlt(blockDC, 0, 0, wanted.Width(), wanted.Height(), source, wanted.left, wanted.top, SRCCOPY);
   SelectObject(blockDC, old);
   DeleteDC(blockDC);
 
   cairo_t* cr = CairoFor(dest);
   cairo_save(cr);
   POINT to = ToSurface(dest, x, y);
-  cairo_translate(cr, to.x, to.y);
-  cairo_scale(cr, double(width) / sourceWidth, double(height) / sourceHeight);
-  if (sourceWidth < 0) cairo_translate(cr, sourceWidth, 0);
-  if (sourceHeight < 0) cairo_translate(cr, 0, sourceHeight);
+  cairo_translate(cr, to.x + (wanted.left - sourceX) * scaleX, to.y + (wanted.top - sourceY) * scaleY);
+  cairo_scale(cr, scaleX, scaleY);
   cairo_surface_flush(block->image);
   cairo_set_source_surface(cr, block->image, 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(cr);
@@ -502,7 +572,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
   cairo_pattern_set_filter(pattern, dest->state.stretchMode == COLORONCOLOR ? CAIRO_FILTER_NEAREST
                                                                            : CAIRO_FILTER_GOOD);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_rectangle(cr, 0, 0, sw, sh);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // whole pixels at the block's edges
+  cairo_rectangle(cr, 0, 0, wanted.Width(), wanted.Height());
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_surface_flush(dest->surface->image);

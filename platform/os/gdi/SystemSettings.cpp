@@ -136,3 +136,18 @@ BOOL MessageBeep(UINT) {
   ++beeps;
   return TRUE;
 }
+
+int GetDeviceCaps(HDC, int index) {
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return screenWidth;
+    case VERTRES: return screenHeight;
+    case HORZSIZE: return screenWidth * 254 / 960;  // millimetres at 96 pixels per inch
+    case VERTSIZE: return screenHeight * 254 / 960;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    default: return 0;
+  }
+}

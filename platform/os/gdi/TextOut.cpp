@@ -198,3 +198,26 @@ int GetTextFaceA(HDC dc, int size, char* faceName) {
   faceName[n] = '\0';
   return static_cast<int>(n);
 }
+
+BOOL GetTextExtentExPointA(HDC dc, const char* text, int length, int maxExtent, int* fit,
+                           int* partialWidths, SIZE* size) {
+  if (!dc) return FALSE;
+  if (!text) length = 0;
+  if (length < 0) length = static_cast<int>(std::strlen(text));
+  const FontFace& face = FaceOf(dc);
+  int width = 0, fitted = 0;
+  // Widths are per byte, as the call counts characters of the system's code page; the bytes
+  // of one UTF-8 character share the width reached after it.
+  for (size_t i = 0; i < static_cast<size_t>(length);) {
+    size_t start = i;
+    char32_t c = NextCodePoint(text, static_cast<size_t>(length), i);
+    width += c == '\t' ? 0 : face.Glyph(c).advance;
+    for (size_t k = start; k < i; ++k) {
+      if (partialWidths) partialWidths[k] = width;
+      if (width <= maxExtent) fitted = static_cast<int>(k) + 1;
+    }
+  }
+  if (fit) *fit = fitted;
+  if (size) *size = SIZE{width, face.Height()};
+  return TRUE;
+}

@@ -224,3 +224,62 @@ TEST(CanvasLock, IsReentrantForItsThreadAndExcludesOthers) {
   again.join();
   EXPECT_TRUE(otherGotIt);
 }
+
+// A small grid as the cell painting draws one: fixed title cells, text cells, a check box and
+// the focus mark. Mostly for a person to look at (graphics_CanvasGallery_...png).
+TEST(CanvasGallery, CellsLikeAGrid) {
+  TBitmap bitmap;
+  bitmap.SetSize(260, 80);
+  TCanvas* c = bitmap.Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(Rect(0, 0, 260, 80));
+  const char* titles[] = {"Name", "Amount", "Paid"};
+  const int widths[] = {100, 80, 60};
+  int left = 10;
+  for (int col = 0; col < 3; ++col) {
+    TRect r = Bounds(left, 10, widths[col], 18);
+    c->Brush()->SetColor(clBtnFace);
+    c->Font()->SetColor(clBtnText);
+    c->TextRect(r, r.left + 2, r.top + 2, titles[col]);
+    c->Pen()->SetColor(clBtnHighlight);
+    c->Polyline({Point(r.left, r.bottom - 1), Point(r.left, r.top), Point(r.right, r.top)});
+    c->Pen()->SetColor(clBtnShadow);
+    c->Polyline({Point(r.left - 1, r.bottom), Point(r.right, r.bottom), Point(r.right, r.top - 1)});
+    for (int row = 0; row < 2; ++row) {
+      TRect cell = Bounds(left, 29 + row * 19, widths[col], 18);
+      bool selected = row == 1 && col == 1;
+      c->Brush()->SetColor(selected ? clHighlight : clWindow);
+      c->Font()->SetColor(selected ? clHighlightText : clWindowText);
+      if (col == 2) {
+        c->FillRect(cell);
+        RECT g = Bounds(cell.left + (widths[col] - 13) / 2, cell.top + 2, 13, 13);
+        DrawFrameControl(c->Handle(), &g, DFC_BUTTON, DFCS_BUTTONCHECK | (row ? DFCS_CHECKED : 0));
+      } else if (col == 1) {
+        HDC dc = c->Handle();
+        SetTextAlign(dc, TA_RIGHT);
+        c->TextRect(cell, cell.right - 2, cell.top + 2, row ? "1,234.50" : "17.00");
+        SetTextAlign(dc, TA_LEFT);
+      } else {
+        c->TextRect(cell, cell.left + 2, cell.top + 2, row ? "A name too long for its cell" : "Smith & Sons");
+      }
+      if (selected) c->DrawFocusRect(cell);
+      c->Pen()->SetColor(clSilver);
+      c->Polyline({Point(cell.left - 1, cell.bottom), Point(cell.right, cell.bottom), Point(cell.right, cell.top - 1)});
+    }
+    left += widths[col] + 1;
+  }
+  WritePng(bitmap, "graphics_CanvasGallery_CellsLikeAGrid");
+  EXPECT_EQ(c->Pixels(12, 31), clWhite);
+  EXPECT_EQ(ColorToRGB(c->Pixels(150, 51)), RGB(0, 0, 128));
+  EXPECT_EQ(c->Pixels(110, 47), clSilver);  // the grid line right of the first column
+}
+
+TEST_F(CanvasHandle, RefreshHandsBackTheStockObjectsUntilNextUse) {
+  HDC dc = canvas_->Handle();
+  canvas_->Refresh();
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+  canvas_->Brush()->SetColor(clRed);
+  canvas_->FillRect(Rect(0, 0, 2, 2));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), canvas_->Brush()->Handle());
+  EXPECT_EQ(At(1, 1), clRed);
+}

@@ -99,3 +99,12 @@ TEST_F(Pictures, AGraphicAssignedFromAPictureTakesItsImage) {
   EXPECT_EQ(bitmap.Width(), 6);
   EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), clRed);
 }
+
+TEST_F(Pictures, RegisteredFormatsLoadAsTheirKind) {
+  TPicture::RegisterFileFormat("dib", "Device independent bitmaps", [] { return std::make_unique<TBitmap>(); });
+  std::filesystem::copy_file(DataFile("sample_8.bmp"), folder_.File("copy.DIB"));
+  picture_.LoadFromFile(folder_.File("copy.DIB"));
+  ASSERT_NE(picture_.Graphic(), nullptr);
+  EXPECT_EQ(picture_.Graphic()->ClassName(), "TBitmap");
+  EXPECT_EQ(picture_.Width(), 6);
+}

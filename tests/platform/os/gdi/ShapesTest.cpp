@@ -246,3 +246,41 @@ TEST_F(ObjectLife, SaveAndRestoreBringBackPensAndColours) {
   EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), GetStockObject(BLACK_PEN));
   EXPECT_EQ(GetTextColor(dc_), kBlack);
 }
+
+// Coordinates far outside the surface cost no more than what is visible.
+class FarCoordinates : public SurfaceTest {};
+
+TEST_F(FarCoordinates, ShapesAreCutToWhatCanBeSeen) {
+  HBRUSH brush = CreateSolidBrush(kRed);
+  HGDIOBJ oldBrush = SelectObject(dc_, brush);
+  MoveToEx(dc_, -2000000000, 10, nullptr);
+  LineTo(dc_, 2000000000, 10);
+  EXPECT_EQ(CountColor(RECT{0, 10, 64, 11}, kBlack), 64);
+  MoveToEx(dc_, 5, -1000000000, nullptr);
+  LineTo(dc_, 5, 1000000000);
+  EXPECT_EQ(At(5, 47), kBlack);
+  Ellipse(dc_, -1000000, -1000000, 1000000, 1000000);
+  EXPECT_EQ(At(32, 24), kRed);
+  POINT far[] = {{-1000000000, -1000000000}, {1000000000, -1000000000}, {0, 1000000000}};
+  Polygon(dc_, far, 3);
+  RECT huge{-1000000000, -1000000000, 1000000000, 1000000000};
+  DrawFocusRect(dc_, &huge);
+  PatBlt(dc_, -1000000000, -1000000000, 2000000000, 2000000000, WHITENESS);
+  EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kWhite), 64 * 48);
+  HDC memory = CreateCompatibleDC(dc_);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc_, 4, 4);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  SetPixel(memory, 0, 0, kBlue);
+  EXPECT_TRUE(BitBlt(dc_, -1000000000, -1000000000, 2000000000, 2000000000, memory, -1000000000, -1000000000, SRCCOPY));
+  EXPECT_EQ(At(0, 0), kBlue);
+  // A stretch from a source reaching past its image draws only what is there.
+  for (POINT p : {POINT{1, 0}, POINT{0, 1}, POINT{1, 1}}) SetPixel(memory, p.x, p.y, kBlue);
+  EXPECT_TRUE(StretchBlt(dc_, 10, 10, 16, 16, memory, -4, -4, 8, 8, SRCCOPY));
+  EXPECT_EQ(At(19, 19), kBlue);
+  EXPECT_EQ(At(10, 10), kWhite);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  SelectObject(dc_, oldBrush);
+  DeleteObject(brush);
+}

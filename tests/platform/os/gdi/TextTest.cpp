@@ -257,3 +257,19 @@ TEST_F(FormattedText, ClipsToTheRectUnlessNoClip) {
   DrawTextA(dc_, "WWWWWWWW", -1, &free, DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(CountOther(RECT{30, 50, 200, 70}, kWhite, kWhite), 0);
 }
+
+TEST_F(FontMetrics, ExtentExCountsWhatFits) {
+  SIZE whole;
+  GetTextExtentPoint32A(dc_, "abcdef", 6, &whole);
+  int widths[6];
+  int fit = 0;
+  SIZE size;
+  GetTextExtentExPointA(dc_, "abcdef", 6, whole.cx / 2, &fit, widths, &size);
+  EXPECT_EQ(size.cx, whole.cx);
+  EXPECT_EQ(widths[5], whole.cx);
+  EXPECT_GT(fit, 0);
+  EXPECT_LT(fit, 6);
+  EXPECT_LE(widths[fit - 1], whole.cx / 2);
+  EXPECT_GT(widths[fit], whole.cx / 2);
+  EXPECT_EQ(GetDeviceCaps(dc_, LOGPIXELSY), 96);
+}
