@@ -9,5 +9,5 @@ cmake --build "$build" -j "$(nproc)"
 if [ -x "$build/demo/velmora-demo" ]; then
   exec "$build/demo/velmora-demo" "$@"
 else
-  exec "$build/demo/velmora-gallery" "$@"
+  exec "$build/gallery/velmora-gallery" "$@"
 fi

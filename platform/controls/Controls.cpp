@@ -90,6 +90,11 @@ void SetCaptureControl(TControl* Control) {
   CaptureAlive = Control->AliveToken();
 }
 
+void CancelDrag() {
+  if (Drag.Source && Alive(Drag.SourceAlive)) Drag.Source->EndDrag(false);
+  Drag = DragState{};
+}
+
 TCustomForm* GetParentForm(const TControl* Control) {
   const TControl* c = Control;
   while (c && c->Parent()) c = c->Parent();

@@ -370,6 +370,9 @@ TCustomForm* GetParentForm(const TControl* Control);
 // The control whose window this is, or null.
 TWinControl* FindControl(HWND Handle);
 
+// Ends a drag in progress without a drop.
+void CancelDrag();
+
 // The control that holds the mouse (capture): a windowless one through its parent's window.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
@@ -455,6 +458,7 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TCustomForm;
   friend class TApplication;
+  friend struct TControlWindowProc;
 
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWnd();
@@ -512,7 +516,9 @@ class TWinControl : public TControl {
   virtual void CMExit(TMessage& Message);
   virtual void CMShowingChanged(TMessage& Message);
   void CMColorChanged(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
   void CMEnabledChanged(TMessage& Message) override;
+  void CMVisibleChanged(TMessage& Message) override;
 
   // Whether a mouse message belongs to a windowless child; if so it went there.
   bool IsControlMouseMsg(TMessage& Message);
@@ -591,7 +597,7 @@ class THintWindow : public TCustomControl {
   // The rectangle the text needs, at most MaxWidth wide, with its top-left at (0, 0).
   virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData);
   // Hides the hint by letting go of its window.
-  void ReleaseHandle() { DestroyHandle(); }
+  void ReleaseHandle();
 
  protected:
   void CreateParams(TCreateParams& Params) override;

@@ -32,6 +32,9 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsActivated };
 using TFormState = TSet<TFormStateItem>;
 
+// A headless message loop found nothing to do and no test step to take: it would wait forever.
+VELMORA_EXCEPTION(ETestStepMissing, EInvalidOperation)
+
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
 using TExceptionEvent = TEvent<void(TObject* Sender, Exception* E)>;
@@ -248,6 +251,7 @@ class TApplication : public TComponent {
   void ResetForTests();
 
  private:
+  friend class TCustomForm;
   bool ProcessMessage(MSG& Msg);
   void Idle();
   void TrackMouse(TControl* Under);
@@ -289,6 +293,7 @@ class TScreen : public TComponent {
 
  private:
   friend class TCustomForm;
+  friend class TApplication;
   TCustomForm* FActiveForm = nullptr;
   std::vector<TCustomForm*> FForms;
   TCursor FCursor = crDefault;

@@ -12,6 +12,26 @@ constexpr const char* kControlClass = "VelmoraControl";
 
 LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+}  // namespace
+
+// The window procedure of every control's window: the message goes to the control's WndProc.
+struct TControlWindowProc {
+  static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCCREATE) {
+      control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+      if (control) control->FHandle = hwnd;
+    }
+    if (!control) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    TMessage m{msg, wParam, lParam, 0};
+    control->WndProc(m);
+    return m.Result;
+  }
+};
+
+namespace {
+
 void RegisterControlClass() {
   static bool registered = false;
   if (registered) return;
@@ -25,15 +45,7 @@ void RegisterControlClass() {
 }
 
 LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCCREATE) {
-    control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-  }
-  if (!control) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  TMessage m{msg, wParam, lParam, 0};
-  control->WndProc(m);
-  return m.Result;
+  return TControlWindowProc::Proc(hwnd, msg, wParam, lParam);
 }
 
 bool IsWindowed(const TControl* c) { return dynamic_cast<const TWinControl*>(c) != nullptr; }
@@ -106,15 +118,17 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.Y = FTop;
   Params.Width = FWidth;
   Params.Height = FHeight;
-  if (FParent) Params.WndParent = FParent->Handle();
+  // Measuring the client area calls this too, so no window is made here.
+  if (FParent) Params.WndParent = FParent->FHandle;
 }
 
 void TWinControl::CreateWnd() {
-  if (!FParent && !dynamic_cast<TCustomForm*>(this) && !dynamic_cast<THintWindow*>(this))
-    throw EInvalidOperation("Control '" + Name() + "' has no parent window");
   RegisterControlClass();
   TCreateParams params;
   CreateParams(params);
+  // Popups (forms, hints, lists) stand alone; a child window needs its parent's.
+  if ((params.Style & WS_CHILD) && !params.WndParent)
+    throw EInvalidOperation("Control '" + Name() + "' has no parent window");
   FControlState += csCreating;
   CreateWindowHandle(params);
   FControlState -= csCreating;
@@ -450,6 +464,11 @@ void TWinControl::CMColorChanged(TMessage& Message) {
   for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTCOLORCHANGED, 0, 0);
 }
 
+void TWinControl::CMFontChanged(TMessage& Message) {
+  TControl::CMFontChanged(Message);
+  for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
+
 void TWinControl::CMEnabledChanged(TMessage& Message) {
   if (FHandle) EnableWindow(FHandle, FEnabled);
   TControl::CMEnabledChanged(Message);
@@ -484,8 +503,10 @@ void TWinControl::PaintWindow(HDC) {}
 
 void TWinControl::PaintControls(HDC, const RECT& updateRect) {
   if (!FHandle) return;
-  std::vector<TControl*> children = FControls;
-  for (TControl* c : children) {
+  auto alive = AliveToken();
+  // By index: a Paint may add or remove children, and painting allocates nothing of its own.
+  for (size_t i = 0; i < FControls.size() && *alive; ++i) {
+    TControl* c = FControls[i];
     if (IsWindowed(c) || !(c->FVisible || c->IsDesigning())) continue;
     RECT bounds = c->BoundsRect();
     RECT overlap;

@@ -102,5 +102,11 @@ void ActivateAfterHide(HWND hidden) {
 
 void NativeActivated(HWND topLevel) {
   WindowObject* w = Win(topLevel);
-  if (w && IsWindowEnabled(topLevel)) SetActiveWindow(topLevel);
+  if (!w) return;
+  if (IsWindowEnabled(topLevel)) {
+    SetActiveWindow(topLevel);
+    return;
+  }
+  // A window disabled by a modal one: the modal window comes back to the front.
+  if (HWND active = Win(State().active)) CurrentBackend().RaiseNativeWindow(active);
 }

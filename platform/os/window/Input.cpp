@@ -161,7 +161,9 @@ bool Convert(const InputEvent& e, MSG* msg, bool commit) {
   }
   if (commit && e.kind == InputKind::ButtonDown) {
     HWND top = TopLevelOf(target);
-    if (top != s.active) {
+    // Popups without a caption (menus, drop-down lists, hints) take clicks without the activation.
+    bool popup = (top->style & WS_POPUP) && (top->style & WS_CAPTION) != WS_CAPTION;
+    if (top != s.active && !popup) {
       SetActiveWindow(top);
       if (!Win(target)) return false;
     }
@@ -200,7 +202,7 @@ bool Convert(const InputEvent& e, MSG* msg, bool commit) {
 
 void PostInput(InputEvent event) {
   WindowSystemState& s = State();
-  event.time = Now();
+  event.time = SystemTicks();
   switch (event.kind) {
     case InputKind::KeyDown: ApplyKey(s.asyncKeys, event.vk, true); break;
     case InputKind::KeyUp: ApplyKey(s.asyncKeys, event.vk, false); break;

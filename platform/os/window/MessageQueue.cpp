@@ -36,7 +36,7 @@ bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove
 
 bool TakeTimer(MSG* msg, HWND hwnd, bool remove) {
   WindowSystemState& s = State();
-  DWORD now = Now();
+  DWORD now = SystemTicks();
   for (TimerEntry& t : s.timers) {
     if (static_cast<int32_t>(now - t.due) < 0) continue;
     if (hwnd && t.hwnd != hwnd && !IsChild(hwnd, t.hwnd)) continue;
@@ -61,7 +61,7 @@ bool InputAllowed(UINT filterMin, UINT filterMax) {
 void RepeatScrollPart() {
   ScrollTracking& t = State().scroll;
   if (!t.active || t.part == SB_THUMBTRACK || t.part < 0) return;
-  DWORD now = Now();
+  DWORD now = SystemTicks();
   if (static_cast<int32_t>(now - t.nextRepeat) < 0) return;
   t.nextRepeat = now + 50;
   SendMessageA(t.hwnd, t.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, static_cast<WPARAM>(t.part), 0);
@@ -99,14 +99,14 @@ BYTE CharOfKey(int vk, bool shift, bool caps) {
 
 }  // namespace
 
-DWORD Now() {
+DWORD SystemTicks() {
   static const auto start = std::chrono::steady_clock::now();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                   start).count();
   return static_cast<DWORD>(ms + State().clockOffset + 1000);
 }
 
-DWORD GetTickCount() { return Now(); }
+DWORD GetTickCount() { return SystemTicks(); }
 DWORD GetMessageTime() { return State().lastMessageTime; }
 UINT GetDoubleClickTime() { return 500; }
 
@@ -129,7 +129,7 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m.message = msg;
   m.wParam = wParam;
   m.lParam = lParam;
-  m.time = Now();
+  m.time = SystemTicks();
   m.pt = s.cursor;
   s.posted.Push(m);
   return TRUE;
@@ -146,8 +146,14 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
   CurrentBackend().PumpEvents(0);
   RepeatScrollPart();
   if (TakePosted(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
-  if (InputAllowed(filterMin, filterMax) && TakeInputMessage(msg, remove)) {
-    if (MatchesFilter(*msg, hwnd, filterMin, filterMax)) return TRUE;
+  if (InputAllowed(filterMin, filterMax)) {
+    bool filtered = hwnd || filterMin || filterMax;
+    // A filtered look must not take input meant for other windows.
+    if (filtered && TakeInputMessage(msg, false) && MatchesFilter(*msg, hwnd, filterMin, filterMax)) {
+      if (!remove || (TakeInputMessage(msg, true) && MatchesFilter(*msg, hwnd, filterMin, filterMax))) return TRUE;
+    } else if (!filtered && TakeInputMessage(msg, remove)) {
+      return TRUE;
+    }
   }
   if (s.quitPosted && !hwnd) {
     *msg = MSG{};
@@ -170,7 +176,7 @@ BOOL WaitMessage() {
   FlushPresents();
   if (!s.posted.Empty() || !s.input.Empty() || s.quitPosted) return TRUE;
   int timeout = -1;
-  DWORD now = Now();
+  DWORD now = SystemTicks();
   for (const TimerEntry& t : s.timers) {
     int left = static_cast<int32_t>(t.due - now);
     left = std::max(0, left);
@@ -183,7 +189,10 @@ BOOL WaitMessage() {
     if (os::IsHeadless()) s.clockOffset += timeout;
     return TRUE;
   }
-  return FALSE;
+  if (os::IsHeadless()) return FALSE;  // nothing can ever arrive
+  while (!CurrentBackend().PumpEvents(-1) && s.posted.Empty() && s.input.Empty()) {
+  }
+  return TRUE;
 }
 
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -223,7 +232,7 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
-    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, Now());
+    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, SystemTicks());
     return 0;
   }
   if (!msg->hwnd) return 0;
@@ -239,11 +248,11 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   for (TimerEntry& t : s.timers)
     if (t.hwnd == hwnd && t.id == id) {
       t.elapse = elapse;
-      t.due = Now() + elapse;
+      t.due = SystemTicks() + elapse;
       t.proc = proc;
       return id ? id : 1;
     }
-  s.timers.push_back(TimerEntry{hwnd, id, elapse, Now() + elapse, proc});
+  s.timers.push_back(TimerEntry{hwnd, id, elapse, SystemTicks() + elapse, proc});
   return id ? id : 1;
 }
 

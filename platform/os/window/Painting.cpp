@@ -128,7 +128,7 @@ bool TakePaintMessage(MSG* msg, HWND filter) {
     *msg = MSG{};
     msg->hwnd = h;
     msg->message = WM_PAINT;
-    msg->time = Now();
+    msg->time = SystemTicks();
     msg->pt = s.cursor;
     return true;
   }

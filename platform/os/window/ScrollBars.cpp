@@ -301,7 +301,7 @@ void BeginScrollTracking(HWND hwnd, int bar, POINT screenPoint) {
   t.grabOffset = grab;
   t.trackPos = Bar(w, bar).pos;
   t.active = true;
-  t.nextRepeat = Now() + 400;
+  t.nextRepeat = SystemTicks() + 400;
   if (part != SB_THUMBTRACK) SendScroll(hwnd, bar, part, 0);
   else {
     w->ncDirty = true;

@@ -150,7 +150,7 @@ bool TakeInputMessage(MSG* msg, bool remove);
 void ForgetWindowInput(HWND hwnd);
 void ForgetWindowPaint(HWND hwnd);
 void ActivateAfterHide(HWND hidden);
-DWORD Now();
+DWORD SystemTicks();
 
 // Scroll bar parts, in window coordinates.
 LRESULT ScrollBarHitTest(HWND hwnd, POINT screenPoint);

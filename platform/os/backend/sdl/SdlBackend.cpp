@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -88,10 +89,21 @@ class SdlBackend : public Backend {
   SdlBackend() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Signals end the program as usual; closing windows is the program's own decision.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    const char* hint = ". Start the program on a desktop session, or under xvfb-run.";
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
       throw std::runtime_error(std::string("Cannot open a window: no display is available (") +
-                               SDL_GetError() +
-                               "). Start the program on a desktop session, or under xvfb-run.");
+                               SDL_GetError() + ")" + hint);
+    // Without a desktop SDL may fall back to a framebuffer console; only a window system will do
+    // unless a driver was asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!std::getenv("SDL_VIDEODRIVER") && driver != "x11" && driver != "wayland") {
+      SDL_Quit();
+      throw std::runtime_error("Cannot open a window: no display is available (no X11 or Wayland "
+                               "session found)" + std::string(hint));
+    }
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) os::SetScreenSize(mode.w, mode.h);
     SDL_StartTextInput();
@@ -134,6 +146,8 @@ class SdlBackend : public Backend {
       return;
     }
     SDL_ShowWindow(window);
+    // Mapping may put the window back where it was made.
+    SDL_SetWindowPosition(window, hwnd->rect.left, hwnd->rect.top);
     if (activate) SDL_RaiseWindow(window);
     Present(hwnd, RECT{0, 0, hwnd->rect.Width(), hwnd->rect.Height()});
   }

@@ -242,3 +242,16 @@ TEST_F(FocusTest, ActivationMovesBetweenTopLevelsAndRestoresTheirFocus) {
   DestroyWindow(first);
   EXPECT_EQ(GetActiveWindow(), second);
 }
+
+TEST_F(FocusTest, ClickingACaptionlessPopupLeavesTheActivationAlone) {
+  HWND form = TopLevel(0, 0, 300, 200);
+  HWND list = TopLevel(50, 50, 100, 100, WS_POPUP | WS_BORDER);
+  ShowWindow(list, SW_SHOWNA);
+  EXPECT_EQ(GetActiveWindow(), form);
+  Log().clear();
+  hl::Click(list, 10, 10);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), form);
+  EXPECT_EQ(Of(list, WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_TRUE(Of(form, WM_ACTIVATE).empty());
+}

@@ -1,0 +1,1049 @@
+#include "grid/Velmora.h"
+
+#include <cmath>
+
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/core/StringList.h"
+#include "platform/core/SysUtils.h"
+#if __has_include("platform/dbcontrols/DBCtrls.h")
+#include "platform/dbcontrols/DBCtrls.h"
+#define VELMORA_HAS_DBMEMO 1
+#endif
+#include "platform/graphics/Jpeg.h"
+
+Integer CheckBoxWidth = 0;
+Integer CheckBoxHeight = 0;
+Word PendingClipboardKey = 0;
+std::unique_ptr<TBitmap> BackgroundBitmap;
+
+Integer Max(Integer A, Integer B) { return A > B ? A : B; }
+
+Integer RoundHalfToEven(double value) {
+  double whole = std::floor(value);
+  double fraction = value - whole;
+  if (fraction > 0.5) whole += 1.0;
+  else if (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0) whole += 1.0;
+  return static_cast<Integer>(whole);
+}
+
+TRect PictureFitRect(const TRect& Cell, Integer PictureWidth, Integer PictureHeight) {
+  const Integer w = Cell.right - Cell.left;
+  const Integer h = Cell.bottom - Cell.top;
+  const double xr = PictureWidth != 0 ? static_cast<double>(w) / PictureWidth : 0.0;
+  const double yr = PictureHeight != 0 ? static_cast<double>(h) / PictureHeight : 0.0;
+  Integer nw, nh;
+  if (yr < xr) {
+    nw = RoundHalfToEven(PictureWidth * yr);
+    nh = h;
+  } else {
+    nw = w;
+    nh = RoundHalfToEven(PictureHeight * xr);
+  }
+  TRect target = Rect(0, 0, nw, nh);
+  OffsetRect(&target, Cell.left + (w - nw) / 2, Cell.top + (h - nh) / 2);
+  return target;
+}
+
+TFocusMark FocusMarkFor(bool AlwaysShowSelection, TGridDrawState State) {
+  const bool selected = State.Contains(gdSelected);
+  if (AlwaysShowSelection) return selected ? TFocusMark::FocusRect : TFocusMark::None;
+  if (State.Contains(gdFocused)) return TFocusMark::FocusRect;
+  return selected ? TFocusMark::YellowFrame : TFocusMark::None;
+}
+
+namespace {
+
+// Releases a counted lock on every path out of a scope, or earlier through Release.
+template <class Unlock>
+class TLockRelease {
+ public:
+  explicit TLockRelease(Unlock unlock) : unlock_(std::move(unlock)) {}
+  ~TLockRelease() { Release(); }
+  void Release() {
+    if (held_) {
+      held_ = false;
+      unlock_();
+    }
+  }
+
+ private:
+  Unlock unlock_;
+  bool held_ = true;
+};
+
+// The captions of the built-in menu, in their fixed positions; "-" is a separator.
+struct TMenuEntrySpec {
+  const char* Caption;
+  void (TVelmora::*Click)(TObject*);
+};
+const TMenuEntrySpec kMenuEntries[24] = {
+    {"Auto Size", &TVelmora::AutoSizeClick},
+    {"Auto Width", &TVelmora::AutoWidthClick},
+    {"-", nullptr},
+    {"Display Boolean", &TVelmora::DisplayBooleanClick},
+    {"Display Images", &TVelmora::DisplayImagesClick},
+    {"Display Memo", &TVelmora::DisplayMemoClick},
+    {"-", nullptr},
+    {"Show Memo Ellipsis", &TVelmora::ShowMemoEllipsisClick},
+    {"Full Size Memo", &TVelmora::FullSizeMemoClick},
+    {"-", nullptr},
+    {"Allow Row Sizing", &TVelmora::AllowRowSizingClick},
+    {"Cell Hints", &TVelmora::CellHintsClick},
+    {"Multi Line Titles", &TVelmora::MultiLineTitlesClick},
+    {"Use Row Colors", &TVelmora::UseRowColorsClick},
+    {"-", nullptr},
+    {"Print Grid", &TVelmora::PrintGridClick},
+    {"Print DataSet", &TVelmora::PrintDataSetClick},
+    {"-", nullptr},
+    {"Export Grid", &TVelmora::ExportGridClick},
+    {"-", nullptr},
+    {"Select All", &TVelmora::SelectAllClick},
+    {"UnSelect All", &TVelmora::UnSelectAllClick},
+    {"-", nullptr},
+    {"Customize", &TVelmora::CustomizeClick},
+};
+
+// A BLOB field's data read as a bitmap file; an empty field gives an empty bitmap.
+void AssignBlobToPicture(TPicture* Picture, TBlobField* Field) {
+  TBitmap* bitmap = Picture->Bitmap();
+  if (Field->IsNull() || Field->BlobSize() == 0) {
+    bitmap->SetSize(0, 0);
+    return;
+  }
+  TBlobStream stream(Field, bmRead);
+  bitmap->LoadFromStream(&stream);
+}
+
+constexpr uint64_t kRowSizingOn = 0x4BE0;
+constexpr uint64_t kRowSizingOff = 0x4BA0;
+
+}  // namespace
+
+// Construction and destruction ------------------------------------------------------------------
+
+// A failure part-way leaves the rest to the members' and the base's destructors: everything
+// made so far is owned by a member or, as a component, by the grid.
+TVelmora::TVelmora(TComponent* AOwner) : TDBGrid(AOwner) {
+  FDefaultDrawing = false;
+  FControlStyle += TControlStyle{csAcceptsControls, csFramed, csOpaque, csDisplayDragImage};
+  TCustomGrid::SetBorderStyle(bsNone);
+  MeasureCheckBoxSize();
+
+  FEditColor = clWindow;
+  FMinRowHeight = 17;
+  FRowSizingAllowed = false;
+  FDisplayImages = true;
+  FDisplayMemo = true;
+  FDisplayBoolean = true;
+
+  SetGridAutoSize(false);
+  SetGridAutoWidth(false);
+  SetFullSizeMemo(false);
+  SetCells3D(false);
+  SetCellHints(false);
+  SetRowColor1(cl3DLight);
+  SetRowColor2(clTeal);
+  SetUseRowColors(false);
+  SetMultiLineTitles(false);
+  SetTitleCheck(false);
+
+  FBackgroundPicture = std::make_unique<TBitmap>();
+  FBackgroundPicture->OnChange = TNotifyEvent(this, &TVelmora::BackgroundPictureChanged);
+  SetUseBackgroundPicture(false);
+  BackgroundBitmap.reset();
+
+  FExportDelimiter = Pipe;
+  FAllowAutoAppend = true;
+  FDrawFocusRect = false;
+  FHighlightColor = clNavy;
+  FImageHighlightColor = clWindow;
+  FHighlightFontColor = clWhite;
+  FHotTrackColor = clNavy;
+  FLockedCols = 0;
+  FLockedFont = std::make_unique<TFont>();
+  FLockedColor = clGray;
+  FEnterAsTab = false;
+  FFlatCheckBox = true;
+  FFlatCheckBoxType = Normal;
+  FMemoViewType = WordWrapOn;
+  FShowMemoEllipsis = false;
+
+  FPopupMenu = new TPopupMenu(this);
+  FPopupMenu->OnPopup = TNotifyEvent(this, &TVelmora::PopupMenuPopup);
+  if (IsDesigning()) return;
+  AddMenuEntries();
+}
+
+void TVelmora::AddMenuEntries() {
+  for (const TMenuEntrySpec& spec : kMenuEntries) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(spec.Caption);
+    item->SetChecked(false);
+    if (spec.Click) item->OnClick = TNotifyEvent(this, spec.Click);
+    FPopupMenu->Items()->Add(item);
+  }
+}
+
+TVelmora::~TVelmora() {
+  Destroying();
+  if (FPopupMenu) {
+    // The entries belong to the grid as components; they go with their menu.
+    TMenuItem* items = FPopupMenu->Items();
+    while (items->Count() > 0) delete items->Items(items->Count() - 1);
+    delete FPopupMenu;
+    FPopupMenu = nullptr;
+  }
+  FLockedFont.reset();
+#ifdef VELMORA_HAS_DBMEMO
+  delete FMemoEditor;
+#endif
+  FMemoEditor = nullptr;
+  BackgroundBitmap.reset();
+  FBackgroundPicture.reset();
+}
+
+void TVelmora::MeasureCheckBoxSize() {
+  TBitmap bitmap;
+  bitmap.SetHandle(LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES)));
+  CheckBoxWidth = bitmap.Width() / 4;
+  CheckBoxHeight = bitmap.Height() / 3;
+}
+
+void TVelmora::Loaded() {
+  FSavedFontColor = Font()->Color();
+  TDBGrid::Loaded();
+}
+
+void TVelmora::Notification(TComponent* AComponent, TOperation Operation) {
+  TDBGrid::Notification(AComponent, Operation);
+}
+
+void TVelmora::CreateWnd() { TDBGrid::CreateWnd(); }
+
+TInplaceEdit* TVelmora::CreateEditor() {
+  TInplaceEdit* editor = TDBGrid::CreateEditor();
+  editor->SetColor(FEditColor);
+  return editor;
+}
+
+void TVelmora::SetColumnAttributes() {
+  TDBGrid::SetColumnAttributes();
+  ApplyLockedCols();
+  Invalidate();
+}
+
+bool TVelmora::AcquireFocus() {
+  bool result = true;
+  if (CanFocus() && !IsDesigning()) {
+    SetFocus();
+    result = Focused() || (InplaceEditor() && InplaceEditor()->Focused());
+  }
+  return result;
+}
+
+Integer TVelmora::TitleOffset() const { return Options().Contains(dgTitles) ? 1 : 0; }
+
+// Writers -------------------------------------------------------------------------------------
+
+#define VELMORA_COMPARE_STORE_REPAINT(Writer, Field, Type) \
+  void TVelmora::Writer(Type Value) {                       \
+    if (Field == Value) return;                             \
+    Field = Value;                                          \
+    Invalidate();                                           \
+  }
+
+VELMORA_COMPARE_STORE_REPAINT(SetCells3D, FCells3D, bool)
+VELMORA_COMPARE_STORE_REPAINT(SetCellHints, FCellHints, bool)
+VELMORA_COMPARE_STORE_REPAINT(SetRowColor1, FRowColor1, TColor)
+VELMORA_COMPARE_STORE_REPAINT(SetRowColor2, FRowColor2, TColor)
+VELMORA_COMPARE_STORE_REPAINT(SetTitleCheck, FTitleCheck, bool)
+VELMORA_COMPARE_STORE_REPAINT(SetAllowAutoAppend, FAllowAutoAppend, bool)
+VELMORA_COMPARE_STORE_REPAINT(SetDrawFocusRect, FDrawFocusRect, bool)
+VELMORA_COMPARE_STORE_REPAINT(SetHighlightColor, FHighlightColor, TColor)
+VELMORA_COMPARE_STORE_REPAINT(SetImageHighlightColor, FImageHighlightColor, TColor)
+VELMORA_COMPARE_STORE_REPAINT(SetHighlightFontColor, FHighlightFontColor, TColor)
+VELMORA_COMPARE_STORE_REPAINT(SetHotTrackColor, FHotTrackColor, TColor)
+VELMORA_COMPARE_STORE_REPAINT(SetFlatCheckBox, FFlatCheckBox, bool)
+VELMORA_COMPARE_STORE_REPAINT(SetFlatCheckBoxType, FFlatCheckBoxType, TFlatCheckBoxType)
+VELMORA_COMPARE_STORE_REPAINT(SetMemoViewType, FMemoViewType, TMemoViewType)
+VELMORA_COMPARE_STORE_REPAINT(SetShowMemoEllipsis, FShowMemoEllipsis, bool)
+
+#undef VELMORA_COMPARE_STORE_REPAINT
+
+void TVelmora::SetUseRowColors(bool Value) {
+  if (FUseRowColors == Value) return;
+  FUseRowColors = Value;
+  // The field only: the shared background copy goes at the next paint.
+  if (Value) FUseBackgroundPicture = false;
+  Invalidate();
+}
+
+void TVelmora::SetMultiLineTitles(bool Value) {
+  if (FMultiLineTitles != Value) {
+    FMultiLineTitles = Value;
+    Invalidate();
+  }
+  UpdateTitleHeight();
+}
+
+void TVelmora::SetDisplayImages(bool Value) {
+  if (FDisplayImages == Value) return;
+  FDisplayImages = Value;
+  ColEnter();
+  Invalidate();
+}
+
+void TVelmora::SetDisplayBoolean(bool Value) {
+  if (FDisplayBoolean == Value) return;
+  FDisplayBoolean = Value;
+  ColEnter();
+  Invalidate();
+}
+
+void TVelmora::SetDisplayMemo(bool Value) {
+  if (FDisplayMemo == Value) return;
+  FDisplayMemo = Value;
+  if (Value && FFullSizeMemo) {
+    SetFullSizeMemo(true);
+  } else if (!Value && FFullSizeMemo) {
+    SetFullSizeMemo(false);
+    FFullSizeMemo = true;
+  }
+  ColEnter();
+  Invalidate();
+}
+
+void TVelmora::SetRowSizingAllowed(bool Value) {
+  if (FRowSizingAllowed == Value) return;
+  FRowSizingAllowed = Value;
+  uint64_t bits = TCustomGrid::Options().Bits();
+  bits = Value ? (bits | kRowSizingOn) : ((bits | kRowSizingOff) & ~uint64_t{0x0040});
+  TCustomGrid::SetOptions(TGridOptions::FromBits(bits));
+}
+
+void TVelmora::SetBackgroundPicture(TBitmap* Value) {
+  FBackgroundPicture->Assign(Value);
+  if (IsDesigning()) Repaint();
+}
+
+void TVelmora::SetUseBackgroundPicture(bool Value) {
+  if (FUseBackgroundPicture != Value) {
+    FUseBackgroundPicture = Value;
+    if (Value) FUseRowColors = false;
+    Invalidate();
+  }
+  if (IsDesigning()) Repaint();
+}
+
+void TVelmora::BackgroundPictureChanged(TObject*) { BackgroundBitmap.reset(); }
+
+void TVelmora::UpdateBackgroundBitmap() {
+  if (FUseBackgroundPicture) {
+    if (!BackgroundBitmap) {
+      BackgroundBitmap = std::make_unique<TBitmap>();
+      BackgroundBitmap->Assign(FBackgroundPicture.get());
+    }
+  } else {
+    BackgroundBitmap.reset();
+  }
+}
+
+void TVelmora::SetLockedCols(Integer Value) {
+  if (FLockedCols == Value) return;
+  FLockedCols = Value;
+  ApplyLockedCols();
+  Invalidate();
+}
+
+void TVelmora::SetLockedColor(TColor Value) {
+  if (FLockedColor == Value) return;
+  FLockedColor = Value;
+  ApplyLockedCols();
+  Invalidate();
+}
+
+void TVelmora::SetLockedFont(TFont* Value) {
+  if (Value == FLockedFont.get()) return;
+  FLockedFont->Assign(Value);
+  ApplyLockedCols();
+  Invalidate();
+}
+
+// Sizing ----------------------------------------------------------------------------------------
+
+void TVelmora::SetGridAutoSize(bool Value) {
+  FGridAutoSize = Value;
+  if (Value) FGridAutoWidth = false;
+  if (IsDesigning() || Columns()->State() == csCustomized) return;
+  TDataSet* dataSet = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
+  if (Value) {
+    if (dataSet) {
+      dataSet->DisableControls();
+      TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+      Columns()->RestoreDefaults();
+      for (Integer i = 0; i < Columns()->Count(); ++i) {
+        TColumn* column = Columns()->Items(i);
+        Integer widest = 0;
+        dataSet->First();
+        for (Integer row = 0; row < RowCount(); ++row) {
+          if (TField* field = column->Field(); field && !field->IsNull()) {
+            String text = FFullSizeMemo && dynamic_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText();
+            widest = Max(widest, Canvas()->TextWidth(text));
+          }
+          dataSet->Next();
+        }
+        try {
+          column->SetWidth(widest + GridLineWidth() + 5);
+        } catch (const std::exception&) {
+          // A width the column refuses leaves it as it was; the others are still fitted.
+        }
+      }
+      dataSet->First();
+    }
+    Invalidate();
+  } else if (dataSet) {
+    dataSet->DisableControls();
+    TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+    TDataSource* source = DataSource();
+    SetDataSource(nullptr);
+    SetDataSource(source);
+    Columns()->RestoreDefaults();
+  }
+}
+
+void TVelmora::SetGridAutoWidth(bool Value) {
+  FGridAutoWidth = Value;
+  if (Value) FGridAutoSize = false;
+  if (IsDesigning() || Columns()->State() == csCustomized) return;
+  TDataSet* dataSet = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
+  if (Value) {
+    if (dataSet) {
+      dataSet->DisableControls();
+      TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+      Columns()->RestoreDefaults();
+      const Integer scrollable = ColCount() - FixedCols();
+      if (scrollable > 0) {
+        const Integer share = ClientWidth() / scrollable;
+        Integer rest = ClientWidth();
+        for (Integer c = 0; c < FixedCols(); ++c) rest -= ColWidths(c) + GridLineWidth();
+        for (Integer c = FixedCols(); c <= ColCount() - 2; ++c) {
+          SetColWidths(c, share - GridLineWidth());
+          rest -= share;
+        }
+        SetColWidths(ColCount() - 1, rest);
+      }
+      Invalidate();
+    }
+    Invalidate();
+  } else if (dataSet) {
+    dataSet->DisableControls();
+    TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+    if (!FGridAutoSize) {
+      SetGridAutoSize(true);
+      SetGridAutoSize(false);
+    } else {
+      SetGridAutoSize(true);
+    }
+  }
+}
+
+void TVelmora::SetFullSizeMemo(bool Value) {
+  FFullSizeMemo = Value;
+  if (IsDesigning() || Columns()->State() == csCustomized) return;
+  if (!FDataLink->Active() || !FDataLink->DataSet()) return;
+  TDataSet* dataSet = FDataLink->DataSet();
+  dataSet->DisableControls();
+  TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+  if (Value) FDisplayMemo = true;
+  if (!FGridAutoSize) {
+    SetGridAutoSize(true);
+    SetGridAutoSize(false);
+  } else {
+    SetGridAutoSize(true);
+  }
+}
+
+void TVelmora::UpdateTitleHeight() {
+  if (FMultiLineTitles) {
+    if (!Options().Contains(dgTitles)) return;
+    Integer tallest = 0;
+    const TRect cell = CellRect(0, 0);
+    for (Integer i = 0; i < Columns()->Count(); ++i) {
+      TColumn* column = Columns()->Items(i);
+      TRect r = Rect(0, cell.top, column->Width() - 1, cell.bottom);
+      Canvas()->SetFont(column->Title()->Font());
+      const String caption = column->Title()->Caption();
+      Integer h = DrawTextA(Canvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &r,
+                            DT_CALCRECT | DT_EXPANDTABS | DT_WORDBREAK);
+      tallest = Max(tallest, h);
+    }
+    if (tallest != 0) {
+      SetRowHeights(0, Options().Contains(dgRowLines) ? tallest + 3 : tallest + 2);
+      if (RowHeights(0) < 17) SetRowHeights(0, 17);
+    }
+  } else if (RowHeights(0) != 17) {
+    SetRowHeights(0, 17);
+  }
+}
+
+void TVelmora::SetDefaultRowHeight(Integer Value) {
+  Integer h = Value == 0 ? TCustomGrid::DefaultRowHeight() : Value;
+  TCustomGrid::SetDefaultRowHeight(h);
+  FDefaultRowHeight = h;
+  if (Options().Contains(dgTitles)) {
+    Canvas()->SetFont(TitleFont());
+    SetRowHeights(0, Canvas()->TextHeight("Wg") + 4);
+  }
+}
+
+void TVelmora::LayoutChanged() {
+  TDBGrid::LayoutChanged();
+  SetDefaultRowHeight(FDefaultRowHeight);
+  if (FMultiLineTitles) UpdateTitleHeight();
+}
+
+void TVelmora::RowHeightsChanged() {
+  const Integer d = TCustomGrid::DefaultRowHeight();
+  for (Integer row = TitleOffset(); row < RowCount(); ++row) {
+    if (RowHeights(row) != d) {
+      SetDefaultRowHeight(RowHeights(row));
+      if (HandleAllocated()) RecreateWnd();
+      break;
+    }
+  }
+  if (!Options().Contains(dgAlwaysShowEditor)) TDBGrid::RowHeightsChanged();
+}
+
+void TVelmora::CMFontChanged(TMessage& Message) {
+  TDBGrid::CMFontChanged(Message);
+  Canvas()->SetFont(Font());
+  const Integer h = Canvas()->TextHeight("Wg");
+  if (h > FMinRowHeight) SetDefaultRowHeight(h);
+  if (IsDesigning()) Invalidate();
+}
+
+void TVelmora::ApplyLockedCols() {
+  if (!FDataLink->Active()) return;
+  if (FLockedCols == 0) {
+    SetFixedCols(IndicatorOffset());
+  } else if (FLockedCols < ColCount() - 1 - IndicatorOffset()) {
+    SetFixedCols(FLockedCols + IndicatorOffset());
+    for (Integer i = 0; i < FLockedCols && i < Columns()->Count(); ++i) {
+      Columns()->Items(i)->SetFont(FLockedFont.get());
+      Columns()->Items(i)->SetColor(FLockedColor);
+    }
+  }
+}
+
+Integer TVelmora::GetOptimalWidth() {
+  Integer w = GetSystemMetrics(SM_CXVSCROLL);
+  if (BorderStyle() == bsSingle) w += 2 * GetSystemMetrics(SM_CXBORDER);
+  for (Integer c = 0; c < ColCount(); ++c) w += ColWidths(c) + 1;
+  if (!Parent()) throw EInvalidOperation("Control '" + Name() + "' has no parent window");
+  if (dynamic_cast<TForm*>(Parent())) return std::min(w, Parent()->ClientWidth());
+  return std::min(w, Parent()->Width());
+}
+
+// Column entry ----------------------------------------------------------------------------------
+
+bool TVelmora::IsEditable() const {
+  return !IsDesigning() && !ReadOnly() && FDataLink->Active() && !FDataLink->ReadOnly();
+}
+
+void TVelmora::SetInplaceEditing(bool on) {
+  if (TCustomGrid::Options().Contains(goEditing) == on) return;
+  BeginUpdate();
+  TLockRelease release([this] { EndUpdate(); });
+  TGridOptions options = TCustomGrid::Options();
+  if (on) options += goEditing;
+  else options -= goEditing;
+  TCustomGrid::SetOptions(options);
+}
+
+void TVelmora::ColEnter() {
+  if (FixedCols() >= Col()) {
+    SetLeftCol(FixedCols());
+    SetCol(FixedCols());
+  }
+  if (IsDesigning()) return;
+  if (IsEditable()) {
+    TField* field = SelectedField();
+    const bool noTextEditing = dynamic_cast<TBooleanField*>(field) || dynamic_cast<TBlobField*>(field);
+    SetInplaceEditing(!noTextEditing);
+    if (field && field->FieldKind() == fkLookup) {
+      SetEditorMode(true);
+      keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyA(VK_MENU, 0)), 0, 0);
+      keybd_event(VK_DOWN, static_cast<BYTE>(MapVirtualKeyA(VK_DOWN, 0)), 0, 0);
+      keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+      keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    }
+    if (FOnColEnter) FOnColEnter(this);
+  } else if (ReadOnly() || FDataLink->ReadOnly()) {
+    SetInplaceEditing(false);
+    if (FOnColEnter) FOnColEnter(this);
+  }
+}
+
+// Painting --------------------------------------------------------------------------------------
+
+void TVelmora::Paint() {
+  UpdateBackgroundBitmap();
+  TDBGrid::Paint();
+}
+
+void TVelmora::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  if (AState.Contains(gdFixed) && Ctl3D() && ARow >= TitleOffset() && ACol >= IndicatorOffset()) {
+    TDBGrid::DrawCell(ACol, ARow, ARect, AState - gdFixed);
+  } else {
+    TDBGrid::DrawCell(ACol, ARow, ARect, AState);
+  }
+}
+
+void TVelmora::DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State) {
+  BeginUpdate();
+  TLockRelease updateLock([this] { EndUpdate(); });
+  TCanvas* canvas = Canvas();
+  canvas->Lock();
+  TLockRelease canvasLock([canvas] { canvas->Unlock(); });
+
+  const bool selected = State.Contains(gdSelected);
+  const bool focused = State.Contains(gdFocused);
+  const bool fixed = State.Contains(gdFixed);
+  canvas->FillRect(Rect);
+
+  if (!selected && !fixed) {
+    if (FUseRowColors) {
+      canvas->Brush()->SetStyle(bsSolid);
+      const Integer n = Rect.top / (Rect.bottom - Rect.top + 1);
+      canvas->Brush()->SetColor(n % 2 == 0 ? FRowColor1 : FRowColor2);
+      canvas->FillRect(Rect);
+    } else if (FUseBackgroundPicture && BackgroundBitmap) {
+      BitBlt(canvas->Handle(), Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top,
+             BackgroundBitmap->Canvas()->Handle(), Rect.left, Rect.top, SRCCOPY);
+      canvas->Brush()->SetStyle(bsClear);
+    }
+  }
+
+  if ((focused || selected) && !fixed) {
+    canvas->Brush()->SetColor(FHighlightColor);
+    canvas->Font()->SetColor(FHighlightFontColor);
+    canvas->FillRect(Rect);
+  }
+
+  TField* field = Column ? Column->Field() : nullptr;
+  if (!selected && !fixed && field) DoApplyCellAttribute(field, canvas, State);
+
+  if (auto* memo = dynamic_cast<TMemoField*>(field)) {
+    DrawMemoCell(Rect, memo, State);
+  } else if (auto* blob = dynamic_cast<TBlobField*>(field)) {
+    DrawPictureCell(Rect, blob, State);
+  } else if (auto* boolean = dynamic_cast<TBooleanField*>(field)) {
+    DrawBooleanCell(Rect, boolean);
+  } else {
+    DrawTextCell(Rect, field);
+  }
+
+  DrawFocusMark(Rect, State);
+
+  canvasLock.Release();
+  TDBGrid::DrawColumnCell(Rect, DataCol, Column, State);
+}
+
+void TVelmora::DoApplyCellAttribute(TField* Field, TCanvas* Canvas, TGridDrawState State) {
+  if (FOnApplyCellAttribute) FOnApplyCellAttribute(this, Field, Canvas, State);
+}
+
+void TVelmora::ApplyCellAttribute(TField* Field, TCanvas* Canvas, TGridDrawState State) {
+  DoApplyCellAttribute(Field, Canvas, State);
+}
+
+void TVelmora::AlignedTextOut(const TRect& Rect, const String& Text, TAlignment Alignment) {
+  UINT align = TA_LEFT;
+  int x = Rect.left + 2;
+  if (Alignment == taRightJustify) {
+    align = TA_RIGHT;
+    x = Rect.right - 2;
+  } else if (Alignment == taCenter) {
+    align = TA_CENTER;
+    x = (Rect.left + Rect.right) / 2;
+  }
+  SetTextAlign(Canvas()->Handle(), align);
+  Canvas()->TextRect(Rect, x, Rect.top + 2, Text);
+  SetTextAlign(Canvas()->Handle(), TA_LEFT);
+}
+
+void TVelmora::CenteredTextOut(const TRect& Rect, const String& Text) {
+  AlignedTextOut(Rect, Text, taCenter);
+}
+
+void TVelmora::DrawTextCell(const TRect& Rect, TField* Field) {
+  // A column whose field is missing shows nothing over its background.
+  if (!Field) return;
+  AlignedTextOut(Rect, Field->DisplayText(), Field->Alignment());
+}
+
+std::unique_ptr<TImage> TVelmora::NewPictureHolder() {
+  auto holder = std::make_unique<TImage>(this);
+  holder->SetAutoSize(true);
+  holder->SetCenter(true);
+  holder->SetStretch(false);
+  return holder;
+}
+
+void TVelmora::DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawState State) {
+  TCanvas* canvas = Canvas();
+  if (!FDisplayImages) {
+    CenteredTextOut(Rect, Field->DisplayText());
+    return;
+  }
+  const bool selected = State.Contains(gdSelected);
+  if (State.Contains(gdFocused) || selected) {
+    canvas->Brush()->SetColor(FImageHighlightColor);
+    canvas->Font()->SetColor(Font()->Color());
+    canvas->FillRect(Rect);
+  }
+  std::unique_ptr<TImage> holder;
+  try {
+    bool isBitmap = false;
+    try {
+      holder = NewPictureHolder();
+      AssignBlobToPicture(holder->Picture(), Field);
+      isBitmap = true;
+    } catch (...) {
+      // Not a bitmap: the JPEG attempt decides.
+    }
+    if (!isBitmap) {
+      auto jpeg = std::make_unique<TJPEGImage>();
+      holder.reset();
+      TBlobStream stream(Field, bmRead);
+      jpeg->LoadFromStream(&stream);
+      holder = NewPictureHolder();
+      holder->Picture()->Assign(jpeg.get());
+    }
+    const TRect target = PictureFitRect(Rect, holder->Width(), holder->Height());
+    canvas->StretchDraw(target, holder->Picture()->Graphic());
+  } catch (const std::exception&) {
+    if (selected && !State.Contains(gdFixed)) {
+      canvas->Brush()->SetColor(FHighlightColor);
+      canvas->Font()->SetColor(FHighlightFontColor);
+      canvas->FillRect(Rect);
+    }
+    CenteredTextOut(Rect, Field->DisplayText());
+  }
+}
+
+void TVelmora::DrawMemoCell(const TRect& Rect, TMemoField* Field, TGridDrawState State) {
+  TCanvas* canvas = Canvas();
+  if (!FDisplayMemo) {
+    CenteredTextOut(Rect, Field->DisplayText());
+    return;
+  }
+  canvas->FillRect(Rect);
+  TRect textRect = Rect;
+  textRect.left = Rect.left + 2;
+  textRect.top = Rect.top + 2;
+  const String text = Field->AsString();
+  const UINT flags = FShowMemoEllipsis ? (DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS) : (DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextA(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, flags);
+  if (State.Contains(gdFocused)) PrepareMemoEditor(Rect);
+}
+
+void TVelmora::PrepareMemoEditor(const TRect& Rect) {
+#ifndef VELMORA_HAS_DBMEMO
+  (void)Rect;
+#else
+  if (!FMemoEditor) FMemoEditor = new TDBMemo(this);
+  TDBMemo* editor = FMemoEditor;
+  editor->SetVisible(false);
+  editor->SetBorderStyle(bsNone);
+  editor->SetControlStyle(editor->ControlStyle() + csOpaque);
+  editor->SetParent(this);
+  editor->SetDataSource(nullptr);
+  editor->SetDataField("");
+  editor->OnKeyDown = TKeyEvent(this, &TVelmora::MemoEditorKeyDown);
+  editor->OnExit = TNotifyEvent(this, &TVelmora::MemoEditorExit);
+  editor->SetTop(Rect.top);
+  editor->SetLeft(Rect.left);
+  editor->SetHeight(Rect.bottom - Rect.top);
+  editor->SetWidth(Rect.right - Rect.left);
+  editor->SetParentFont(true);
+  editor->SetParentColor(false);
+  editor->SetColor(FEditColor);
+  if (FMemoViewType == WordWrapOn) {
+    editor->SetScrollBars(ssNone);
+    editor->SetWordWrap(true);
+  } else {
+    editor->SetWordWrap(false);
+    editor->SetScrollBars(ssBoth);
+  }
+  SetFocus();
+#endif
+}
+
+void TVelmora::DrawBooleanCell(const TRect& Rect, TBooleanField* Field) {
+  TCanvas* canvas = Canvas();
+  if (!FDisplayBoolean) {
+    AlignedTextOut(Rect, Field->DisplayText(), Field->Alignment());
+    return;
+  }
+  canvas->FillRect(Rect);
+  const bool normalLook = FFlatCheckBox && FFlatCheckBoxType == Normal;
+  HRGN savedClip = nullptr;
+  bool hadClip = false;
+  if (normalLook) {
+    savedClip = CreateRectRgn(0, 0, 0, 0);
+    hadClip = GetClipRgn(canvas->Handle(), savedClip) == 1;
+  }
+  // The saved region goes on every path out, so a failing call leaks nothing.
+  TLockRelease freeSaved([&savedClip] {
+    if (savedClip) DeleteObject(savedClip);
+  });
+  TRect glyph;
+  glyph.left = Rect.left + (Rect.right - Rect.left - CheckBoxWidth) / 2;
+  glyph.right = glyph.left + CheckBoxWidth;
+  glyph.top = Rect.top + (Rect.bottom - Rect.top - CheckBoxHeight) / 2;
+  glyph.bottom = glyph.top + CheckBoxHeight;
+  if (normalLook) {
+    HRGN glyphRegion = CreateRectRgnIndirect(&glyph);
+    ExtSelectClipRgn(canvas->Handle(), glyphRegion, RGN_AND);
+    DeleteObject(glyphRegion);
+    InflateRect(&glyph, 1, 1);
+  }
+  UINT state = DFCS_BUTTONCHECK;
+  if (Field->AsBoolean()) state |= DFCS_CHECKED;
+  if (FFlatCheckBox) state |= DFCS_FLAT;
+  DrawFrameControl(canvas->Handle(), &glyph, DFC_BUTTON, state);
+  if (normalLook) {
+    SelectClipRgn(canvas->Handle(), hadClip ? savedClip : nullptr);
+    DeleteObject(savedClip);
+    savedClip = nullptr;
+    InflateRect(&glyph, -1, -1);
+    canvas->Brush()->SetColor(clGray);
+    canvas->FrameRect(glyph);
+  }
+}
+
+void TVelmora::DrawFocusMark(const TRect& Rect, TGridDrawState State) {
+  if (FCells3D || !FDrawFocusRect || Options().Contains(dgRowSelect)) return;
+  switch (FocusMarkFor(Options().Contains(dgAlwaysShowSelection), State)) {
+    case TFocusMark::FocusRect:
+      Canvas()->DrawFocusRect(Rect);
+      break;
+    case TFocusMark::YellowFrame:
+      Canvas()->Brush()->SetColor(clYellow);
+      Canvas()->FrameRect(Rect);
+      break;
+    case TFocusMark::None:
+      break;
+  }
+}
+
+void TVelmora::HideMemoEditor() {
+#ifdef VELMORA_HAS_DBMEMO
+  FMemoEditor->SetVisible(false);
+  FMemoEditor->SetDataSource(nullptr);
+  FMemoEditor->SetDataField("");
+#endif
+}
+
+void TVelmora::MemoEditorKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_ESCAPE || !FMemoEditor) return;
+  HideMemoEditor();
+  SetFocus();
+}
+
+void TVelmora::MemoEditorExit(TObject*) {
+#ifdef VELMORA_HAS_DBMEMO
+  if (!FMemoEditor || !FMemoEditor->Visible()) return;
+#else
+  if (!FMemoEditor) return;
+#endif
+  HideMemoEditor();
+  SetFocus();
+}
+
+// The built-in menu -----------------------------------------------------------------------------
+
+TMenuItem* TVelmora::MenuEntry(Integer Position) const {
+  TMenuItem* items = FPopupMenu->Items();
+  return Position < items->Count() ? items->Items(Position) : nullptr;
+}
+
+void TVelmora::PopupMenuPopup(TObject*) {
+  const std::pair<Integer, bool> marks[] = {
+      {0, FGridAutoSize},      {1, FGridAutoWidth},    {3, FDisplayBoolean}, {4, FDisplayImages},
+      {5, FDisplayMemo},       {7, FShowMemoEllipsis}, {8, FFullSizeMemo},   {10, FRowSizingAllowed},
+      {11, FCellHints},        {12, FMultiLineTitles}, {13, FUseRowColors}};
+  for (const auto& [position, checked] : marks) {
+    if (TMenuItem* entry = MenuEntry(position)) entry->SetChecked(checked);
+  }
+}
+
+void TVelmora::ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool)) {
+  TMenuItem* entry = MenuEntry(Position);
+  if (!entry) return;
+  const bool value = !entry->Checked();
+  TDataSet* dataSet = FDataLink->DataSet();
+  if (dataSet) dataSet->DisableControls();
+  {
+    TLockRelease resume([dataSet] {
+      if (dataSet) dataSet->EnableControls();
+    });
+    (this->*Writer)(value);
+  }
+  entry->SetChecked(value);
+}
+
+void TVelmora::AutoSizeClick(TObject*) { ToggleEntry(0, &TVelmora::SetGridAutoSize); }
+void TVelmora::AutoWidthClick(TObject*) { ToggleEntry(1, &TVelmora::SetGridAutoWidth); }
+void TVelmora::DisplayBooleanClick(TObject*) { ToggleEntry(3, &TVelmora::SetDisplayBoolean); }
+void TVelmora::DisplayImagesClick(TObject*) { ToggleEntry(4, &TVelmora::SetDisplayImages); }
+void TVelmora::DisplayMemoClick(TObject*) { ToggleEntry(5, &TVelmora::SetDisplayMemo); }
+void TVelmora::ShowMemoEllipsisClick(TObject*) { ToggleEntry(7, &TVelmora::SetShowMemoEllipsis); }
+void TVelmora::FullSizeMemoClick(TObject*) { ToggleEntry(8, &TVelmora::SetFullSizeMemo); }
+void TVelmora::AllowRowSizingClick(TObject*) { ToggleEntry(10, &TVelmora::SetRowSizingAllowed); }
+void TVelmora::CellHintsClick(TObject*) { ToggleEntry(11, &TVelmora::SetCellHints); }
+void TVelmora::MultiLineTitlesClick(TObject*) { ToggleEntry(12, &TVelmora::SetMultiLineTitles); }
+void TVelmora::UseRowColorsClick(TObject*) { ToggleEntry(13, &TVelmora::SetUseRowColors); }
+
+// The report builder is not part of this unit yet: printing ends as it would after the preview.
+void TVelmora::PrintGridClick(TObject*) {
+  if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
+}
+
+void TVelmora::PrintDataSetClick(TObject*) {
+  if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
+}
+
+void TVelmora::ExportGridClick(TObject*) {
+  ExportGrid("");
+  if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
+}
+
+// The column chooser is not part of this unit yet.
+void TVelmora::CustomizeClick(TObject*) {}
+
+void TVelmora::SelectAllClick(TObject*) {
+  if (!Options().Contains(dgMultiSelect)) SetOptions(Options() + dgMultiSelect);
+  if (TDataSet* dataSet = FDataLink->DataSet()) {
+    dataSet->DisableControls();
+    TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+    dataSet->First();
+    while (!dataSet->Eof()) {
+      SelectedRows()->SetCurrentRowSelected(true);
+      dataSet->Next();
+    }
+  }
+  if (FRowSizingAllowed) TCustomGrid::SetOptions(TCustomGrid::Options() + goRowSizing);
+}
+
+void TVelmora::UnSelectAllClick(TObject*) {
+  if (Options().Contains(dgMultiSelect)) SetOptions(Options() - dgMultiSelect);
+  if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
+  if (FRowSizingAllowed) TCustomGrid::SetOptions(TCustomGrid::Options() + goRowSizing);
+}
+
+// Export ----------------------------------------------------------------------------------------
+
+void TVelmora::ExportGrid(const String& FileName) {
+  const String name = FileName.empty() ? ExtractFilePath(Application->ExeName()) + "DataExport.Dat" : FileName;
+  const char delimiter = FExportDelimiter == Comma ? ',' : FExportDelimiter == Quote ? '"' : '|';
+  WriteDelimitedFile(name, delimiter);
+  Application->MessageBox("Exported To File: " + name, Application->Title(), MB_OK | MB_ICONINFORMATION);
+}
+
+void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
+  TDataSet* dataSet = FDataLink->DataSet();
+  if (!dataSet) throw EInvalidOperation("The grid has no dataset to export");
+  dataSet->DisableControls();
+  TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+  dataSet->First();
+  String text;
+  const Integer columns = Options().Contains(dgIndicator) ? ColCount() - 1 : ColCount();
+  while (!dataSet->Eof()) {
+    for (Integer i = 0; i < columns; ++i) {
+      if (i > 0) text += Delimiter;
+      if (i < Columns()->Count())
+        if (TField* field = Columns()->Items(i)->Field()) text += field->DisplayText();
+    }
+    text += "\r\n";
+    dataSet->Next();
+  }
+  if (!FileName.empty()) {
+    TFileStream file(FileName, fmCreate);
+    file.WriteBuffer(text.data(), static_cast<Int64>(text.size()));
+  }
+  dataSet->First();
+}
+
+// Published properties --------------------------------------------------------------------------
+
+void TVelmora::DeclareProperties(TPublished<TVelmora, TDBGrid>& P) {
+  RegisterEnumNames<TExportDelimiter>({"Pipe", "Comma", "Quote"});
+  RegisterEnumNames<TFlatCheckBoxType>({"Normal", "Bold"});
+  RegisterEnumNames<TMemoViewType>({"WordWrapOn", "ScrollBarsOn"});
+
+  // Again, in the data grid's positions.
+  P.Property("DefaultDrawing", &TVelmora::FDefaultDrawing).Default(false);
+  P.Property("OnColEnter", &TVelmora::FOnColEnter);
+
+  P.Property("ScrollBars", &TVelmora::GetScrollBars, &TVelmora::SetScrollBars).Default(ssBoth);
+  P.Property("EditColor", &TVelmora::FEditColor).Ident("TColor");
+  P.Property("DefaultRowHeight", &TVelmora::GetDefaultRowHeight, &TVelmora::SetDefaultRowHeight);
+  P.Property("RowSizingAllowed", &TVelmora::FRowSizingAllowed, &TVelmora::SetRowSizingAllowed).Default(false);
+  P.Property("OnApplyCellAttribute", &TVelmora::FOnApplyCellAttribute);
+  P.Property("OnMouseDown", &TVelmora::FOnMouseDown);
+  P.Property("OnMouseUp", &TVelmora::FOnMouseUp);
+  P.Property("OnMouseMove", &TVelmora::FOnMouseMove);
+  P.Property("DisplayImages", &TVelmora::FDisplayImages, &TVelmora::SetDisplayImages).Default(true);
+  P.Property("DisplayMemo", &TVelmora::FDisplayMemo, &TVelmora::SetDisplayMemo).Default(true);
+  P.Property("DisplayBoolean", &TVelmora::FDisplayBoolean, &TVelmora::SetDisplayBoolean).Default(true);
+  P.Property("GridAutoSize", &TVelmora::FGridAutoSize, &TVelmora::SetGridAutoSize).Default(false);
+  P.Property("GridAutoWidth", &TVelmora::FGridAutoWidth, &TVelmora::SetGridAutoWidth).Default(false);
+  P.Property("FullSizeMemo", &TVelmora::FFullSizeMemo, &TVelmora::SetFullSizeMemo).Default(false);
+  P.Property("OnRightClick", &TVelmora::FOnRightClick);
+  P.Property("Cells3D", &TVelmora::FCells3D, &TVelmora::SetCells3D).Default(false);
+  P.Property("CellHints", &TVelmora::FCellHints, &TVelmora::SetCellHints).Default(false);
+  P.Property("RowColor1", &TVelmora::FRowColor1, &TVelmora::SetRowColor1).Ident("TColor");
+  P.Property("RowColor2", &TVelmora::FRowColor2, &TVelmora::SetRowColor2).Ident("TColor");
+  P.Property("UseRowColors", &TVelmora::FUseRowColors, &TVelmora::SetUseRowColors).Default(false);
+  P.Property("MultiLineTitles", &TVelmora::FMultiLineTitles, &TVelmora::SetMultiLineTitles).Default(false);
+  P.Property("TitleCheck", &TVelmora::FTitleCheck, &TVelmora::SetTitleCheck).Default(false);
+  P.Property("BackgroundPicture", &TVelmora::FBackgroundPicture, &TVelmora::SetBackgroundPicture);
+  P.Property("UseBackgroundPicture", &TVelmora::FUseBackgroundPicture, &TVelmora::SetUseBackgroundPicture)
+      .Default(false);
+  P.Property("ExportDelimiter", &TVelmora::FExportDelimiter).Default(Pipe);
+  P.Property("AllowAutoAppend", &TVelmora::FAllowAutoAppend, &TVelmora::SetAllowAutoAppend).Default(true);
+  P.Property("DrawFocusRect", &TVelmora::FDrawFocusRect, &TVelmora::SetDrawFocusRect).Default(false);
+  P.Property("EnterAsTab", &TVelmora::FEnterAsTab).Default(false);
+  P.Property("HighlightColor", &TVelmora::FHighlightColor, &TVelmora::SetHighlightColor).Ident("TColor");
+  P.Property("ImageHighlightColor", &TVelmora::FImageHighlightColor, &TVelmora::SetImageHighlightColor)
+      .Ident("TColor");
+  P.Property("HighlightFontColor", &TVelmora::FHighlightFontColor, &TVelmora::SetHighlightFontColor)
+      .Ident("TColor");
+  P.Property("ReportCaption", &TVelmora::FReportCaption);
+  P.Property("HotTrack", &TVelmora::FHotTrack).Default(false);
+  P.Property("HotTrackColor", &TVelmora::FHotTrackColor, &TVelmora::SetHotTrackColor).Ident("TColor");
+  P.Property("LockedCols", &TVelmora::FLockedCols, &TVelmora::SetLockedCols);
+  P.Property("LockedFont", &TVelmora::FLockedFont, &TVelmora::SetLockedFont);
+  P.Property("LockedColor", &TVelmora::FLockedColor, &TVelmora::SetLockedColor).Ident("TColor");
+  P.Property("FlatCheckBox", &TVelmora::FFlatCheckBox, &TVelmora::SetFlatCheckBox).Default(true);
+  P.Property("FlatCheckBoxType", &TVelmora::FFlatCheckBoxType, &TVelmora::SetFlatCheckBoxType).Default(Normal);
+  P.Property("MemoViewType", &TVelmora::FMemoViewType, &TVelmora::SetMemoViewType).Default(WordWrapOn);
+  P.Property("ShowMemoEllipsis", &TVelmora::FShowMemoEllipsis, &TVelmora::SetShowMemoEllipsis).Default(false);
+}
+
+namespace {
+
+// The inherited sections name types whose value names live with the controls; they are made
+// known first, so the class can be registered while the program starts.
+const TClassInfo* RegisterVelmora() {
+  RegisterControlTypes();
+  RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
+  return RegisterClass<TVelmora>();
+}
+const TClassInfo* const VelmoraClass = RegisterVelmora();
+
+}  // namespace

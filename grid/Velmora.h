@@ -1,0 +1,255 @@
+#pragma once
+// The unit Velmora: TVelmora, a data grid that paints its data cells itself (row colours,
+// highlight colours, pictures, memo texts, check boxes), sizes its columns, locks leading
+// columns and carries a popup menu of its own.
+
+#include <memory>
+
+#include "platform/controls/Controls.h"
+#include "platform/data/Db.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/grids/DBGrids.h"
+
+class TPopupMenu;
+class TMenuItem;
+class TDBMemo;
+class TImage;
+
+enum TExportDelimiter : Byte { Pipe, Comma, Quote };
+enum TFlatCheckBoxType : Byte { Normal, Bold };
+enum TMemoViewType : Byte { WordWrapOn, ScrollBarsOn };
+
+using TCellAttribute = TEvent<void(TObject* Sender, TField* Field, TCanvas* Canvas, TGridDrawState State)>;
+
+// Shared by every grid of the program.
+extern Integer CheckBoxWidth;
+extern Integer CheckBoxHeight;
+extern Word PendingClipboardKey;
+extern std::unique_ptr<TBitmap> BackgroundBitmap;
+
+Integer Max(Integer A, Integer B);
+
+// Where a picture of PictureWidth x PictureHeight lands in a cell: scaled, aspect kept, until it
+// touches two opposite edges, and centred. Halves round to the even neighbour.
+TRect PictureFitRect(const TRect& Cell, Integer PictureWidth, Integer PictureHeight);
+Integer RoundHalfToEven(double value);
+
+// The mark drawn over a data cell once its content is painted (while the mark is switched on).
+enum class TFocusMark { None, FocusRect, YellowFrame };
+TFocusMark FocusMarkFor(bool AlwaysShowSelection, TGridDrawState State);
+
+class TVelmora : public TDBGrid {
+ public:
+  explicit TVelmora(TComponent* AOwner);
+  ~TVelmora() override;
+  String ClassName() const override { return "TVelmora"; }
+  static void DeclareProperties(TPublished<TVelmora, TDBGrid>& P);
+
+  // Column widths fitted to the client width, capped by the parent (the grid needs one).
+  Integer GetOptimalWidth();
+  // Writes the records as delimited text; the default file when FileName is empty.
+  virtual void ExportGrid(const String& FileName);
+
+  Integer TitleOffset() const;
+  bool AcquireFocus();
+  Integer GetDefaultRowHeight() const { return TCustomGrid::DefaultRowHeight(); }
+  void SetDefaultRowHeight(Integer Value);
+  void MeasureCheckBoxSize();
+  void UpdateTitleHeight();
+  void ApplyLockedCols();
+
+  // Published properties.
+  TScrollStyle GetScrollBars() const { return TCustomGrid::ScrollBars(); }
+  void SetScrollBars(TScrollStyle value) { TCustomGrid::SetScrollBars(value); }
+  TColor EditColor() const { return FEditColor; }
+  void SetEditColor(TColor value) { FEditColor = value; }
+  bool RowSizingAllowed() const { return FRowSizingAllowed; }
+  void SetRowSizingAllowed(bool Value);
+  bool DisplayImages() const { return FDisplayImages; }
+  void SetDisplayImages(bool Value);
+  bool DisplayMemo() const { return FDisplayMemo; }
+  void SetDisplayMemo(bool Value);
+  bool DisplayBoolean() const { return FDisplayBoolean; }
+  void SetDisplayBoolean(bool Value);
+  bool GridAutoSize() const { return FGridAutoSize; }
+  void SetGridAutoSize(bool Value);
+  bool GridAutoWidth() const { return FGridAutoWidth; }
+  void SetGridAutoWidth(bool Value);
+  bool FullSizeMemo() const { return FFullSizeMemo; }
+  void SetFullSizeMemo(bool Value);
+  bool Cells3D() const { return FCells3D; }
+  void SetCells3D(bool Value);
+  bool CellHints() const { return FCellHints; }
+  void SetCellHints(bool Value);
+  TColor RowColor1() const { return FRowColor1; }
+  void SetRowColor1(TColor Value);
+  TColor RowColor2() const { return FRowColor2; }
+  void SetRowColor2(TColor Value);
+  bool UseRowColors() const { return FUseRowColors; }
+  void SetUseRowColors(bool Value);
+  bool MultiLineTitles() const { return FMultiLineTitles; }
+  void SetMultiLineTitles(bool Value);
+  bool TitleCheck() const { return FTitleCheck; }
+  void SetTitleCheck(bool Value);
+  TBitmap* BackgroundPicture() const { return FBackgroundPicture.get(); }
+  void SetBackgroundPicture(TBitmap* Value);
+  bool UseBackgroundPicture() const { return FUseBackgroundPicture; }
+  void SetUseBackgroundPicture(bool Value);
+  TExportDelimiter ExportDelimiter() const { return FExportDelimiter; }
+  void SetExportDelimiter(TExportDelimiter value) { FExportDelimiter = value; }
+  bool AllowAutoAppend() const { return FAllowAutoAppend; }
+  void SetAllowAutoAppend(bool Value);
+  bool DrawFocusRect() const { return FDrawFocusRect; }
+  void SetDrawFocusRect(bool Value);
+  bool EnterAsTab() const { return FEnterAsTab; }
+  void SetEnterAsTab(bool value) { FEnterAsTab = value; }
+  TColor HighlightColor() const { return FHighlightColor; }
+  void SetHighlightColor(TColor Value);
+  TColor ImageHighlightColor() const { return FImageHighlightColor; }
+  void SetImageHighlightColor(TColor Value);
+  TColor HighlightFontColor() const { return FHighlightFontColor; }
+  void SetHighlightFontColor(TColor Value);
+  const String& ReportCaption() const { return FReportCaption; }
+  void SetReportCaption(const String& value) { FReportCaption = value; }
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool value) { FHotTrack = value; }
+  TColor HotTrackColor() const { return FHotTrackColor; }
+  void SetHotTrackColor(TColor Value);
+  Integer LockedCols() const { return FLockedCols; }
+  void SetLockedCols(Integer Value);
+  TFont* LockedFont() const { return FLockedFont.get(); }
+  void SetLockedFont(TFont* Value);
+  TColor LockedColor() const { return FLockedColor; }
+  void SetLockedColor(TColor Value);
+  bool FlatCheckBox() const { return FFlatCheckBox; }
+  void SetFlatCheckBox(bool Value);
+  TFlatCheckBoxType FlatCheckBoxType() const { return FFlatCheckBoxType; }
+  void SetFlatCheckBoxType(TFlatCheckBoxType Value);
+  TMemoViewType MemoViewType() const { return FMemoViewType; }
+  void SetMemoViewType(TMemoViewType Value);
+  bool ShowMemoEllipsis() const { return FShowMemoEllipsis; }
+  void SetShowMemoEllipsis(bool Value);
+
+  TCellAttribute& OnApplyCellAttribute() { return FOnApplyCellAttribute; }
+  void SetOnApplyCellAttribute(TCellAttribute value) { FOnApplyCellAttribute = std::move(value); }
+  // The grid's own column-entered event (the data grid's member of that name stays unused).
+  TNotifyEvent& OnColEnter() { return FOnColEnter; }
+  void SetOnColEnter(TNotifyEvent value) { FOnColEnter = std::move(value); }
+  TNotifyEvent& OnRightClick() { return FOnRightClick; }
+
+  // The built-in menu (not the inherited PopupMenu) and the in-cell memo editor, once made.
+  TPopupMenu* BuiltInMenu() const { return FPopupMenu; }
+  TDBMemo* MemoEditor() const { return FMemoEditor; }
+
+  void DoApplyCellAttribute(TField* Field, TCanvas* Canvas, TGridDrawState State);
+
+  // The menu's handlers.
+  void PopupMenuPopup(TObject* Sender);
+  void AutoSizeClick(TObject* Sender);
+  void AutoWidthClick(TObject* Sender);
+  void DisplayBooleanClick(TObject* Sender);
+  void DisplayImagesClick(TObject* Sender);
+  void DisplayMemoClick(TObject* Sender);
+  void ShowMemoEllipsisClick(TObject* Sender);
+  void FullSizeMemoClick(TObject* Sender);
+  void AllowRowSizingClick(TObject* Sender);
+  void CellHintsClick(TObject* Sender);
+  void MultiLineTitlesClick(TObject* Sender);
+  void UseRowColorsClick(TObject* Sender);
+  void PrintGridClick(TObject* Sender);
+  void PrintDataSetClick(TObject* Sender);
+  void ExportGridClick(TObject* Sender);
+  void SelectAllClick(TObject* Sender);
+  void UnSelectAllClick(TObject* Sender);
+  void CustomizeClick(TObject* Sender);
+
+  // The memo editor hides itself again through these.
+  void MemoEditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void MemoEditorExit(TObject* Sender);
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateWnd() override;
+  void Paint() override;
+  TInplaceEdit* CreateEditor() override;
+  void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+  void LayoutChanged() override;
+  void SetColumnAttributes() override;
+  void RowHeightsChanged() override;
+  void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State) override;
+  virtual void ApplyCellAttribute(TField* Field, TCanvas* Canvas, TGridDrawState State);
+  void ColEnter() override;
+  void CMFontChanged(TMessage& Message) override;
+
+  void UpdateBackgroundBitmap();
+  void BackgroundPictureChanged(TObject* Sender);
+  void WriteDelimitedFile(const String& FileName, char Delimiter);
+  // Whether the user may change data through the grid (not designing, not read-only, linked).
+  bool IsEditable() const;
+  // Switches the base grid's in-place editing option inside the update lock.
+  void SetInplaceEditing(bool on);
+
+ private:
+  void DrawTextCell(const TRect& Rect, TField* Field);
+  void DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawState State);
+  void DrawMemoCell(const TRect& Rect, TMemoField* Field, TGridDrawState State);
+  void DrawBooleanCell(const TRect& Rect, TBooleanField* Field);
+  void DrawFocusMark(const TRect& Rect, TGridDrawState State);
+  void PrepareMemoEditor(const TRect& Rect);
+  void HideMemoEditor();
+  void AlignedTextOut(const TRect& Rect, const String& Text, TAlignment Alignment);
+  void CenteredTextOut(const TRect& Rect, const String& Text);
+  std::unique_ptr<TImage> NewPictureHolder();
+  void ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool));
+  TMenuItem* MenuEntry(Integer Position) const;
+  void AddMenuEntries();
+
+  Integer FDefaultRowHeight = 0;
+  bool FRowSizingAllowed = false;
+  TCellAttribute FOnApplyCellAttribute;
+  TMouseEvent FOnMouseDown;
+  TMouseEvent FOnMouseUp;
+  TMouseMoveEvent FOnMouseMove;
+  TNotifyEvent FOnColEnter;
+  Integer FMinRowHeight = 0;
+  bool FDisplayImages = false;
+  bool FDisplayMemo = false;
+  bool FDisplayBoolean = false;
+  bool FGridAutoSize = false;
+  bool FGridAutoWidth = false;
+  TNotifyEvent FOnRightClick;
+  bool FFullSizeMemo = false;
+  bool FCells3D = false;
+  bool FCellHints = false;
+  THintWindow* FHintWindow = nullptr;  // owned as a component
+  TColor FRowColor1 = 0;
+  TColor FRowColor2 = 0;
+  bool FUseRowColors = false;
+  bool FMultiLineTitles = false;
+  TPopupMenu* FPopupMenu = nullptr;  // owned as a component
+  bool FTitleCheck = false;
+  std::unique_ptr<TBitmap> FBackgroundPicture;
+  bool FUseBackgroundPicture = false;
+  TExportDelimiter FExportDelimiter = Pipe;
+  bool FAllowAutoAppend = false;
+  bool FDrawFocusRect = false;
+  bool FEnterAsTab = false;
+  TColor FHighlightColor = 0;
+  TColor FImageHighlightColor = 0;
+  TColor FHighlightFontColor = 0;
+  String FReportCaption;
+  bool FHotTrack = false;
+  TColor FHotTrackColor = 0;
+  TColor FSavedFontColor = 0;
+  Integer FLockedCols = 0;
+  std::unique_ptr<TFont> FLockedFont;
+  TColor FLockedColor = 0;
+  bool FFlatCheckBox = false;
+  TFlatCheckBoxType FFlatCheckBoxType = Normal;
+  TMemoViewType FMemoViewType = WordWrapOn;
+  bool FShowMemoEllipsis = false;
+  TNotifyEvent FOnColWidthsChanged;
+  TColor FEditColor = 0;
+  TDBMemo* FMemoEditor = nullptr;  // owned as a component
+};

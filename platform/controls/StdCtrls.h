@@ -1,0 +1,488 @@
+#pragma once
+// The standard controls: TLabel, TButton, TCheckBox, TEdit and TMemo (on TCustomEdit), TListBox
+// and TComboBox, drawn by us in the classic look: 3-D bevels on button-face grey, navy
+// selection, dotted focus rectangles.
+
+#include <memory>
+
+#include "platform/controls/ControlPaint.h"
+#include "platform/controls/TextLayout.h"
+
+// Registers the value names of the standard controls' enumerations for form descriptions.
+void RegisterStdTypes();
+
+// TLabel ----------------------------------------------------------------------------------------
+
+enum TTextLayoutStyle { tlTop, tlCenter, tlBottom };
+
+class TCustomLabel : public TGraphicControl {
+ public:
+  explicit TCustomLabel(TComponent* AOwner);
+  String ClassName() const override { return "TCustomLabel"; }
+
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TTextLayoutStyle Layout() const { return FLayout; }
+  void SetLayout(TTextLayoutStyle value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool value);
+  // The control its accelerator letter focuses.
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* value);
+  void SetText(const String& value) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+ protected:
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  UINT TextFormat() const;
+  // Fits the bounds to the caption when AutoSize is on.
+  void AdjustBounds();
+
+  bool FAutoSize = true;
+  TAlignment FAlignment = taLeftJustify;
+  TTextLayoutStyle FLayout = tlTop;
+  bool FWordWrap = false;
+  bool FTransparent = false;
+  bool FShowAccelChar = true;
+  TWinControl* FFocusControl = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+ public:
+  using TCustomLabel::TCustomLabel;
+  String ClassName() const override { return "TLabel"; }
+  static void DeclareProperties(TPublished<TLabel, TControl>& P);
+};
+
+// Buttons ---------------------------------------------------------------------------------------
+
+class TButton : public TCustomControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  String ClassName() const override { return "TButton"; }
+  static void DeclareProperties(TPublished<TButton, TControl>& P);
+
+  // Enter presses a Default button wherever the focus is (unless on another button); Esc a
+  // Cancel button.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool value) { FCancel = value; }
+  // Given to the form as its ModalResult by a click.
+  Integer ModalResult() const { return FModalResult; }
+  void SetModalResult(Integer value) { FModalResult = value; }
+  void Click() override;
+  bool Pressed() const { return FPressed; }
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMChar(TMessage& Message) override;
+  void WMSysChar(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+  void CMTextChanged(TMessage& Message) override;
+  void SetPressed(bool value);
+
+  bool FDefault = false;
+  bool FCancel = false;
+  Integer FModalResult = 0;
+  bool FPressed = false;
+  bool FMouseTracking = false;
+  bool FSpaceDown = false;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TLeftRight { taLeftSide, taRightSide };
+
+class TCheckBox : public TCustomControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+  String ClassName() const override { return "TCheckBox"; }
+  static void DeclareProperties(TPublished<TCheckBox, TControl>& P);
+
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+  // A change of state fires OnClick (not while the form is being read).
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState value);
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool value) { FAllowGrayed = value; }
+  // taRightJustify: the box left of the caption (the usual); taLeftJustify: right of it.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  // The next state, as a click gives it.
+  void Toggle();
+  // The box's rectangle in client coordinates.
+  TRect BoxRect() const;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMChar(TMessage& Message) override;
+  void WMSysChar(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override;
+
+  TCheckBoxState FState = cbUnchecked;
+  bool FAllowGrayed = false;
+  TAlignment FAlignment = taRightJustify;
+  bool FPressed = false;
+};
+
+// Edits -----------------------------------------------------------------------------------------
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// The editing control behind TEdit and TMemo: the text, caret and selection of a TTextBuffer,
+// laid out by a TTextLayout, with mouse and keyboard editing, the clipboard and the EM_*
+// messages (EM_SETSEL 0, -1 selects all; n, n puts the caret after n characters).
+class TCustomEdit : public TCustomControl {
+ public:
+  explicit TCustomEdit(TComponent* AOwner);
+  ~TCustomEdit() override;
+  String ClassName() const override { return "TCustomEdit"; }
+
+  void SetText(const String& value) override;
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer value) { FMaxLength = value; }
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool value);
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool value) { FAutoSelect = value; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool value) { FModified = value; }
+
+  Integer SelStart() const { return FBuffer.SelStart(); }
+  void SetSelStart(Integer value);
+  Integer SelLength() const { return FBuffer.SelLength(); }
+  void SetSelLength(Integer value);
+  String SelText() const { return FBuffer.SelText(); }
+  void SetSelText(const String& value);
+  void SelectAll();
+  void ClearSelection();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  void Clear() { SetText({}); }
+
+  // The text engine, for views of the lines and for tests that look at the layout.
+  const TTextBuffer& Buffer() const { return FBuffer; }
+  const TTextLayout& TextLayout() const { return FLayout; }
+  // Where the text area starts in client coordinates, and the first row and pixel column shown.
+  TRect TextRect() const;
+  Integer TopRow() const { return FTopRow; }
+  int ScrollX() const { return FScrollX; }
+  // Scrolls so the caret can be seen.
+  void ScrollCaret();
+  // The caret's rectangle in client coordinates.
+  TRect CaretRect() const;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual bool MultiLine() const { return false; }
+  virtual bool WantReturns() const { return false; }
+  virtual bool WantTabs() const { return false; }
+  virtual bool WordWrapping() const { return false; }
+  virtual void Change();
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void Resize() override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMHScroll(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
+  void WMSysChar(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
+  void CreateWnd() override;
+
+  // Inserts typed or pasted text in place of the selection, within MaxLength.
+  void InsertText(const String& text);
+  void UpdateMetrics();
+  void UpdateScrollBars();
+  void RowsChanged();
+  Integer VisibleRows() const;
+  Integer OffsetAtClient(int x, int y) const;
+  void MoveVertical(Integer rows, bool extend);
+
+  TTextBuffer FBuffer;
+  TTextLayout FLayout;
+  TMeasureContext FMeasure;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FReadOnly = false;
+  Integer FMaxLength = 0;
+  bool FHideSelection = true;
+  bool FAutoSelect = true;
+  bool FModified = false;
+  Integer FTopRow = 0;
+  int FScrollX = 0;
+  int FDesiredX = -1;  // the column Up and Down keep to
+  bool FSelecting = false;
+  bool FChanging = false;
+  int FWrapWidthApplied = -1;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  String ClassName() const override { return "TEdit"; }
+  static void DeclareProperties(TPublished<TEdit, TControl>& P);
+};
+
+class TMemoStrings;
+
+class TCustomMemo : public TCustomEdit {
+ public:
+  explicit TCustomMemo(TComponent* AOwner);
+  ~TCustomMemo() override;
+  String ClassName() const override { return "TCustomMemo"; }
+
+  // The lines as TStrings; Text joins them with CR LF.
+  TStrings* Lines() const;
+  void SetLines(TStrings* value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  bool GetWantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool value) { FWantReturns = value; }
+  bool GetWantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool value) { FWantTabs = value; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value) { FAlignment = value; }
+  // The caret's line and column.
+  TPoint CaretPos() const;
+
+ protected:
+  bool MultiLine() const override { return true; }
+  bool WantReturns() const override { return FWantReturns; }
+  bool WantTabs() const override { return FWantTabs; }
+  bool WordWrapping() const override { return FWordWrap; }
+  void CreateParams(TCreateParams& Params) override;
+
+  std::unique_ptr<TMemoStrings> FLines;
+  bool FWordWrap = true;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  TAlignment FAlignment = taLeftJustify;
+};
+
+class TMemo : public TCustomMemo {
+ public:
+  using TCustomMemo::TCustomMemo;
+  String ClassName() const override { return "TMemo"; }
+  static void DeclareProperties(TPublished<TMemo, TControl>& P);
+};
+
+// Lists -----------------------------------------------------------------------------------------
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
+                           odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1,
+                           odReserved2, odComboBoxEdit };
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+using TDrawItemEvent = TEvent<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
+
+class TCustomListBox : public TCustomControl {
+ public:
+  explicit TCustomListBox(TComponent* AOwner);
+  ~TCustomListBox() override;
+  String ClassName() const override { return "TCustomListBox"; }
+
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* value) { FItems->Assign(value); }
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer value);
+  Integer ItemHeight() const;
+  void SetItemHeight(Integer value);
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  bool Sorted() const;
+  void SetSorted(bool value);
+  Integer TopIndex() const { return FTopIndex; }
+  void SetTopIndex(Integer value);
+  Integer Count() const { return FItems->Count(); }
+  // The item at a client point, or -1.
+  Integer ItemAtPos(TPoint pos, bool Existing) const;
+  TRect ItemRect(Integer index) const;
+  void Clear() { FItems->Clear(); }
+
+  TDrawItemEvent OnDrawItem;
+
+ protected:
+  void Paint() override;
+  // Draws one item: prepares the canvas (font, brush, highlight), then OnDrawItem in the
+  // owner-draw styles, or the text.
+  virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void Resize() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
+  void WMChar(TMessage& Message) override;
+  void WMSysChar(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void ItemsChanged(TObject* Sender);
+  // Moves the selection as the user does: makes it visible and fires OnClick.
+  void SelectByUser(Integer index);
+  Integer VisibleItems() const;
+  void UpdateScrollBar();
+
+  std::unique_ptr<TStringList> FItems;
+  Integer FItemIndex = -1;
+  Integer FItemHeight = 0;  // 0: from the font
+  TListBoxStyle FStyle = lbStandard;
+  TBorderStyle FBorderStyle = bsSingle;
+  Integer FTopIndex = 0;
+  bool FTracking = false;
+};
+
+class TListBox : public TCustomListBox {
+ public:
+  using TCustomListBox::TCustomListBox;
+  String ClassName() const override { return "TListBox"; }
+  static void DeclareProperties(TPublished<TListBox, TControl>& P);
+};
+
+class TComboListWindow;
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+// A drop-down list: the chosen item's text in a field, the list below it on F4, Alt+Down or a
+// click. The list window takes the mouse while it is open; the keys stay with the box.
+class TCustomComboBox : public TCustomControl {
+ public:
+  explicit TCustomComboBox(TComponent* AOwner);
+  ~TCustomComboBox() override;
+  String ClassName() const override { return "TCustomComboBox"; }
+
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* value) { FItems->Assign(value); }
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer value);
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle value);
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer value) { FDropDownCount = value; }
+  Integer ItemHeight() const;
+  void SetItemHeight(Integer value) { FItemHeight = value; }
+  bool Sorted() const;
+  void SetSorted(bool value);
+  bool DroppedDown() const;
+  void SetDroppedDown(bool value);
+  // The item under the highlight while the list is open.
+  Integer ListIndex() const { return FListIndex; }
+  TComboListWindow* ListWindow() const { return FList.get(); }
+  // The rectangle of the drop-down button, client coordinates.
+  TRect ButtonRect() const;
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+
+ protected:
+  friend class TComboListWindow;
+  void Paint() override;
+  // Draws item Index (-1: nothing chosen) into Rect of `canvas` (the box's or the list's);
+  // owner-drawn boxes override it.
+  virtual void DrawItem(TCanvas* canvas, Integer Index, TRect Rect, TOwnerDrawState State);
+  virtual void Change();
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMSysKeyDown(TMessage& Message) override;
+  void WMChar(TMessage& Message) override;
+  void WMSysChar(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void ItemsChanged(TObject* Sender);
+  // Chooses an item as the user does: OnChange when it differs.
+  void SelectByUser(Integer index);
+  void CloseUp(bool accept);
+  TRect FieldRect() const;
+
+  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TComboListWindow> FList;
+  Integer FItemIndex = -1;
+  Integer FListIndex = -1;
+  TComboBoxStyle FStyle = csDropDown;
+  Integer FDropDownCount = 8;
+  Integer FItemHeight = 0;
+};
+
+class TComboBox : public TCustomComboBox {
+ public:
+  using TCustomComboBox::TCustomComboBox;
+  String ClassName() const override { return "TComboBox"; }
+  static void DeclareProperties(TPublished<TComboBox, TControl>& P);
+};
+
+// The drop-down part of a combo box: a window of its own above everything.
+class TComboListWindow : public THintWindow {
+ public:
+  explicit TComboListWindow(TCustomComboBox* combo);
+  String ClassName() const override { return "TComboListWindow"; }
+  void ShowBelow(const TRect& screenRect, Integer rows);
+  Integer TopIndex() const { return FTopIndex; }
+  void EnsureVisible(Integer index);
+  Integer ItemAt(int y) const;
+
+ protected:
+  void Paint() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+ private:
+  TCustomComboBox* FCombo;
+  Integer FTopIndex = 0;
+  Integer FRows = 0;
+};

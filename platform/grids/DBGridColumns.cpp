@@ -1,0 +1,414 @@
+// TColumn, TColumnTitle, TPassthroughColumn and TDBGridColumns.
+
+#include <algorithm>
+
+#include "platform/core/TypInfo.h"
+#include "platform/grids/DBGrids.h"
+
+namespace {
+void RegisterColumnTypes() {
+  RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
+  RegisterEnumNames<TColumnButtonStyle>({"cbsAuto", "cbsEllipsis", "cbsNone"});
+}
+}  // namespace
+
+// TColumnTitle -----------------------------------------------------------------------------------
+
+TColumnTitle::TColumnTitle(TColumn* Column) : FColumn(Column), FFont(std::make_unique<TFont>()) {
+  RefreshDefaultFont();
+  FFont->OnChange = TNotifyEvent(this, &TColumnTitle::FontChanged);
+}
+
+TColumnTitle::~TColumnTitle() = default;
+
+void TColumnTitle::DeclareProperties(TPublished<TColumnTitle, TPersistent>& P) {
+  RegisterColumnTypes();
+  P.Property("Alignment", &TColumnTitle::Alignment, &TColumnTitle::SetAlignment)
+      .Stored(&TColumnTitle::IsAlignmentStored);
+  P.Property("Caption", &TColumnTitle::Caption, &TColumnTitle::SetCaption).Stored(&TColumnTitle::IsCaptionStored);
+  P.Property("Color", &TColumnTitle::Color, &TColumnTitle::SetColor)
+      .Ident("TColor")
+      .Stored(&TColumnTitle::IsColorStored);
+  P.Property("Font", &TColumnTitle::Font, &TColumnTitle::SetFont).Stored(&TColumnTitle::IsFontStored);
+}
+
+TPersistent* TColumnTitle::GetOwner() { return FColumn; }
+
+void TColumnTitle::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TColumnTitle*>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  TColumnValues values = other->FColumn->FAssignedValues;
+  if (values.Contains(cvTitleCaption)) SetCaption(other->FCaption);
+  if (values.Contains(cvTitleAlignment)) SetAlignment(other->FAlignment);
+  if (values.Contains(cvTitleColor)) SetColor(other->FColor);
+  if (values.Contains(cvTitleFont)) SetFont(other->FFont.get());
+}
+
+String TColumnTitle::Caption() const {
+  if (FColumn->FAssignedValues.Contains(cvTitleCaption)) return FCaption;
+  if (TField* field = FColumn->Field()) return field->DisplayLabel();
+  return FColumn->FieldName();
+}
+
+void TColumnTitle::SetCaption(const String& value) {
+  if (FColumn->FAssignedValues.Contains(cvTitleCaption) && value == FCaption) return;
+  FCaption = value;
+  FColumn->FAssignedValues += cvTitleCaption;
+  FColumn->Changed(false);
+}
+
+TFont* TColumnTitle::Font() const {
+  if (!FColumn->FAssignedValues.Contains(cvTitleFont))
+    const_cast<TColumnTitle*>(this)->RefreshDefaultFont();
+  return FFont.get();
+}
+
+void TColumnTitle::RefreshDefaultFont() {
+  if (FColumn->FAssignedValues.Contains(cvTitleFont)) return;
+  TCustomDBGrid* grid = FColumn->Grid();
+  if (!grid) return;
+  FSyncingFont = true;
+  FFont->Assign(grid->TitleFont());
+  FSyncingFont = false;
+}
+
+void TColumnTitle::FontChanged(TObject*) {
+  if (FSyncingFont) return;
+  FColumn->FAssignedValues += cvTitleFont;
+  FColumn->Changed(false);
+}
+
+TColor TColumnTitle::Color() const {
+  if (FColumn->FAssignedValues.Contains(cvTitleColor)) return FColor;
+  TCustomDBGrid* grid = FColumn->Grid();
+  return grid ? grid->FixedColor() : clBtnFace;
+}
+
+void TColumnTitle::SetColor(TColor value) {
+  if (FColumn->FAssignedValues.Contains(cvTitleColor) && value == FColor) return;
+  FColor = value;
+  FColumn->FAssignedValues += cvTitleColor;
+  FColumn->Changed(false);
+}
+
+TAlignment TColumnTitle::Alignment() const {
+  return FColumn->FAssignedValues.Contains(cvTitleAlignment) ? FAlignment : taLeftJustify;
+}
+
+void TColumnTitle::SetAlignment(TAlignment value) {
+  if (FColumn->FAssignedValues.Contains(cvTitleAlignment) && value == FAlignment) return;
+  FAlignment = value;
+  FColumn->FAssignedValues += cvTitleAlignment;
+  FColumn->Changed(false);
+}
+
+void TColumnTitle::RestoreDefaults() {
+  FColumn->FAssignedValues -= TColumnValues{cvTitleCaption, cvTitleColor, cvTitleAlignment, cvTitleFont};
+  FCaption.clear();
+  RefreshDefaultFont();
+}
+
+bool TColumnTitle::IsCaptionStored() const { return FColumn->FAssignedValues.Contains(cvTitleCaption); }
+bool TColumnTitle::IsFontStored() const { return FColumn->FAssignedValues.Contains(cvTitleFont); }
+bool TColumnTitle::IsColorStored() const { return FColumn->FAssignedValues.Contains(cvTitleColor); }
+bool TColumnTitle::IsAlignmentStored() const { return FColumn->FAssignedValues.Contains(cvTitleAlignment); }
+
+// TColumn ----------------------------------------------------------------------------------------
+
+TColumn::TColumn(TCollection* Collection)
+    : TCollectionItem(Collection),
+      FFont(std::make_unique<TFont>()),
+      FTitle(std::make_unique<TColumnTitle>(this)),
+      FPickList(std::make_unique<TStringList>()) {
+  RefreshDefaultFont();
+  FFont->OnChange = TNotifyEvent(this, &TColumn::FontChanged);
+}
+
+TColumn::~TColumn() = default;
+
+void TColumn::DeclareProperties(TPublished<TColumn, TCollectionItem>& P) {
+  RegisterColumnTypes();
+  P.Property("Alignment", &TColumn::Alignment, &TColumn::SetAlignment).Stored(&TColumn::IsAlignmentStored);
+  P.Property("ButtonStyle", &TColumn::ButtonStyle, &TColumn::SetButtonStyle).Default(cbsAuto);
+  P.Property("Color", &TColumn::Color, &TColumn::SetColor).Ident("TColor").Stored(&TColumn::IsColorStored);
+  P.Property("DropDownRows", &TColumn::DropDownRows, &TColumn::SetDropDownRows).Default(7);
+  P.Property("FieldName", &TColumn::FieldName, &TColumn::SetFieldName).Default("");
+  P.Property("Font", &TColumn::Font, &TColumn::SetFont).Stored(&TColumn::IsFontStored);
+  P.Property("PickList", &TColumn::PickList, &TColumn::SetPickList);
+  P.Property("ReadOnly", &TColumn::ReadOnly, &TColumn::SetReadOnly).Stored(&TColumn::IsReadOnlyStored);
+  P.Property("Title", &TColumn::Title, &TColumn::SetTitle);
+  P.Property("Visible", &TColumn::Visible, &TColumn::SetVisible).Default(true);
+  P.Property("Width", &TColumn::Width, &TColumn::SetWidth).Stored(&TColumn::IsWidthStored);
+}
+
+TCustomDBGrid* TColumn::Grid() const {
+  auto* columns = dynamic_cast<TDBGridColumns*>(Collection());
+  return columns ? columns->Grid() : nullptr;
+}
+
+String TColumn::DisplayName() const { return FFieldName.empty() ? ClassName() : FFieldName; }
+
+void TColumn::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TColumn*>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  if (TCustomDBGrid* grid = Grid()) grid->BeginLayout();
+  try {
+    RestoreDefaults();
+    SetFieldName(other->FFieldName);
+    TColumnValues values = other->FAssignedValues;
+    if (values.Contains(cvColor)) SetColor(other->FColor);
+    if (values.Contains(cvWidth)) SetWidth(other->FWidth);
+    if (values.Contains(cvFont)) SetFont(other->FFont.get());
+    if (values.Contains(cvAlignment)) SetAlignment(other->FAlignment);
+    if (values.Contains(cvReadOnly)) SetReadOnly(other->FReadOnly);
+    FTitle->Assign(other->FTitle.get());
+    FVisible = other->FVisible;
+    FButtonStyle = other->FButtonStyle;
+    FPickList->Assign(other->FPickList.get());
+    FDropDownRows = other->FDropDownRows;
+  } catch (...) {
+    if (TCustomDBGrid* grid = Grid()) grid->EndLayout();
+    throw;
+  }
+  if (TCustomDBGrid* grid = Grid()) grid->EndLayout();
+}
+
+void TColumn::SetFieldName(const String& value) {
+  if (value == FFieldName) return;
+  FFieldName = value;
+  FField = nullptr;
+  FFieldGeneration = -1;
+  Changed(false);
+}
+
+TField* TColumn::Field() const {
+  TCustomDBGrid* grid = Grid();
+  if (!grid || FFieldName.empty()) return nullptr;
+  if (FFieldGeneration != grid->FFieldGeneration) {
+    TDataSet* dataset = grid->DataLink()->DataSet();
+    FField = grid->DataLink()->Active() && dataset ? dataset->FindField(FFieldName) : nullptr;
+    FFieldGeneration = grid->FFieldGeneration;
+  }
+  return FField;
+}
+
+void TColumn::SetField(TField* value) {
+  SetFieldName(value ? value->FieldName() : String());
+}
+
+Integer TColumn::DefaultWidth() const {
+  TCustomDBGrid* grid = Grid();
+  TField* field = Field();
+  if (!grid || !field) return 64;
+  TCanvas* canvas = grid->MeasureCanvas();
+  canvas->SetFont(Font());
+  Integer width = field->DisplayWidth() * canvas->TextWidth("0") + 4;
+  if (grid->Options().Contains(dgTitles)) {
+    canvas->SetFont(FTitle->Font());
+    width = std::max(width, canvas->TextWidth(FTitle->Caption()) + 4);
+  }
+  return width;
+}
+
+Integer TColumn::Width() const {
+  if (!FVisible) return 0;
+  return FAssignedValues.Contains(cvWidth) ? FWidth : DefaultWidth();
+}
+
+void TColumn::SetWidth(Integer value) {
+  if (FAssignedValues.Contains(cvWidth) && value == FWidth) return;
+  FWidth = value;
+  FAssignedValues += cvWidth;
+  Changed(false);
+}
+
+TFont* TColumn::Font() const {
+  if (!FAssignedValues.Contains(cvFont)) const_cast<TColumn*>(this)->RefreshDefaultFont();
+  return FFont.get();
+}
+
+void TColumn::RefreshDefaultFont() {
+  if (FAssignedValues.Contains(cvFont)) return;
+  TCustomDBGrid* grid = Grid();
+  if (!grid) return;
+  FSyncingFont = true;
+  FFont->Assign(grid->Font());
+  FSyncingFont = false;
+}
+
+void TColumn::FontChanged(TObject*) {
+  if (FSyncingFont) return;
+  FAssignedValues += cvFont;
+  Changed(false);
+}
+
+TColor TColumn::Color() const {
+  if (FAssignedValues.Contains(cvColor)) return FColor;
+  TCustomDBGrid* grid = Grid();
+  return grid ? grid->Color() : clWindow;
+}
+
+void TColumn::SetColor(TColor value) {
+  if (FAssignedValues.Contains(cvColor) && value == FColor) return;
+  FColor = value;
+  FAssignedValues += cvColor;
+  Changed(false);
+}
+
+TAlignment TColumn::Alignment() const {
+  if (FAssignedValues.Contains(cvAlignment)) return FAlignment;
+  TField* field = Field();
+  return field ? field->Alignment() : taLeftJustify;
+}
+
+void TColumn::SetAlignment(TAlignment value) {
+  if (FAssignedValues.Contains(cvAlignment) && value == FAlignment) return;
+  FAlignment = value;
+  FAssignedValues += cvAlignment;
+  Changed(false);
+}
+
+bool TColumn::ReadOnly() const {
+  if (FAssignedValues.Contains(cvReadOnly)) return FReadOnly;
+  TField* field = Field();
+  return field ? field->ReadOnly() : false;
+}
+
+void TColumn::SetReadOnly(bool value) {
+  if (FAssignedValues.Contains(cvReadOnly) && value == FReadOnly) return;
+  FReadOnly = value;
+  FAssignedValues += cvReadOnly;
+  Changed(false);
+}
+
+void TColumn::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
+  Changed(true);
+}
+
+void TColumn::SetButtonStyle(TColumnButtonStyle value) {
+  if (value == FButtonStyle) return;
+  FButtonStyle = value;
+  Changed(false);
+}
+
+void TColumn::RestoreDefaults() {
+  bool hadFont = FAssignedValues.Contains(cvFont);
+  FAssignedValues = TColumnValues{};
+  FTitle->RestoreDefaults();
+  if (hadFont) RefreshDefaultFont();
+  Changed(false);
+}
+
+// TPassthroughColumn -----------------------------------------------------------------------------
+
+void TPassthroughColumn::SetIndex(Integer Value) {
+  TCustomDBGrid* grid = Grid();
+  TField* field = Field();
+  if (grid && field && grid->DataLink()->Active() && Value >= 0 && Value < Collection()->Count()) {
+    // Default columns follow the fields' order, so the field moves; the columns follow it.
+    TColumn* target = static_cast<TDBGridColumns*>(Collection())->Items(Value);
+    TField* targetField = target->Field();
+    grid->BeginLayout();
+    try {
+      TColumn::SetIndex(Value);
+      if (targetField) field->SetIndex(targetField->Index());
+    } catch (...) {
+      grid->EndLayout();
+      throw;
+    }
+    grid->EndLayout();
+    return;
+  }
+  TColumn::SetIndex(Value);
+}
+
+// TDBGridColumns ---------------------------------------------------------------------------------
+
+TDBGridColumns::TDBGridColumns(TCustomDBGrid* Grid, TItemFactory ItemFactory)
+    : TCollection(std::move(ItemFactory), Grid), FGrid(Grid) {}
+
+TDBGridColumnsState TDBGridColumns::State() const {
+  return Count() > 0 && !dynamic_cast<TPassthroughColumn*>(Items(0)) ? csCustomized : csDefault;
+}
+
+void TDBGridColumns::SetState(TDBGridColumnsState value) {
+  if (value == State()) return;
+  if (value == csDefault) {
+    FGrid->BeginLayout();
+    try {
+      Clear();
+    } catch (...) {
+      FGrid->EndLayout();
+      throw;
+    }
+    FGrid->EndLayout();
+    return;
+  }
+  // The default columns become persistent ones with the same attributes.
+  FGrid->BeginLayout();
+  try {
+    std::vector<String> names;
+    for (Integer i = 0; i < Count(); ++i) names.push_back(Items(i)->FieldName());
+    Clear();
+    for (const String& name : names) Add()->SetFieldName(name);
+  } catch (...) {
+    FGrid->EndLayout();
+    throw;
+  }
+  FGrid->EndLayout();
+}
+
+void TDBGridColumns::RestoreDefaults() {
+  FGrid->BeginLayout();
+  try {
+    for (Integer i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
+  } catch (...) {
+    FGrid->EndLayout();
+    throw;
+  }
+  FGrid->EndLayout();
+}
+
+void TDBGridColumns::RebuildColumns() {
+  FGrid->BeginLayout();
+  try {
+    Clear();
+    TDataSet* dataset = FGrid->DataLink()->DataSet();
+    if (dataset && FGrid->DataLink()->Active())
+      for (Integer i = 0; i < dataset->FieldCount(); ++i) Add()->SetFieldName(dataset->Fields(i)->FieldName());
+  } catch (...) {
+    FGrid->EndLayout();
+    throw;
+  }
+  FGrid->EndLayout();
+}
+
+void TDBGridColumns::Update(TCollectionItem*) {
+  if (FGrid->FInLayout) return;
+  // Default columns give way to persistent ones as soon as there is any.
+  bool persistent = false, passthrough = false;
+  for (Integer i = 0; i < Count(); ++i) {
+    if (dynamic_cast<TPassthroughColumn*>(Items(i))) passthrough = true;
+    else persistent = true;
+  }
+  if (persistent && passthrough) {
+    FGrid->FInLayout = true;
+    try {
+      for (Integer i = Count() - 1; i >= 0; --i)
+        if (dynamic_cast<TPassthroughColumn*>(Items(i))) Delete(i);
+    } catch (...) {
+      FGrid->FInLayout = false;
+      throw;
+    }
+    FGrid->FInLayout = false;
+  }
+  FGrid->LayoutChanged();
+}

@@ -1,0 +1,453 @@
+#pragma once
+// The data-aware grid: TCustomDBGrid and TDBGrid show the records of a data source, one row per
+// buffered record, through columns (TColumn in TDBGridColumns); TDBGridInplaceEdit edits the
+// current field's text and drops down pick lists and lookup values.
+
+#include <memory>
+#include <vector>
+
+#include "platform/data/Db.h"
+#include "platform/grids/Grids.h"
+
+class TCustomDBGrid;
+class TDBGridColumns;
+class TColumn;
+
+enum TDBGridOption {
+  dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines,
+  dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect
+};
+using TDBGridOptions = TSet<TDBGridOption>;
+
+enum TColumnValue { cvColor, cvWidth, cvFont, cvAlignment, cvReadOnly, cvTitleColor, cvTitleCaption,
+                    cvTitleAlignment, cvTitleFont, cvImeMode, cvImeName };
+using TColumnValues = TSet<TColumnValue>;
+enum TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
+enum TDBGridColumnsState { csDefault, csCustomized };
+
+using TDrawColumnCellEvent =
+    TEvent<void(TObject* Sender, const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State)>;
+using TDrawDataCellEvent = TEvent<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
+using TDBGridClickEvent = TEvent<void(TColumn* Column)>;
+
+// The title of a column: its caption (the field's DisplayLabel until set), font (the grid's
+// TitleFont until set), colour (the grid's FixedColor until set) and alignment.
+class TColumnTitle : public TPersistent {
+ public:
+  explicit TColumnTitle(TColumn* Column);
+  ~TColumnTitle() override;
+  String ClassName() const override { return "TColumnTitle"; }
+  static void DeclareProperties(TPublished<TColumnTitle, TPersistent>& P);
+  void Assign(TPersistent* Source) override;
+
+  String Caption() const;
+  void SetCaption(const String& value);
+  TFont* Font() const;
+  void SetFont(TFont* value) { Font()->Assign(value); }
+  TColor Color() const;
+  void SetColor(TColor value);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment value);
+  TColumn* Column() const { return FColumn; }
+  void RestoreDefaults();
+  // The grid's title font was changed: a font of its own is kept, a default one follows.
+  void RefreshDefaultFont();
+
+  bool IsCaptionStored() const;
+  bool IsFontStored() const;
+  bool IsColorStored() const;
+  bool IsAlignmentStored() const;
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  void FontChanged(TObject*);
+
+  TColumn* FColumn;
+  String FCaption;
+  std::unique_ptr<TFont> FFont;
+  TColor FColor = clBtnFace;
+  TAlignment FAlignment = taLeftJustify;
+  bool FSyncingFont = false;
+};
+
+// One column of a data grid. Every attribute not assigned follows its default (the field's,
+// the grid's) until it is; RestoreDefaults drops the assignments.
+class TColumn : public TCollectionItem {
+ public:
+  explicit TColumn(TCollection* Collection);
+  ~TColumn() override;
+  String ClassName() const override { return "TColumn"; }
+  static void DeclareProperties(TPublished<TColumn, TCollectionItem>& P);
+  void Assign(TPersistent* Source) override;
+  String DisplayName() const override;
+
+  TCustomDBGrid* Grid() const;
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& value);
+  // The field of the grid's dataset named FieldName, or null.
+  TField* Field() const;
+  void SetField(TField* value);
+
+  Integer Width() const;
+  virtual void SetWidth(Integer value);
+  Integer DefaultWidth() const;
+  TFont* Font() const;
+  void SetFont(TFont* value) { Font()->Assign(value); }
+  TColor Color() const;
+  void SetColor(TColor value);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment value);
+  bool ReadOnly() const;
+  void SetReadOnly(bool value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+  TColumnTitle* Title() const { return FTitle.get(); }
+  void SetTitle(TColumnTitle* value) { FTitle->Assign(value); }
+  TColumnButtonStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TColumnButtonStyle value);
+  TStrings* PickList() const { return FPickList.get(); }
+  void SetPickList(TStrings* value) { FPickList->Assign(value); }
+  Integer DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(Integer value) { FDropDownRows = value; }
+  bool Showing() const { return FVisible; }
+
+  TColumnValues AssignedValues() const { return FAssignedValues; }
+  void RestoreDefaults();
+  // The grid's font changed: a default font follows it.
+  void RefreshDefaultFont();
+
+  bool IsWidthStored() const { return FAssignedValues.Contains(cvWidth); }
+  bool IsFontStored() const { return FAssignedValues.Contains(cvFont); }
+  bool IsColorStored() const { return FAssignedValues.Contains(cvColor); }
+  bool IsAlignmentStored() const { return FAssignedValues.Contains(cvAlignment); }
+  bool IsReadOnlyStored() const { return FAssignedValues.Contains(cvReadOnly); }
+
+ protected:
+  friend class TColumnTitle;
+  friend class TCustomDBGrid;
+  friend class TDBGridColumns;
+  void FontChanged(TObject*);
+  void Changed(bool AllItems) { TCollectionItem::Changed(AllItems); }
+
+  // First: the title reads them while it is built.
+  TColumnValues FAssignedValues;
+  bool FSyncingFont = false;
+  String FFieldName;
+  mutable TField* FField = nullptr;
+  mutable Integer FFieldGeneration = -1;
+  Integer FWidth = 64;
+  std::unique_ptr<TFont> FFont;
+  TColor FColor = clWindow;
+  TAlignment FAlignment = taLeftJustify;
+  bool FReadOnly = false;
+  bool FVisible = true;
+  std::unique_ptr<TColumnTitle> FTitle;
+  TColumnButtonStyle FButtonStyle = cbsAuto;
+  std::unique_ptr<TStringList> FPickList;
+  Integer FDropDownRows = 7;
+};
+
+// The columns a grid makes itself from the dataset's visible fields (the default state); they
+// give way to persistent columns as soon as there are any.
+class TPassthroughColumn : public TColumn {
+ public:
+  using TColumn::TColumn;
+  String ClassName() const override { return "TPassthroughColumn"; }
+  // Moving a default column moves its field among the dataset's fields.
+  void SetIndex(Integer Value) override;
+};
+
+class TDBGridColumns : public TCollection {
+ public:
+  TDBGridColumns(TCustomDBGrid* Grid, TItemFactory ItemFactory);
+  String ClassName() const override { return "TDBGridColumns"; }
+
+  TColumn* Add() { return static_cast<TColumn*>(TCollection::Add()); }
+  TColumn* Items(Integer Index) const { return static_cast<TColumn*>(TCollection::Items(Index)); }
+  TColumn* operator[](Integer Index) const { return Items(Index); }
+  TCustomDBGrid* Grid() const { return FGrid; }
+  TDBGridColumnsState State() const;
+  // Default: the grid rebuilds its columns from the fields; customized: the default columns
+  // become persistent ones.
+  void SetState(TDBGridColumnsState value);
+  void RestoreDefaults();
+  // Persistent columns, one per field of the dataset.
+  void RebuildColumns();
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TCustomDBGrid* FGrid;
+};
+
+// The selected records of a grid with dgMultiSelect, as bookmarks in the dataset's order.
+class TBookmarkList {
+ public:
+  explicit TBookmarkList(TCustomDBGrid* Grid) : FGrid(Grid) {}
+  Integer Count() const { return static_cast<Integer>(FList.size()); }
+  const TBookmark& Items(Integer Index) const { return FList.at(static_cast<size_t>(Index)); }
+  bool CurrentRowSelected() const;
+  void SetCurrentRowSelected(bool value);
+  void Clear();
+  // Deletes the selected records from the dataset.
+  void Delete();
+  bool Find(const TBookmark& Item, Integer& Index) const;
+  Integer IndexOf(const TBookmark& Item) const;
+  // Drops the bookmarks whose records are gone; true when any was dropped.
+  bool Refresh();
+
+ private:
+  TDataSet* DataSet() const;
+  TCustomDBGrid* FGrid;
+  std::vector<TBookmark> FList;
+};
+
+// The grid's link: its BufferCount follows the rows the grid shows.
+class TGridDataLink : public TDataLink {
+ public:
+  explicit TGridDataLink(TCustomDBGrid* Grid) : FGrid(Grid) {}
+  String ClassName() const override { return "TGridDataLink"; }
+  // The editor's text differs from the field's.
+  bool Modified() const { return FModified; }
+  void Modified(bool value) { FModified = value; }
+  // Drops the editor's changes, or cancels the record when there are none.
+  void Reset();
+
+ protected:
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(Integer Distance) override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void EditingChanged() override;
+  void UpdateData() override;
+  void CheckBrowseMode() override;
+  void FocusControl(TField** Field) override;
+
+ private:
+  TCustomDBGrid* FGrid;
+  bool FModified = false;
+};
+
+class TDBGridPickList;
+
+// The editor of a data grid: the field's text, and a drop-down list for pick lists and lookup
+// fields (Alt+Down or its button), whose choice sets the field.
+class TDBGridInplaceEdit : public TInplaceEdit {
+ public:
+  explicit TDBGridInplaceEdit(TComponent* AOwner);
+  ~TDBGridInplaceEdit() override;
+  String ClassName() const override { return "TDBGridInplaceEdit"; }
+
+  bool ListVisible() const;
+  TDBGridPickList* PickList() const { return FPickList; }
+  void DropDown();
+  void CloseUp(bool Accept);
+  // The button drawn at the right: a list arrow, an ellipsis, or none.
+  TColumnButtonStyle EditStyle() const;
+  TRect ButtonRect() const;
+  void UpdateContents() override;
+
+ protected:
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMSysKeyDown(TMessage& Message) override;
+  TCustomDBGrid* DBGrid() const;
+
+  TDBGridPickList* FPickList = nullptr;  // owned as a component
+  bool FLookup = false;
+};
+
+// The drop-down list of the data grid's editor.
+class TDBGridPickList : public TCustomListBox {
+ public:
+  explicit TDBGridPickList(TComponent* AOwner);
+  String ClassName() const override { return "TDBGridPickList"; }
+  TDBGridInplaceEdit* Editor() const { return FEditor; }
+  void SetEditor(TDBGridInplaceEdit* value) { FEditor = value; }
+
+ protected:
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  TDBGridInplaceEdit* FEditor = nullptr;
+};
+
+class TCustomDBGrid : public TCustomGrid {
+  friend class TGridDataLink;
+  friend class TDBGridColumns;
+  friend class TColumn;
+  friend class TColumnTitle;
+  friend class TPassthroughColumn;
+  friend class TDBGridInplaceEdit;
+  friend class TBookmarkList;
+
+ public:
+  explicit TCustomDBGrid(TComponent* AOwner);
+  ~TCustomDBGrid() override;
+  String ClassName() const override { return "TCustomDBGrid"; }
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* value);
+  TGridDataLink* DataLink() const { return FDataLink.get(); }
+  TDBGridColumns* Columns() const { return FColumns.get(); }
+  void SetColumns(TDBGridColumns* value) { FColumns->Assign(value); }
+  TDBGridOptions Options() const { return FOptions; }
+  // Derives the base grid's options afresh from these.
+  void SetOptions(TDBGridOptions value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  TFont* TitleFont() const { return FTitleFont.get(); }
+  void SetTitleFont(TFont* value) { FTitleFont->Assign(value); }
+  TBookmarkList* SelectedRows() const { return FSelectedRows.get(); }
+  // The current column's index in Columns, and its field.
+  Integer SelectedIndex() const;
+  void SetSelectedIndex(Integer value);
+  TField* SelectedField() const;
+  void SetSelectedField(TField* value);
+  Integer FieldCount() const;
+  TField* Fields(Integer Index) const;
+  Integer IndicatorOffset() const { return FIndicatorOffset; }
+  Integer TitleRowOffset() const { return FTitleOffset; }
+
+  // Counted; while it is held the grid ignores what its data link tells it and catches up at
+  // the last EndUpdate.
+  void BeginUpdate() { ++FUpdateLock; }
+  void EndUpdate();
+  Integer UpdateLock() const { return FUpdateLock; }
+  // Column changes inside a layout lock lay the grid out once, at the last EndLayout.
+  void BeginLayout() { ++FLayoutLock; }
+  void EndLayout();
+  Integer LayoutLock() const { return FLayoutLock; }
+
+  void DefaultDrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State);
+  void DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+  // Writes text in a rectangle (which it fills) at the alignment, 2 pixels in.
+  void WriteText(TCanvas* ACanvas, const TRect& ARect, const String& Text, TAlignment Alignment);
+  bool ValidFieldIndex(Integer FieldIndex) const;
+  // The edit-permission test of the current cell: the grid, the link, the column's ReadOnly and
+  // the field's CanModify; puts the dataset into its edit state and answers whether it is
+  // editing.
+  bool CanEditModify() override;
+
+  TDBGridClickEvent OnCellClick;
+  TNotifyEvent OnColEnter;
+  TNotifyEvent OnColExit;
+  TDrawColumnCellEvent OnDrawColumnCell;
+  TDrawDataCellEvent OnDrawDataCell;
+  TNotifyEvent OnEditButtonClick;
+  TDBGridClickEvent OnTitleClick;
+
+  static constexpr Integer IndicatorWidth = 11;
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+  virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State);
+  virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+  // Whether a data cell gets the highlight colours.
+  virtual bool HighlightCell(Integer DataCol, Integer DataRow, TGridDrawState State);
+  void DrawIndicator(const TRect& Rect, Integer DataRow);
+  void DrawTitle(const TRect& Rect, TColumn* Column);
+  void DrawFixedEdges(const TRect& Rect);
+
+  // Layout: the columns from the fields (default state), the column count, the row heights
+  // from the fonts, then SetColumnAttributes and the row count.
+  virtual void LayoutChanged();
+  virtual void SetColumnAttributes();
+  void InternalLayout();
+  void UpdateRowCount();
+  void UpdateActive();
+  virtual void UpdateScrollBar();
+  void UpdateScrollRange() override;
+  Integer DataRowsThatFit() const;
+  TCanvas* MeasureCanvas() const;
+
+  // What the data link tells the grid.
+  virtual void LinkActive(bool Value);
+  virtual void DataChanged();
+  virtual void Scroll(Integer Distance);
+  virtual void RecordChanged(TField* Field);
+  virtual void EditingChanged();
+  virtual void UpdateData();
+
+  // Hooks and events.
+  virtual void CellClick(TColumn* Column);
+  virtual void ColEnter();
+  virtual void ColExit();
+  virtual void TitleClick(TColumn* Column);
+  virtual void EditButtonClick();
+  void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+  void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
+  void TopLeftChanged() override;
+  void DblClick() override;
+  // Moves to another grid column: ColExit, the move, ColEnter.
+  void MoveCol(Integer RawCol);
+
+  // In-place editing.
+  TInplaceEdit* CreateEditor() override;
+  String GetEditText(Integer ACol, Integer ARow) override;
+  void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+  Integer GetEditLimit() override;
+  bool CanEditShow() override;
+  bool CanEditAcceptKey(char Key) override;
+
+  // Input.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void WMSize(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
+  void CMExit(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+
+  // Moves the dataset by Distance records, keeping the multiple selection as Shift asks.
+  void MoveRecord(Integer Distance, bool Select);
+  bool CanAppend() const;
+  void TitleFontChanged(TObject*);
+  Integer RawToDataColumn(Integer ACol) const { return ACol - FIndicatorOffset; }
+  Integer DataToRawColumn(Integer ACol) const { return ACol + FIndicatorOffset; }
+  bool AcquireLayoutLock();
+
+  std::unique_ptr<TGridDataLink> FDataLink;
+  std::unique_ptr<TDBGridColumns> FColumns;
+  std::unique_ptr<TFont> FTitleFont;
+  std::unique_ptr<TBookmarkList> FSelectedRows;
+  TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
+                          dgConfirmDelete, dgCancelOnExit};
+  Integer FIndicatorOffset = 1;
+  Integer FTitleOffset = 1;
+  bool FReadOnly = false;
+  Integer FUpdateLock = 0;
+  Integer FLayoutLock = 0;
+  bool FLayoutPending = false;
+  bool FSyncPending = false;
+  bool FInColExit = false;
+  bool FInLayout = false;
+  bool FMovingActive = false;  // the grid moves its own row to follow the link
+  bool FColumnMovedInDrag = false;
+  bool FSelecting = false;     // Shift+arrows extend the multiple selection
+  String FEditText;
+  Integer FFieldGeneration = 0;  // columns look their field up again when it changes
+  mutable std::unique_ptr<TBitmap> FMeasureBitmap;
+};
+
+// The data grid with its properties published.
+class TDBGrid : public TCustomDBGrid {
+ public:
+  explicit TDBGrid(TComponent* AOwner) : TCustomDBGrid(AOwner) {}
+  String ClassName() const override { return "TDBGrid"; }
+  static void DeclareProperties(TPublished<TDBGrid, TCustomDBGrid>& P);
+};

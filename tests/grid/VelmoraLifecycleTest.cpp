@@ -1,0 +1,376 @@
+// The grid as made, designed, stored and read back, and the writers' rules.
+
+#include "platform/controls/Menus.h"
+#include "platform/core/FormReader.h"
+#include "platform/core/FormWriter.h"
+#include "tests/grid/VelmoraTestSupport.h"
+
+namespace veltest {
+namespace {
+
+class NewGrid : public VelmoraTest {};
+
+TEST_F(NewGrid, HoldsTheConstructorValues) {
+  TForm* form = ShownForm();
+  auto* grid = new TVelmora(form);
+  EXPECT_FALSE(grid->DefaultDrawing());
+  EXPECT_EQ(grid->BorderStyle(), bsNone);
+  EXPECT_EQ(grid->EditColor(), clWindow);
+  EXPECT_FALSE(grid->RowSizingAllowed());
+  EXPECT_TRUE(grid->DisplayImages());
+  EXPECT_TRUE(grid->DisplayMemo());
+  EXPECT_TRUE(grid->DisplayBoolean());
+  EXPECT_FALSE(grid->GridAutoSize());
+  EXPECT_FALSE(grid->GridAutoWidth());
+  EXPECT_FALSE(grid->FullSizeMemo());
+  EXPECT_FALSE(grid->Cells3D());
+  EXPECT_FALSE(grid->CellHints());
+  EXPECT_EQ(grid->RowColor1(), static_cast<TColor>(0x80000016));
+  EXPECT_EQ(grid->RowColor2(), static_cast<TColor>(0x00808000));
+  EXPECT_FALSE(grid->UseRowColors());
+  EXPECT_FALSE(grid->MultiLineTitles());
+  EXPECT_FALSE(grid->TitleCheck());
+  ASSERT_NE(grid->BackgroundPicture(), nullptr);
+  EXPECT_TRUE(grid->BackgroundPicture()->Empty());
+  EXPECT_FALSE(grid->UseBackgroundPicture());
+  EXPECT_EQ(grid->ExportDelimiter(), Pipe);
+  EXPECT_TRUE(grid->AllowAutoAppend());
+  EXPECT_FALSE(grid->DrawFocusRect());
+  EXPECT_FALSE(grid->EnterAsTab());
+  EXPECT_EQ(grid->HighlightColor(), clNavy);
+  EXPECT_EQ(grid->ImageHighlightColor(), clWindow);
+  EXPECT_EQ(grid->HighlightFontColor(), clWhite);
+  EXPECT_TRUE(grid->ReportCaption().empty());
+  EXPECT_FALSE(grid->HotTrack());
+  EXPECT_EQ(grid->HotTrackColor(), clNavy);
+  EXPECT_EQ(grid->LockedCols(), 0);
+  ASSERT_NE(grid->LockedFont(), nullptr);
+  TFont defaults;
+  EXPECT_EQ(grid->LockedFont()->Name(), defaults.Name());
+  EXPECT_EQ(grid->LockedFont()->Height(), defaults.Height());
+  EXPECT_EQ(grid->LockedColor(), clGray);
+  EXPECT_TRUE(grid->FlatCheckBox());
+  EXPECT_EQ(grid->FlatCheckBoxType(), Normal);
+  EXPECT_EQ(grid->MemoViewType(), WordWrapOn);
+  EXPECT_FALSE(grid->ShowMemoEllipsis());
+  EXPECT_EQ(grid->ScrollBars(), ssBoth);
+  EXPECT_EQ(grid->MemoEditor(), nullptr);
+  EXPECT_FALSE(grid->OnApplyCellAttribute());
+  // The title row, sized by the MultiLineTitles writer.
+  EXPECT_EQ(grid->RowHeights(0), 17);
+}
+
+TEST_F(NewGrid, AddsTheFourControlStyleBits) {
+  TForm* form = ShownForm();
+  auto* grid = new TVelmora(form);
+  EXPECT_EQ(grid->ControlStyle().Bits() & 0x2051, 0x2051u);
+}
+
+TEST_F(NewGrid, MeasuresTheSystemCheckBoxBitmap) {
+  CheckBoxWidth = CheckBoxHeight = 0;
+  TForm* form = ShownForm();
+  new TVelmora(form);
+  TBitmap bitmap;
+  bitmap.SetHandle(LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES)));
+  ASSERT_GT(bitmap.Width(), 0);
+  EXPECT_EQ(CheckBoxWidth, bitmap.Width() / 4);
+  EXPECT_EQ(CheckBoxHeight, bitmap.Height() / 3);
+}
+
+TEST_F(NewGrid, BuildsTheTwentyFourMenuEntriesUnchecked) {
+  TForm* form = ShownForm();
+  auto* grid = new TVelmora(form);
+  ASSERT_NE(grid->BuiltInMenu(), nullptr);
+  EXPECT_NE(grid->PopupMenu(), static_cast<TCustomPopupMenu*>(grid->BuiltInMenu()));
+  EXPECT_EQ(grid->BuiltInMenu()->Owner(), grid);
+  TMenuItem* items = grid->BuiltInMenu()->Items();
+  const char* captions[24] = {"Auto Size", "Auto Width", "-", "Display Boolean", "Display Images", "Display Memo",
+                              "-", "Show Memo Ellipsis", "Full Size Memo", "-", "Allow Row Sizing", "Cell Hints",
+                              "Multi Line Titles", "Use Row Colors", "-", "Print Grid", "Print DataSet", "-",
+                              "Export Grid", "-", "Select All", "UnSelect All", "-", "Customize"};
+  ASSERT_EQ(items->Count(), 24);
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(captions[i]);
+    EXPECT_EQ(items->Items(i)->Caption(), captions[i]);
+    EXPECT_FALSE(items->Items(i)->Checked());
+    EXPECT_EQ(items->Items(i)->Owner(), grid);
+    EXPECT_EQ(static_cast<bool>(items->Items(i)->OnClick), String(captions[i]) != "-");
+  }
+}
+
+TEST_F(NewGrid, OpeningTheMenuMarksTheToggles) {
+  TForm* form = ShownForm();
+  auto* grid = new TVelmora(form);
+  grid->SetUseRowColors(true);
+  grid->SetCellHints(true);
+  grid->PopupMenuPopup(grid->BuiltInMenu());
+  TMenuItem* items = grid->BuiltInMenu()->Items();
+  EXPECT_TRUE(items->Items(13)->Checked());
+  EXPECT_TRUE(items->Items(11)->Checked());
+  EXPECT_TRUE(items->Items(3)->Checked());   // DisplayBoolean
+  EXPECT_FALSE(items->Items(0)->Checked());  // GridAutoSize
+  EXPECT_FALSE(items->Items(15)->Checked());
+}
+
+TEST_F(NewGrid, InTheDesignerHasAMenuWithoutEntries) {
+  TForm* form = ShownForm();
+  form->SetDesigning(true);
+  auto* grid = new TVelmora(form);
+  EXPECT_TRUE(grid->IsDesigning());
+  ASSERT_NE(grid->BuiltInMenu(), nullptr);
+  EXPECT_EQ(grid->BuiltInMenu()->Items()->Count(), 0);
+  form->SetDesigning(false);
+}
+
+TEST_F(NewGrid, ConstructionAndDestructionDropTheSharedBackgroundCopy) {
+  TForm* form = ShownForm();
+  auto* first = new TVelmora(form);
+  first->SetParent(form);
+  first->SetBounds(0, 0, 200, 100);
+  first->SetUseBackgroundPicture(true);
+  PaintNow(first);
+  ASSERT_NE(BackgroundBitmap, nullptr);
+  auto* second = new TVelmora(form);
+  EXPECT_EQ(BackgroundBitmap, nullptr);
+  PaintNow(first);
+  EXPECT_NE(BackgroundBitmap, nullptr);
+  delete second;
+  EXPECT_EQ(BackgroundBitmap, nullptr);
+}
+
+TEST_F(NewGrid, AcquireFocusWithoutAFormDoesNothingAndAnswersTrue) {
+  TVelmora grid(nullptr);
+  EXPECT_TRUE(grid.AcquireFocus());
+  TForm* form = ShownForm();
+  auto* hidden = new TVelmora(form);
+  hidden->SetParent(form);
+  hidden->SetVisible(false);
+  EXPECT_TRUE(hidden->AcquireFocus());
+  EXPECT_FALSE(hidden->Focused());
+  auto* shown = new TVelmora(form);
+  shown->SetParent(form);
+  EXPECT_TRUE(shown->AcquireFocus());
+  EXPECT_TRUE(shown->Focused());
+}
+
+TEST_F(NewGrid, TitleOffsetFollowsDgTitles) {
+  TVelmora grid(nullptr);
+  EXPECT_EQ(grid.TitleOffset(), 1);
+  grid.SetOptions(grid.Options() - dgTitles);
+  EXPECT_EQ(grid.TitleOffset(), 0);
+}
+
+// Writers --------------------------------------------------------------------------------------
+
+class Writers : public VelmoraTest {
+ protected:
+  void SetUp() override {
+    VelmoraTest::SetUp();
+    form_ = ShownForm();
+    grid_ = NewGrid(form_);
+  }
+  TForm* form_ = nullptr;
+  TVelmora* grid_ = nullptr;
+};
+
+struct WriterCase {
+  const char* name;
+  std::function<void(TVelmora*)> writeCurrent;
+  std::function<void(TVelmora*)> writeOther;
+  std::function<bool(TVelmora*)> changed;
+};
+
+TEST_F(Writers, CompareFirstThenStoreAndRepaint) {
+  const WriterCase cases[] = {
+      {"Cells3D", [](TVelmora* g) { g->SetCells3D(false); }, [](TVelmora* g) { g->SetCells3D(true); },
+       [](TVelmora* g) { return g->Cells3D(); }},
+      {"CellHints", [](TVelmora* g) { g->SetCellHints(false); }, [](TVelmora* g) { g->SetCellHints(true); },
+       [](TVelmora* g) { return g->CellHints(); }},
+      {"RowColor1", [](TVelmora* g) { g->SetRowColor1(cl3DLight); }, [](TVelmora* g) { g->SetRowColor1(clRed); },
+       [](TVelmora* g) { return g->RowColor1() == clRed; }},
+      {"RowColor2", [](TVelmora* g) { g->SetRowColor2(clTeal); }, [](TVelmora* g) { g->SetRowColor2(clRed); },
+       [](TVelmora* g) { return g->RowColor2() == clRed; }},
+      {"TitleCheck", [](TVelmora* g) { g->SetTitleCheck(false); }, [](TVelmora* g) { g->SetTitleCheck(true); },
+       [](TVelmora* g) { return g->TitleCheck(); }},
+      {"AllowAutoAppend", [](TVelmora* g) { g->SetAllowAutoAppend(true); },
+       [](TVelmora* g) { g->SetAllowAutoAppend(false); }, [](TVelmora* g) { return !g->AllowAutoAppend(); }},
+      {"DrawFocusRect", [](TVelmora* g) { g->SetDrawFocusRect(false); },
+       [](TVelmora* g) { g->SetDrawFocusRect(true); }, [](TVelmora* g) { return g->DrawFocusRect(); }},
+      {"HighlightColor", [](TVelmora* g) { g->SetHighlightColor(clNavy); },
+       [](TVelmora* g) { g->SetHighlightColor(clRed); }, [](TVelmora* g) { return g->HighlightColor() == clRed; }},
+      {"ImageHighlightColor", [](TVelmora* g) { g->SetImageHighlightColor(clWindow); },
+       [](TVelmora* g) { g->SetImageHighlightColor(clRed); },
+       [](TVelmora* g) { return g->ImageHighlightColor() == clRed; }},
+      {"HighlightFontColor", [](TVelmora* g) { g->SetHighlightFontColor(clWhite); },
+       [](TVelmora* g) { g->SetHighlightFontColor(clRed); },
+       [](TVelmora* g) { return g->HighlightFontColor() == clRed; }},
+      {"HotTrackColor", [](TVelmora* g) { g->SetHotTrackColor(clNavy); },
+       [](TVelmora* g) { g->SetHotTrackColor(clRed); }, [](TVelmora* g) { return g->HotTrackColor() == clRed; }},
+      {"FlatCheckBox", [](TVelmora* g) { g->SetFlatCheckBox(true); }, [](TVelmora* g) { g->SetFlatCheckBox(false); },
+       [](TVelmora* g) { return !g->FlatCheckBox(); }},
+      {"FlatCheckBoxType", [](TVelmora* g) { g->SetFlatCheckBoxType(Normal); },
+       [](TVelmora* g) { g->SetFlatCheckBoxType(Bold); }, [](TVelmora* g) { return g->FlatCheckBoxType() == Bold; }},
+      {"MemoViewType", [](TVelmora* g) { g->SetMemoViewType(WordWrapOn); },
+       [](TVelmora* g) { g->SetMemoViewType(ScrollBarsOn); },
+       [](TVelmora* g) { return g->MemoViewType() == ScrollBarsOn; }},
+      {"ShowMemoEllipsis", [](TVelmora* g) { g->SetShowMemoEllipsis(false); },
+       [](TVelmora* g) { g->SetShowMemoEllipsis(true); }, [](TVelmora* g) { return g->ShowMemoEllipsis(); }},
+      {"UseRowColors", [](TVelmora* g) { g->SetUseRowColors(false); }, [](TVelmora* g) { g->SetUseRowColors(true); },
+       [](TVelmora* g) { return g->UseRowColors(); }},
+      {"DisplayImages", [](TVelmora* g) { g->SetDisplayImages(true); },
+       [](TVelmora* g) { g->SetDisplayImages(false); }, [](TVelmora* g) { return !g->DisplayImages(); }},
+      {"DisplayBoolean", [](TVelmora* g) { g->SetDisplayBoolean(true); },
+       [](TVelmora* g) { g->SetDisplayBoolean(false); }, [](TVelmora* g) { return !g->DisplayBoolean(); }},
+      {"DisplayMemo", [](TVelmora* g) { g->SetDisplayMemo(true); }, [](TVelmora* g) { g->SetDisplayMemo(false); },
+       [](TVelmora* g) { return !g->DisplayMemo(); }},
+  };
+  for (const WriterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearRepaintRequest(grid_);
+    c.writeCurrent(grid_);
+    EXPECT_FALSE(c.changed(grid_));
+    EXPECT_FALSE(RepaintRequested(grid_));
+    c.writeOther(grid_);
+    EXPECT_TRUE(c.changed(grid_));
+    EXPECT_TRUE(RepaintRequested(grid_));
+  }
+}
+
+TEST_F(Writers, MultiLineTitlesSizesTheTitleRowOnEveryCall) {
+  grid_->SetRowHeights(0, 30);
+  ClearRepaintRequest(grid_);
+  grid_->SetMultiLineTitles(false);
+  EXPECT_EQ(grid_->RowHeights(0), 17);
+}
+
+TEST_F(Writers, RowColorsAndTheBackgroundPictureExcludeEachOther) {
+  grid_->SetUseBackgroundPicture(true);
+  grid_->SetUseRowColors(true);
+  EXPECT_FALSE(grid_->UseBackgroundPicture());
+  grid_->SetUseRowColors(false);
+  EXPECT_FALSE(grid_->UseBackgroundPicture());
+  EXPECT_FALSE(grid_->UseRowColors());
+  grid_->SetUseRowColors(true);
+  grid_->SetUseBackgroundPicture(true);
+  EXPECT_FALSE(grid_->UseRowColors());
+}
+
+TEST_F(Writers, DisplayWritersEnterTheCurrentColumnAgain) {
+  CreateItems(form_, PlainRecords(3));
+  grid_->SetDataSource(source_);
+  Pump();
+  int entered = 0;
+  grid_->OnColEnter() = [&](TObject* sender) {
+    EXPECT_EQ(sender, grid_);
+    ++entered;
+  };
+  grid_->SetDisplayImages(false);
+  grid_->SetDisplayBoolean(false);
+  grid_->SetDisplayMemo(false);
+  EXPECT_EQ(entered, 3);
+  grid_->SetDisplayMemo(false);
+  EXPECT_EQ(entered, 3);
+}
+
+TEST_F(Writers, EditColorReachesOnlyANewInplaceEditor) {
+  CreateItems(form_, PlainRecords(3));
+  grid_->SetDataSource(source_);
+  grid_->SetEditColor(clYellow);
+  grid_->SetFocus();
+  grid_->ShowEditor();
+  ASSERT_NE(grid_->InplaceEditor(), nullptr);
+  EXPECT_EQ(grid_->InplaceEditor()->Color(), clYellow);
+  grid_->SetEditColor(clAqua);
+  EXPECT_EQ(grid_->InplaceEditor()->Color(), clYellow);
+}
+
+// Row sizing against the base grid's options ----------------------------------------------------
+
+class RowSizing : public VelmoraTest {};
+
+TEST_F(RowSizing, TheWriterSetsAndClearsTheBaseBits) {
+  TVelmora grid(nullptr);
+  const uint64_t start = grid.TCustomGrid::Options().Bits();
+  grid.SetRowSizingAllowed(false);
+  EXPECT_EQ(grid.TCustomGrid::Options().Bits(), start);
+  grid.SetRowSizingAllowed(true);
+  EXPECT_EQ(grid.TCustomGrid::Options().Bits(), start | 0x4BE0);
+  grid.SetRowSizingAllowed(false);
+  EXPECT_EQ(grid.TCustomGrid::Options().Bits(), (start | 0x4BA0) & ~uint64_t{0x40});
+}
+
+TEST_F(RowSizing, AnOptionsChangeDropsRowSizingUntilWrittenAgain) {
+  TVelmora grid(nullptr);
+  grid.SetRowSizingAllowed(true);
+  grid.SetOptions(grid.Options() - dgRowLines);
+  EXPECT_TRUE(grid.RowSizingAllowed());
+  EXPECT_FALSE(grid.TCustomGrid::Options().Contains(goRowSizing));
+  grid.SetRowSizingAllowed(true);
+  EXPECT_FALSE(grid.TCustomGrid::Options().Contains(goRowSizing));
+  grid.SetRowSizingAllowed(false);
+  grid.SetRowSizingAllowed(true);
+  EXPECT_TRUE(grid.TCustomGrid::Options().Contains(goRowSizing));
+}
+
+// Form descriptions ---------------------------------------------------------------------------
+
+class FormDescription : public VelmoraTest {};
+
+TEST_F(FormDescription, StoresWhatDiffersAndReadsItBack) {
+  TForm* form = ShownForm();
+  form->SetName("Form1");
+  auto* grid = new TVelmora(form);
+  grid->SetName("Velmora1");
+  grid->SetParent(form);
+  grid->SetOptions(grid->Options() - dgRowLines);
+  grid->SetRowSizingAllowed(true);
+  grid->SetUseRowColors(true);
+  grid->SetRowColor2(clRed);
+  grid->SetExportDelimiter(Comma);
+  grid->SetFlatCheckBoxType(Bold);
+  grid->SetReportCaption("Stock");
+  const String text = WriteComponentToText(form);
+
+  EXPECT_NE(text.find("BorderStyle = bsNone", text.find("Velmora1")), String::npos) << text;
+  EXPECT_NE(text.find("UseRowColors = True"), String::npos);
+  EXPECT_NE(text.find("RowSizingAllowed = True"), String::npos);
+  EXPECT_NE(text.find("ExportDelimiter = Comma"), String::npos);
+  EXPECT_NE(text.find("FlatCheckBoxType = Bold"), String::npos);
+  EXPECT_NE(text.find("EditColor = clWindow"), String::npos);  // no declared default: always
+  EXPECT_EQ(text.find("DisplayImages"), String::npos);         // at its default
+  EXPECT_EQ(text.find("DefaultDrawing"), String::npos);
+  EXPECT_EQ(text.find("ScrollBars"), String::npos);
+  // The inherited properties come first, Options before RowSizingAllowed.
+  EXPECT_LT(text.find("Options"), text.find("RowSizingAllowed"));
+  EXPECT_LT(text.find("Options"), text.find("EditColor"));
+
+  auto* copy = new TForm(Application);
+  ReadComponentFromText(text, copy);
+  auto* read = dynamic_cast<TVelmora*>(copy->FindComponent("Velmora1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->BorderStyle(), bsNone);
+  EXPECT_TRUE(read->UseRowColors());
+  EXPECT_EQ(read->RowColor2(), clRed);
+  EXPECT_EQ(read->ExportDelimiter(), Comma);
+  EXPECT_EQ(read->FlatCheckBoxType(), Bold);
+  EXPECT_EQ(read->ReportCaption(), "Stock");
+  // Options was applied first, so the stored RowSizingAllowed survives loading.
+  EXPECT_TRUE(read->RowSizingAllowed());
+  EXPECT_TRUE(read->TCustomGrid::Options().Contains(goRowSizing));
+}
+
+TEST_F(FormDescription, ABorderStyleOfBsSingleIsNotStored) {
+  TForm* form = ShownForm();
+  form->SetName("Form1");
+  auto* grid = new TVelmora(form);
+  grid->SetName("Velmora1");
+  grid->SetParent(form);
+  grid->SetBorderStyle(bsSingle);
+  const String text = WriteComponentToText(form);
+  const size_t block = text.find("Velmora1");
+  ASSERT_NE(block, String::npos);
+  EXPECT_EQ(text.find("BorderStyle", block), String::npos) << text;
+}
+
+}  // namespace
+}  // namespace veltest

@@ -1,0 +1,489 @@
+// The grid's own painting of its data cells, read back from the window's pixels.
+
+#include <map>
+
+#include "tests/grid/VelmoraTestSupport.h"
+
+namespace veltest {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A shown grid over the sample table with taller rows, so pictures and check boxes show.
+class PaintedGrid : public VelmoraTest {
+ protected:
+  void Open(const std::vector<SampleRecord>& records, int rowHeight = 30) {
+    form_ = ShownForm(700, 420);
+    table_ = CreateItems(form_, records);
+    grid_ = NewGrid(form_, 680, 400);
+    grid_->SetDefaultRowHeight(rowHeight);
+    for (Integer i = 0; i < grid_->Columns()->Count(); ++i) grid_->Columns()->Items(i)->SetWidth(90);
+    PaintNow(grid_);
+  }
+  TRect Cell(const String& field, Integer dataRow) const {
+    return grid_->CellRect(GridCol(grid_, field), dataRow + grid_->TitleOffset());
+  }
+  TColumn* Column(const String& field) const {
+    return grid_->Columns()->Items(GridCol(grid_, field) - grid_->IndicatorOffset());
+  }
+  uint32_t At(int x, int y) const { return Pixel(grid_, x, y); }
+  // Every pixel of the rectangle has the colour.
+  bool Filled(const TRect& r, uint32_t colour) const {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (At(x, y) != colour) return false;
+    return true;
+  }
+  int CountNot(const TRect& r, uint32_t colour) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += At(x, y) != colour;
+    return n;
+  }
+
+  TForm* form_ = nullptr;
+  TTable* table_ = nullptr;
+  TVelmora* grid_ = nullptr;
+};
+
+std::vector<SampleRecord> PictureRecords() {
+  const String jpeg = JpegBytes(40, 20);
+  return {
+      {"Bitmap 24", 1, 1.5, 1, "Fish & Chips", Bitmap24Bytes(40, 20)},
+      {"Bitmap 8", 2, 2.5, 0, "Second", Bitmap8Bytes(40, 20)},
+      {"Jpeg", 3, 3.5, -1, "Third", jpeg},
+      {"Not a picture", 4, 4.5, 1, "Fourth", String("this is neither a bitmap nor a JPEG")},
+      {"Truncated", 5, 5.5, 0, "Fifth", jpeg.substr(0, jpeg.size() / 2)},
+      {"Empty", 6, 6.5, -1, "", ""},
+  };
+}
+
+// Display modes -------------------------------------------------------------------------------
+
+TEST_F(PaintedGrid, WritesAPictureOfEveryDisplayMode) {
+  Open(PictureRecords());
+  SavePng(form_, "velmora-default.png");
+  grid_->SetDisplayImages(false);
+  grid_->SetDisplayMemo(false);
+  grid_->SetDisplayBoolean(false);
+  PaintNow(grid_);
+  SavePng(form_, "velmora-display-off.png");
+  grid_->SetDisplayImages(true);
+  grid_->SetDisplayMemo(true);
+  grid_->SetDisplayBoolean(true);
+  grid_->SetShowMemoEllipsis(true);
+  grid_->SetFlatCheckBoxType(Bold);
+  grid_->SetUseRowColors(true);
+  PaintNow(grid_);
+  SavePng(form_, "velmora-row-colors-bold-ellipsis.png");
+  grid_->SetFlatCheckBox(false);
+  grid_->SetDrawFocusRect(true);
+  TBitmap background;
+  background.SetSize(700, 420);
+  for (int y = 0; y < 420; ++y)
+    for (int x = 0; x < 700; ++x) background.ScanLine(y)[x] = 0xFF000000u | ((x % 256) << 16) | ((y % 256) << 8) | 0x80;
+  grid_->SetBackgroundPicture(&background);
+  grid_->SetUseBackgroundPicture(true);
+  PaintNow(grid_);
+  SavePng(form_, "velmora-background-3d-checkboxes.png");
+}
+
+// Backgrounds --------------------------------------------------------------------------------
+
+TEST_F(PaintedGrid, RowColoursBelongToScreenRowsNotToRecords) {
+  Open(PlainRecords(40), 20);
+  grid_->SetRowHeights(0, 20);  // a title row as high as the data rows
+  grid_->SetUseRowColors(true);
+  grid_->SetRowColor1(clLime);
+  grid_->SetRowColor2(clFuchsia);
+  PaintNow(grid_);
+  auto colourOfRow = [&](Integer dataRow) {
+    TRect r = Cell("Count", dataRow);
+    return At(r.left + 2, r.bottom - 2);
+  };
+  EXPECT_EQ(colourOfRow(0), Rgb(clFuchsia));  // first visible data row: RowColor2
+  EXPECT_EQ(colourOfRow(1), Rgb(clLime));
+  EXPECT_EQ(colourOfRow(2), Rgb(clFuchsia));
+  std::vector<uint32_t> before;
+  for (Integer row = 0; row < 8; ++row) before.push_back(colourOfRow(row));
+  SavePng(form_, "velmora-row-colors-before-scroll.png");
+
+  table_->Last();
+  PaintNow(grid_);
+  ASSERT_GT(grid_->DataLink()->ActiveRecord(), 0);  // the records moved under the screen rows
+  for (Integer row = 0; row < 8; ++row) EXPECT_EQ(colourOfRow(row), before[static_cast<size_t>(row)]) << row;
+  SavePng(form_, "velmora-row-colors-after-scroll.png");
+}
+
+TEST_F(PaintedGrid, WithoutTheTitleRowTheFirstDataRowTakesRowColor1) {
+  Open(PlainRecords(5), 20);
+  grid_->SetOptions(grid_->Options() - dgTitles);
+  grid_->SetUseRowColors(true);
+  grid_->SetRowColor1(clLime);
+  grid_->SetRowColor2(clFuchsia);
+  PaintNow(grid_);
+  TRect r = Cell("Count", 0);
+  ASSERT_EQ(r.top, 0);
+  EXPECT_EQ(At(r.left + 2, r.bottom - 2), Rgb(clLime));
+}
+
+TEST_F(PaintedGrid, TheSelectedCellShowsTheHighlightAndNoRowColour) {
+  Open(PlainRecords(5), 20);
+  grid_->SetUseRowColors(true);
+  grid_->SetUseBackgroundPicture(false);
+  PaintNow(grid_);
+  TRect current = grid_->CellRect(grid_->Col(), grid_->Row());
+  EXPECT_EQ(At(current.right - 2, current.bottom - 2), Rgb(clNavy));
+}
+
+TEST_F(PaintedGrid, TheBackgroundPictureLiesAtTheClientOrigin) {
+  Open(PlainRecords(5), 24);
+  TBitmap background;
+  background.SetSize(700, 420);
+  for (int y = 0; y < 420; ++y)
+    for (int x = 0; x < 700; ++x) background.ScanLine(y)[x] = 0xFF000000u | ((x % 256) << 16) | ((y % 256) << 8) | 0x40;
+  grid_->SetBackgroundPicture(&background);
+  grid_->SetUseBackgroundPicture(true);
+  PaintNow(grid_);
+  ASSERT_NE(BackgroundBitmap, nullptr);
+  for (Integer row : {1, 3}) {
+    TRect r = Cell("Count", row);
+    for (POINT p : {POINT{r.left, r.top}, POINT{r.left + 5, r.bottom - 1}, POINT{r.left + 1, r.top + 20}}) {
+      const uint32_t expected = ((p.x % 256) << 16) | ((p.y % 256) << 8) | 0x40;
+      EXPECT_EQ(At(p.x, p.y), expected) << p.x << "," << p.y;
+    }
+  }
+  // The text of the cell is drawn over the picture, not on a fill.
+  TRect name = Cell("Name", 2);
+  EXPECT_GT(CountNot(Rect(name.left, name.top, name.right, name.bottom), kWhite), (name.right - name.left) * 10);
+  SavePng(form_, "velmora-background.png");
+}
+
+// The attribute event --------------------------------------------------------------------------
+
+TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
+  Open(PlainRecords(4), 22);
+  grid_->Columns()->SetState(csCustomized);
+  grid_->Columns()->Add()->SetFieldName("NoSuchField");
+  std::map<String, int> calls;
+  int withFixed = 0, withSelected = 0;
+  Integer canvasLocksInHandler = -1, canvasLocksAfter = -1, updateLockInHandler = 0, updateLockAfter = 0;
+  grid_->OnApplyCellAttribute() = [&](TObject* sender, TField* field, TCanvas* canvas, TGridDrawState state) {
+    EXPECT_EQ(sender, grid_);
+    EXPECT_EQ(canvas, grid_->Canvas());
+    ++calls[field->FieldName()];
+    withFixed += state.Contains(gdFixed);
+    withSelected += state.Contains(gdSelected);
+    canvasLocksInHandler = canvas->LockCount();
+    updateLockInHandler = grid_->UpdateLock();
+  };
+  grid_->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumn*, TGridDrawState) {
+    canvasLocksAfter = grid_->Canvas()->LockCount();
+    updateLockAfter = grid_->UpdateLock();
+  };
+  PaintNow(grid_);
+  EXPECT_EQ(withFixed, 0);
+  EXPECT_EQ(withSelected, 0);
+  EXPECT_EQ(calls.count("NoSuchField"), 0u);
+  EXPECT_EQ(calls["Name"], 3);  // the current cell is selected
+  EXPECT_EQ(calls["Count"], 4);
+  EXPECT_EQ(calls["Notes"], 4);
+  // Both locks are held in the handler, only the update lock when OnDrawColumnCell runs.
+  EXPECT_GE(updateLockInHandler, 1);
+  EXPECT_GE(updateLockAfter, 1);
+  EXPECT_EQ(canvasLocksAfter, canvasLocksInHandler - 1);
+  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
+}
+
+TEST_F(PaintedGrid, TheHandlersBrushFillsTextMemoAndBooleanCellsOverTheRowColours) {
+  Open(PlainRecords(3), 24);
+  grid_->SetUseRowColors(true);
+  grid_->OnApplyCellAttribute() = [](TObject*, TField*, TCanvas* canvas, TGridDrawState) {
+    canvas->Brush()->SetColor(clLime);
+  };
+  PaintNow(grid_);
+  for (const char* field : {"Count", "Notes", "Active"}) {
+    TRect r = Cell(field, 1);
+    EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clLime)) << field;
+  }
+}
+
+TEST_F(PaintedGrid, AHandlerThatRaisesEndsTheCellAndReleasesBothLocks) {
+  Open(PlainRecords(3), 22);
+  String reported;
+  Application->OnException = [&](TObject*, Exception* e) { reported = e->Message(); };
+  grid_->OnApplyCellAttribute() = [](TObject*, TField*, TCanvas*, TGridDrawState) {
+    throw EInvalidOperation("attribute handler failed");
+  };
+  PaintNow(grid_);
+  EXPECT_EQ(reported, "attribute handler failed");
+  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
+  grid_->OnApplyCellAttribute() = nullptr;
+  PaintNow(grid_);
+}
+
+// Pictures -----------------------------------------------------------------------------------
+
+class PictureCells : public PaintedGrid {
+ protected:
+  void SetUp() override {
+    PaintedGrid::SetUp();
+    Open(PictureRecords(), 30);
+  }
+  // The picture's target in its cell: 40 x 20 in 90 x 30 grows to 60 x 30.
+  TRect Target(Integer row) const { return PictureFitRect(Cell("Photo", row), 40, 20); }
+};
+
+TEST_F(PictureCells, BitmapsOfBothDepthsAreScaledIntoTheCell) {
+  for (Integer row : {0, 1}) {
+    SCOPED_TRACE(row);
+    TRect t = Target(row);
+    ASSERT_EQ(t.right - t.left, 60);
+    EXPECT_EQ(At(t.left + 5, t.top + 10), Rgb(clRed));
+    EXPECT_EQ(At(t.right - 5, t.top + 10), Rgb(clBlue));
+    TRect cell = Cell("Photo", row);
+    EXPECT_EQ(At(cell.left + 2, cell.top + 10), kWhite);  // outside the picture: the fill
+  }
+}
+
+TEST_F(PictureCells, AJpegPictureIsDecodedAndScaled) {
+  TRect t = Target(2);
+  EXPECT_TRUE(Near(At(t.left + 8, t.top + 10), Rgb(clRed), 40)) << std::hex << At(t.left + 8, t.top + 10);
+  EXPECT_TRUE(Near(At(t.right - 8, t.top + 10), Rgb(clBlue), 40)) << std::hex << At(t.right - 8, t.top + 10);
+}
+
+TEST_F(PictureCells, DataThatIsNoPictureShowsTheCentredDisplayText) {
+  for (Integer row : {3, 4}) {
+    SCOPED_TRACE(row);
+    TRect cell = Cell("Photo", row);
+    const int ink = CountNot(cell, kWhite);
+    EXPECT_GT(ink, 10);
+    // Centred: the ink is in the middle of the cell, not at its left edge.
+    EXPECT_TRUE(Filled(Rect(cell.left, cell.top, cell.left + 15, cell.bottom), kWhite));
+    const uint32_t red = Rgb(clRed), blue = Rgb(clBlue);
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) ASSERT_TRUE(At(x, y) != red && At(x, y) != blue);
+  }
+}
+
+TEST_F(PictureCells, AnEmptyPictureFieldDrawsNothing) {
+  EXPECT_TRUE(Filled(Cell("Photo", 5), kWhite));
+}
+
+TEST_F(PictureCells, WithImagesOffTheDisplayTextIsCentred) {
+  grid_->SetDisplayImages(false);
+  PaintNow(grid_);
+  TRect t = Target(0);
+  EXPECT_NE(At(t.left + 5, t.top + 10), Rgb(clRed));
+  EXPECT_GT(CountNot(Cell("Photo", 0), kWhite), 10);
+}
+
+TEST_F(PictureCells, TheSelectedPictureCellIsFilledWithTheImageHighlight) {
+  grid_->SetImageHighlightColor(clYellow);
+  grid_->SetCol(GridCol(grid_, "Photo"));
+  PaintNow(grid_);
+  TRect cell = Cell("Photo", 0);
+  EXPECT_EQ(At(cell.left + 2, cell.top + 10), Rgb(clYellow));
+  EXPECT_EQ(At(Target(0).left + 5, cell.top + 10), Rgb(clRed));
+}
+
+// Memos --------------------------------------------------------------------------------------
+
+class MemoCells : public PaintedGrid {
+ protected:
+  // What DrawTextA with these flags draws for the text in a cell of this size, with the
+  // column's font on the column's colour.
+  std::unique_ptr<TBitmap> Reference(const TRect& cell, const String& text, UINT flags) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(cell.right - cell.left, cell.bottom - cell.top);
+    TCanvas* canvas = bitmap->Canvas();
+    canvas->SetFont(Column("Notes")->Font());
+    canvas->Brush()->SetColor(Column("Notes")->Color());
+    canvas->FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
+    TRect textRect = Rect(2, 2, bitmap->Width(), bitmap->Height());
+    DrawTextA(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), &textRect, flags);
+    return bitmap;
+  }
+  int Differences(const TRect& cell, TBitmap* reference) {
+    int n = 0;
+    for (int y = 0; y < reference->Height(); ++y)
+      for (int x = 0; x < reference->Width(); ++x)
+        n += (reference->ScanLine(y)[x] & 0xFFFFFF) != At(cell.left + x, cell.top + y);
+    return n;
+  }
+};
+
+TEST_F(MemoCells, TheWholeTextIsWrappedWithTheAmpersandShown) {
+  const String text = "Fish & Chips with salt and vinegar";
+  Open({{"One", 1, 1, 1, text, ""}}, 40);
+  TRect cell = Cell("Notes", 0);
+  EXPECT_EQ(Differences(cell, Reference(cell, text, 0x810).get()), 0);
+  // The ampersand would be taken as a prefix otherwise.
+  EXPECT_GT(Differences(cell, Reference(cell, text, DT_WORDBREAK).get()), 0);
+}
+
+TEST_F(MemoCells, TheEllipsisKeepsTheMemoOnOneLine) {
+  const String text = "A long memo & text that cannot fit in one narrow grid cell at all";
+  Open({{"One", 1, 1, 1, text, ""}}, 40);
+  grid_->SetShowMemoEllipsis(true);
+  PaintNow(grid_);
+  TRect cell = Cell("Notes", 0);
+  EXPECT_EQ(Differences(cell, Reference(cell, text, 0x8820).get()), 0);
+  EXPECT_TRUE(Filled(Rect(cell.left, cell.top + 20, cell.right, cell.bottom), kWhite));
+  grid_->SetShowMemoEllipsis(false);
+  PaintNow(grid_);
+  EXPECT_FALSE(Filled(Rect(cell.left, cell.top + 20, cell.right, cell.bottom), kWhite));
+}
+
+TEST_F(MemoCells, AHundredThousandCharactersPaint) {
+  String text;
+  while (text.size() < 100000) text += "lorem ipsum dolor sit amet ";
+  text.resize(100000);
+  Open({{"Long", 1, 1, 1, text, ""}}, 40);
+  TRect cell = Cell("Notes", 0);
+  EXPECT_GT(CountNot(cell, kWhite), 20);
+  EXPECT_EQ(grid_->UpdateLock(), 0);
+}
+
+TEST_F(MemoCells, WithMemosOffTheDisplayTextIsCentred) {
+  Open({{"One", 1, 1, 1, "Some text", ""}}, 30);
+  grid_->SetDisplayMemo(false);
+  PaintNow(grid_);
+  TRect cell = Cell("Notes", 0);
+  EXPECT_TRUE(Filled(Rect(cell.left, cell.top, cell.left + 15, cell.bottom), kWhite));
+  EXPECT_GT(CountNot(cell, kWhite), 10);
+}
+
+// Check boxes --------------------------------------------------------------------------------
+
+class BooleanCells : public PaintedGrid {
+ protected:
+  TRect Glyph(Integer row) const {
+    TRect r = Cell("Active", row);
+    TRect g;
+    g.left = r.left + (r.right - r.left - CheckBoxWidth) / 2;
+    g.right = g.left + CheckBoxWidth;
+    g.top = r.top + (r.bottom - r.top - CheckBoxHeight) / 2;
+    g.bottom = g.top + CheckBoxHeight;
+    return g;
+  }
+  // The box's interior, inside its border lines.
+  TRect Interior(Integer row) const {
+    TRect g = Glyph(row);
+    InflateRect(&g, -3, -3);
+    return g;
+  }
+};
+
+TEST_F(BooleanCells, TheNormalLookIsAGreyFrameOfTheGlyphsSizeCentredInTheCell) {
+  Open({{"True", 1, 1, 1, "", ""}, {"False", 2, 2, 0, "", ""}, {"Null", 3, 3, -1, "", ""}}, 30);
+  ASSERT_GT(CheckBoxWidth, 0);
+  for (Integer row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    TRect g = Glyph(row);
+    const uint32_t grey = Rgb(clGray);
+    for (int x = g.left; x < g.right; ++x) {
+      EXPECT_EQ(At(x, g.top), grey);
+      EXPECT_EQ(At(x, g.bottom - 1), grey);
+    }
+    for (int y = g.top; y < g.bottom; ++y) {
+      EXPECT_EQ(At(g.left, y), grey);
+      EXPECT_EQ(At(g.right - 1, y), grey);
+    }
+    // Nothing outside the glyph's rectangle: the box's own border was clipped away.
+    EXPECT_TRUE(Filled(Rect(g.left - 2, g.top - 2, g.right + 2, g.top), kWhite));
+    EXPECT_TRUE(Filled(Rect(g.left - 2, g.top, g.left, g.bottom), kWhite));
+  }
+  EXPECT_GT(CountNot(Interior(0), kWhite), 3);  // checked
+  EXPECT_TRUE(Filled(Interior(1), kWhite));     // unchecked
+  EXPECT_TRUE(Filled(Interior(2), kWhite));     // a null field reads as False
+  SavePng(form_, "velmora-checkboxes-normal.png");
+}
+
+TEST_F(BooleanCells, TheBoldAndThreeDimensionalLooksAreTheSystemsBoxes) {
+  Open({{"True", 1, 1, 1, "", ""}}, 30);
+  grid_->SetFlatCheckBoxType(Bold);
+  PaintNow(grid_);
+  TRect g = Glyph(0);
+  EXPECT_GT(CountNot(Interior(0), kWhite), 3);
+  const int boldInk = CountNot(g, kWhite);
+  SavePng(form_, "velmora-checkboxes-bold.png");
+  grid_->SetFlatCheckBox(false);
+  PaintNow(grid_);
+  EXPECT_GT(CountNot(Interior(0), kWhite), 3);
+  EXPECT_GT(CountNot(g, kWhite), 0);
+  EXPECT_GT(boldInk, 0);
+  SavePng(form_, "velmora-checkboxes-3d.png");
+}
+
+TEST_F(BooleanCells, WithBooleansOffTheTextIsAligned) {
+  Open({{"True", 1, 1, 1, "", ""}}, 30);
+  grid_->SetDisplayBoolean(false);
+  PaintNow(grid_);
+  EXPECT_EQ(CountNot(Interior(0), kWhite) > 0 || CountNot(Cell("Active", 0), kWhite) > 0, true);
+  TRect g = Glyph(0);
+  EXPECT_NE(At(g.left, g.top + 3), Rgb(clGray));
+}
+
+// Highlight and focus mark -------------------------------------------------------------------
+
+TEST_F(PaintedGrid, TheCurrentCellOfAnInactiveGridGetsTheYellowFrame) {
+  Open(PlainRecords(3), 24);
+  ASSERT_FALSE(grid_->Focused());
+  grid_->SetDrawFocusRect(true);
+  PaintNow(grid_);
+  TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  EXPECT_EQ(At(r.left, r.top + 5), Rgb(clYellow));
+  EXPECT_EQ(At(r.right - 1, r.bottom - 1), Rgb(clYellow));
+  EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clNavy));
+  grid_->SetCells3D(true);
+  PaintNow(grid_);
+  EXPECT_NE(At(r.right - 1, r.bottom - 1), Rgb(clYellow));
+}
+
+TEST_F(PaintedGrid, TheFocusedCellGetsTheDottedFocusRectangle) {
+  Open(PlainRecords(3), 24);
+  grid_->SetDrawFocusRect(true);
+  grid_->SetFocus();
+  Pump();
+  ASSERT_TRUE(grid_->Focused());
+  PaintNow(grid_);
+  TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  int yellow = 0, changed = 0;
+  for (int x = r.left; x < r.right; ++x) {
+    yellow += At(x, r.top) == Rgb(clYellow);
+    changed += At(x, r.top) != Rgb(clNavy);
+  }
+  EXPECT_EQ(yellow, 0);
+  EXPECT_GT(changed, (r.right - r.left) / 3);
+  SavePng(form_, "velmora-focus-rect.png");
+}
+
+TEST_F(PaintedGrid, RowSelectionDrawsNoFocusMark) {
+  Open(PlainRecords(3), 24);
+  grid_->SetOptions(grid_->Options() + dgRowSelect);
+  grid_->SetDrawFocusRect(true);
+  PaintNow(grid_);
+  TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  EXPECT_NE(At(r.left, r.top + 5), Rgb(clYellow));
+}
+
+TEST_F(PaintedGrid, AColumnWithoutAFieldPaintsItsBackgroundOnly) {
+  Open(PlainRecords(3), 24);
+  grid_->Columns()->SetState(csCustomized);
+  TColumn* missing = grid_->Columns()->Add();
+  missing->SetFieldName("NoSuchField");
+  missing->SetWidth(60);
+  grid_->SetLeftCol(grid_->ColCount() - 1);
+  PaintNow(grid_);
+  TRect r = grid_->CellRect(grid_->ColCount() - 1, 2);
+  ASSERT_GT(r.right, r.left);
+  EXPECT_TRUE(Filled(r, kWhite));
+  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
+}
+
+}  // namespace
+}  // namespace veltest

@@ -1,0 +1,340 @@
+#include "TestControls.h"
+
+using namespace testctl;
+
+TEST(ControlStyle, FrameworkBitPositions) {
+  TControlStyle gridBits{csAcceptsControls, csFramed, csOpaque, csDisplayDragImage};
+  EXPECT_EQ(gridBits.Bits(), 0x2051u);
+}
+
+TEST(ControlMessages, NotificationNumbers) {
+  EXPECT_EQ(CM_MOUSEENTER, 0xB013u);
+  EXPECT_EQ(CM_MOUSELEAVE, 0xB014u);
+  EXPECT_EQ(CM_FONTCHANGED, 0xB00Eu);
+}
+
+// Alignment --------------------------------------------------------------------------------------
+
+class AlignTest : public ControlsTest {};
+
+TEST_F(AlignTest, BottomBandsStackInCreationOrderAndTheClientControlTakesTheRest) {
+  TForm* form = ShownForm(400, 300);
+  auto* grid = new TLogControl(form);
+  grid->SetParent(form);
+  grid->SetAlign(alClient);
+  std::vector<TLogControl*> bands;
+  for (int height : {25, 100, 25, 25}) {
+    auto* band = new TLogControl(form);
+    band->SetHeight(height);
+    band->SetParent(form);
+    band->SetAlign(alBottom);
+    bands.push_back(band);
+  }
+  EXPECT_EQ(bands[0]->BoundsRect(), (TRect{0, 125, 400, 150}));
+  EXPECT_EQ(bands[1]->BoundsRect(), (TRect{0, 150, 400, 250}));
+  EXPECT_EQ(bands[2]->Top(), 250);
+  EXPECT_EQ(bands[3]->BoundsRect(), (TRect{0, 275, 400, 300}));
+  EXPECT_EQ(grid->BoundsRect(), (TRect{0, 0, 400, 125}));
+
+  // The parent realigns on every size change.
+  form->SetBounds(100, 100, 500, 400);
+  EXPECT_EQ(bands[3]->BoundsRect(), (TRect{0, 375, 500, 400}));
+  EXPECT_EQ(grid->BoundsRect(), (TRect{0, 0, 500, 225}));
+  RECT r;
+  GetWindowRect(bands[3]->Handle(), &r);
+  EXPECT_EQ(r, (RECT{100, 475, 600, 500}));
+
+  // A hidden band gives its room to the client control.
+  bands[1]->Hide();
+  EXPECT_EQ(grid->Height(), 325);
+  bands[1]->Show();
+  EXPECT_EQ(grid->Height(), 225);
+  EXPECT_EQ(bands[1]->Top(), 250) << "back in its place";
+}
+
+TEST_F(AlignTest, TopLeftAndRightBands) {
+  TForm* form = ShownForm(300, 200);
+  auto* top = new TLogControl(form);
+  top->SetHeight(20);
+  top->SetParent(form);
+  top->SetAlign(alTop);
+  auto* left = new TLogControl(form);
+  left->SetWidth(30);
+  left->SetParent(form);
+  left->SetAlign(alLeft);
+  auto* right = new TLogControl(form);
+  right->SetWidth(40);
+  right->SetParent(form);
+  right->SetAlign(alRight);
+  auto* client = new TLogControl(form);
+  client->SetParent(form);
+  client->SetAlign(alClient);
+  EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, 300, 20}));
+  EXPECT_EQ(left->BoundsRect(), (TRect{0, 20, 30, 200}));
+  EXPECT_EQ(right->BoundsRect(), (TRect{260, 20, 300, 200}));
+  EXPECT_EQ(client->BoundsRect(), (TRect{30, 20, 260, 200}));
+  client->SetWidth(10);
+  EXPECT_EQ(client->Width(), 230) << "an aligned control's size is the parent's to decide";
+}
+
+// Fonts and colours ------------------------------------------------------------------------------
+
+class AppearanceTest : public ControlsTest {};
+
+TEST_F(AppearanceTest, FontChangesReachChildrenThatFollowTheParentFont) {
+  TForm* form = ShownForm();
+  auto* follower = new TLogControl(form);
+  follower->SetParent(form);
+  auto* own = new TLogControl(form);
+  own->SetParent(form);
+  own->Font()->SetName("DejaVu Serif");
+  EXPECT_FALSE(own->ParentFont());
+  int followerBefore = follower->FontChanges, ownBefore = own->FontChanges;
+  form->Font()->SetHeight(-20);
+  EXPECT_EQ(follower->Font()->Height(), -20);
+  EXPECT_TRUE(follower->ParentFont());
+  EXPECT_GT(follower->FontChanges, followerBefore);
+  EXPECT_NE(own->Font()->Height(), -20);
+  EXPECT_EQ(own->FontChanges, ownBefore);
+}
+
+TEST_F(AppearanceTest, ParentColorFollowsUntilAColourIsGiven) {
+  TForm* form = ShownForm();
+  auto* child = new TLogControl(form);
+  child->SetParentColor(true);
+  child->SetParent(form);
+  EXPECT_EQ(child->Color(), clBtnFace);
+  form->SetColor(clTeal);
+  EXPECT_EQ(child->Color(), clTeal);
+  child->SetColor(clRed);
+  EXPECT_FALSE(child->ParentColor());
+  form->SetColor(clNavy);
+  EXPECT_EQ(child->Color(), clRed);
+}
+
+// Painting ---------------------------------------------------------------------------------------
+
+class PaintTest : public ControlsTest {};
+
+TEST_F(PaintTest, ControlsPaintTheirAreaAndWindowlessChildrenPaintOnTheParent) {
+  TForm* form = ShownForm(200, 120);
+  form->SetColor(clWhite);
+  auto* panel = new TLogControl(form);
+  panel->SetParent(form);
+  panel->SetBounds(10, 10, 120, 80);
+  panel->SetColor(clNavy);
+  auto* square = new TLogGraphic(form);
+  square->SetParent(panel);
+  square->SetBounds(20, 20, 30, 30);
+  Pump();
+  hl::SaveWindowPng(form->Handle(), OutputPath("controls_paint.png"));
+  EXPECT_EQ(Pixel(form, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(form, 15, 15), 0x000080u);
+  EXPECT_EQ(Pixel(form, 35, 35), 0xFF0000u) << "the graphic control inside the panel";
+  EXPECT_EQ(Pixel(form, 150, 50), 0xFFFFFFu);
+
+  // Only what is invalid repaints.
+  int paints = panel->Paints;
+  square->PaintColor = clLime;
+  square->Invalidate();
+  Pump();
+  EXPECT_EQ(Pixel(form, 35, 35), 0x00FF00u);
+  EXPECT_EQ(panel->Paints, paints + 1);
+  Pump();
+  EXPECT_EQ(panel->Paints, paints + 1) << "nothing invalid, nothing painted";
+
+  square->Hide();
+  Pump();
+  EXPECT_EQ(Pixel(form, 35, 35), 0x000080u);
+}
+
+TEST_F(PaintTest, PaintMessageSentBeforeTheFormShowsIsHarmless) {
+  TForm* form = new TForm(Application);
+  auto* control = new TLogControl(form);
+  control->SetParent(form);
+  control->Perform(WM_PAINT, 0, 0);
+  EXPECT_TRUE(control->HandleAllocated());
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
+
+// Mouse ------------------------------------------------------------------------------------------
+
+class MouseTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    form = ShownForm();
+    control = new TLogControl(form);
+    control->SetParent(form);
+    control->SetBounds(20, 20, 100, 60);
+    Pump();
+  }
+  TForm* form = nullptr;
+  TLogControl* control = nullptr;
+};
+
+TEST_F(MouseTest, ClickAndDoubleClickReachTheVirtualMethods) {
+  hl::Click(control->Handle(), 10, 12);
+  Pump();
+  EXPECT_EQ(control->Log, (std::vector<std::string>{"enter", "down 0 10,12", "click", "up 0 10,12"}));
+  control->Log.clear();
+  hl::Click(control->Handle(), 10, 12);
+  Pump();
+  EXPECT_EQ(control->Log, (std::vector<std::string>{"dblclick", "down 0 10,12 double", "up 0 10,12"}));
+}
+
+TEST_F(MouseTest, ShiftRightClickAndMouseEnterLeave) {
+  hl::PressKey(VK_SHIFT);
+  hl::Click(control->Handle(), 3, 4, hl::mbRightButton);
+  hl::ReleaseKey(VK_SHIFT);
+  hl::MoveMouseTo(form->Handle(), 200, 150);
+  Pump();
+  EXPECT_EQ(control->Log, (std::vector<std::string>{"enter", "down 1 3,4 shift", "up 1 3,4", "leave"}));
+}
+
+TEST_F(MouseTest, CaptureKeepsMovesAndTheReleaseAfterLeavingTheControl) {
+  std::vector<std::pair<int, int>> moves;
+  control->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { moves.emplace_back(x, y); };
+  POINT inside = hl::ScreenPoint(control->Handle(), 5, 5);
+  POINT outside = hl::ScreenPoint(control->Handle(), -10, 100);
+  hl::MoveMouse(inside.x, inside.y);
+  hl::PressMouse(hl::mbLeftButton, inside.x, inside.y);
+  Pump();
+  EXPECT_EQ(GetCapture(), control->Handle());
+  hl::MoveMouse(outside.x, outside.y);
+  Pump();
+  hl::ReleaseMouse(hl::mbLeftButton, outside.x, outside.y);
+  Pump();
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back(), (std::pair<int, int>{-10, 100}));
+  EXPECT_EQ(control->Log.back(), "up 0 -10,100");
+  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "click"), 0) << "released outside";
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MouseTest, WindowlessChildrenGetTheirOwnMouseMessages) {
+  auto* square = new TLogGraphic(form);
+  square->SetParent(control);
+  square->SetBounds(40, 10, 20, 20);
+  hl::Click(control->Handle(), 45, 15);
+  Pump();
+  EXPECT_EQ(square->Log, (std::vector<std::string>{"move 5,5", "down 0 5,5", "click"}));
+  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "click"), 0);
+}
+
+TEST_F(MouseTest, RightClickOpensThePopupMenu) {
+  struct TTestMenu : TCustomPopupMenu {
+    using TCustomPopupMenu::TCustomPopupMenu;
+    void Popup(int X, int Y) override { at = POINT{X, Y}; }
+    POINT at{-1, -1};
+  };
+  auto* menu = new TTestMenu(form);
+  form->SetPopupMenu(menu);
+  hl::Click(control->Handle(), 7, 8, hl::mbRightButton);
+  Pump();
+  EXPECT_EQ(menu->at, hl::ScreenPoint(control->Handle(), 7, 8)) << "the parent's menu serves the child";
+  EXPECT_EQ(menu->PopupComponent(), control);
+  delete menu;
+  EXPECT_EQ(form->PopupMenu(), nullptr);
+}
+
+TEST_F(MouseTest, AutomaticDragDropsOnATargetThatAccepts) {
+  auto* target = new TLogControl(form);
+  target->SetParent(form);
+  target->SetBounds(150, 20, 100, 60);
+  control->SetDragMode(dmAutomatic);
+  TObject* dropped = nullptr;
+  target->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
+  target->OnDragDrop = [&](TObject*, TObject* source, int, int) { dropped = source; };
+  TObject* endTarget = nullptr;
+  control->OnEndDrag = [&](TObject*, TObject* t, int, int) { endTarget = t; };
+  hl::Drag(form->Handle(), 30, 30, 170, 40);
+  Pump();
+  EXPECT_EQ(dropped, control);
+  EXPECT_EQ(endTarget, target);
+  EXPECT_FALSE(control->Dragging());
+}
+
+TEST_F(MouseTest, ScrollBarClicksReachTheControlsHandler) {
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  si.nMax = 99;
+  si.nPage = 10;
+  SetScrollInfo(control->Handle(), SB_VERT, &si, TRUE);
+  EXPECT_EQ(control->ClientWidth(), 100 - os::ScrollBarSize());
+  RECT wr;
+  GetWindowRect(control->Handle(), &wr);
+  int x = wr.right - 4, y = wr.bottom - 4;
+  hl::MoveMouse(x, y);
+  hl::PressMouse(hl::mbLeftButton, x, y);
+  hl::ReleaseMouse(hl::mbLeftButton, x, y);
+  Pump();
+  EXPECT_EQ(control->VScrolls, (std::vector<std::pair<int, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+}
+
+TEST_F(MouseTest, EnterAndLeaveTellTheParentWhichChildItWas) {
+  std::vector<std::pair<UINT, LPARAM>> toParent;
+  struct TWatchingForm : TForm {
+    using TForm::TForm;
+    std::vector<std::pair<UINT, LPARAM>>* seen = nullptr;
+    void CMMouseEnter(TMessage& m) override { seen->emplace_back(CM_MOUSEENTER, m.LParam); TForm::CMMouseEnter(m); }
+    void CMMouseLeave(TMessage& m) override { seen->emplace_back(CM_MOUSELEAVE, m.LParam); TForm::CMMouseLeave(m); }
+  };
+  auto* watching = new TWatchingForm(Application);
+  watching->seen = &toParent;
+  watching->SetBorderStyle(bsNone);
+  watching->SetBounds(500, 100, 200, 100);
+  auto* child = new TLogGraphic(watching);
+  child->SetParent(watching);
+  child->SetBounds(10, 10, 30, 30);
+  watching->Show();
+  Pump();
+  hl::MoveMouseTo(watching->Handle(), 20, 20);
+  Pump();
+  hl::MoveMouseTo(watching->Handle(), 100, 80);
+  Pump();
+  auto childParam = reinterpret_cast<LPARAM>(static_cast<TControl*>(child));
+  EXPECT_EQ(toParent, (std::vector<std::pair<UINT, LPARAM>>{
+                          {CM_MOUSEENTER, childParam}, {CM_MOUSELEAVE, childParam}, {CM_MOUSEENTER, 0}}));
+}
+
+TEST_F(MouseTest, ResizeFiresOnResizeAndReparentingKeepsTheControlWorking) {
+  int resizes = 0;
+  control->OnResize = [&](TObject*) { ++resizes; };
+  control->SetWidth(150);
+  EXPECT_EQ(resizes, 1);
+  auto* panel = new TLogControl(form);
+  panel->SetParent(form);
+  panel->SetBounds(150, 100, 120, 80);
+  HWND before = control->Handle();
+  control->SetParent(panel);
+  control->SetBounds(5, 5, 40, 20);
+  EXPECT_FALSE(IsWindow(before));
+  EXPECT_EQ(GetParent(control->Handle()), panel->Handle());
+  control->Log.clear();
+  hl::Click(panel->Handle(), 10, 10);
+  Pump();
+  EXPECT_NE(std::find(control->Log.begin(), control->Log.end(), "click"), control->Log.end());
+}
+
+TEST_F(MouseTest, TheCursorFollowsTheControlUnderTheMouseAndTheScreenOverride) {
+  auto* splitter = new TLogGraphic(form);
+  splitter->SetParent(control);
+  splitter->SetBounds(60, 0, 5, 60);
+  splitter->SetCursor(crHSplit);
+  control->SetCursor(crIBeam);
+  hl::MoveMouseTo(control->Handle(), 10, 10);
+  Pump();
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
+  hl::MoveMouseTo(control->Handle(), 62, 10);
+  Pump();
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_SIZEWE));
+  Screen->SetCursor(crHourGlass);
+  hl::MoveMouseTo(control->Handle(), 10, 12);
+  Pump();
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));
+  Screen->SetCursor(crDefault);
+  hl::MoveMouseTo(form->Handle(), 250, 150);
+  Pump();
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}

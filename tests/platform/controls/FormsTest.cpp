@@ -1,0 +1,375 @@
+#include "platform/core/FormResources.h"
+#include "TestControls.h"
+
+using namespace testctl;
+
+// A form made from its built-in description.
+class TDescribedForm : public TForm {
+ public:
+  explicit TDescribedForm(TComponent* AOwner) : TForm(AOwner) {}
+  String ClassName() const override { return "TDescribedForm"; }
+  static void DeclareProperties(TPublished<TDescribedForm, TForm>& P) {
+    P.Field("Grid", &TDescribedForm::Grid);
+    P.Field("Band", &TDescribedForm::Band);
+    P.Method("FormCreate", &TDescribedForm::FormCreate);
+    P.Method("FormActivate", &TDescribedForm::FormActivate);
+    P.Method("BandClick", &TDescribedForm::BandClick);
+  }
+  void FormCreate(TObject*) {
+    createdWithGrid = Grid != nullptr && Grid->Align() == alClient;
+    // As the demo does: a paint message dispatched straight to a control from OnCreate.
+    Grid->Perform(WM_PAINT, 0, 0);
+  }
+  void FormActivate(TObject*) { ++activations; }
+  void BandClick(TObject*) { ++bandClicks; }
+
+  TLogControl* Grid = nullptr;
+  TLogControl* Band = nullptr;
+  bool createdWithGrid = false;
+  int activations = 0;
+  int bandClicks = 0;
+};
+VELMORA_REGISTER_CLASS(TDescribedForm)
+
+static const TFormDescription DescribedFormText("TDescribedForm", R"(object DescribedForm: TDescribedForm
+  Left = 10
+  Top = 20
+  Width = 400
+  Height = 300
+  BorderStyle = bsNone
+  Caption = 'Described'
+  Color = clWhite
+  ActiveControl = Grid
+  Position = poScreenCenter
+  OnActivate = FormActivate
+  OnCreate = FormCreate
+  object Band: TLogControl
+    Left = 0
+    Top = 250
+    Width = 400
+    Height = 50
+    Align = alBottom
+    Color = clNavy
+    TabOrder = 1
+    OnClick = BandClick
+  end
+  object Grid: TLogControl
+    Left = 0
+    Top = 0
+    Width = 400
+    Height = 250
+    Align = alClient
+    TabOrder = 0
+    TabStop = True
+  end
+end
+)");
+
+class FormsTest : public ControlsTest {};
+
+TEST_F(FormsTest, CreateFormReadsTheDescriptionThenRunsOnCreate) {
+  TDescribedForm* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Application->MainForm(), form) << "the first form created is the main form";
+  EXPECT_TRUE(form->createdWithGrid);
+  EXPECT_EQ(form->Caption(), "Described");
+  EXPECT_EQ(form->Band->Parent(), form);
+  EXPECT_EQ(form->Grid->TabOrder(), 0);
+  EXPECT_EQ(form->Band->TabOrder(), 1);
+  form->Show();
+  Pump();
+  EXPECT_EQ(form->Left(), (1280 - 400) / 2) << "poScreenCenter";
+  EXPECT_EQ(form->Band->BoundsRect(), (TRect{0, 250, 400, 300}));
+  EXPECT_TRUE(form->Grid->Focused()) << "the stored ActiveControl";
+  EXPECT_EQ(form->activations, 1);
+  hl::SaveWindowPng(form->Handle(), OutputPath("forms_described.png"));
+  EXPECT_EQ(Pixel(form, 200, 275), 0x000080u);
+  hl::Click(form->Band->Handle(), 5, 5);
+  Pump();
+  EXPECT_EQ(form->bandClicks, 1);
+
+  TDescribedForm* second = nullptr;
+  Application->CreateForm(second);
+  EXPECT_EQ(Application->MainForm(), form);
+}
+
+TEST_F(FormsTest, MaximisedMainFormFillsTheScreenAndRealigns) {
+  hl::SetScreenSize(1024, 768);
+  TDescribedForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetWindowState(wsMaximized);
+  form->Show();
+  Pump();
+  EXPECT_EQ(form->Width(), 1024);
+  EXPECT_EQ(form->Band->Top(), 768 - 50);
+  EXPECT_EQ(form->Grid->Height(), 768 - 50);
+  hl::SetScreenSize(1280, 1024);
+}
+
+// Modal forms ------------------------------------------------------------------------------------
+
+class ModalTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    main = ShownForm();
+    dialog = new TForm(Application);
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetBounds(0, 0, 200, 100);
+    dialog->OnActivate = [this](TObject*) { ++activations; };
+  }
+  TForm* main = nullptr;
+  TForm* dialog = nullptr;
+  int activations = 0;
+};
+
+TEST_F(ModalTest, ScriptedStepSetsTheResultWhileOtherWindowsAreDisabled) {
+  bool mainEnabledDuringModal = true;
+  Application->QueueTestStep([&] {
+    mainEnabledDuringModal = IsWindowEnabled(main->Handle());
+    EXPECT_EQ(Screen->ActiveForm(), dialog);
+    EXPECT_EQ(Application->ModalLevel(), 1);
+    dialog->SetModalResult(mrYes);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrYes);
+  EXPECT_FALSE(mainEnabledDuringModal);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_EQ(GetActiveWindow(), main->Handle());
+  EXPECT_EQ(activations, 1) << "once per showing";
+
+  Application->QueueTestStep([&] { dialog->SetModalResult(mrOk); });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(activations, 2);
+}
+
+TEST_F(ModalTest, ACloseRequestGivesTheCancelResultAndRunsOnClose) {
+  TCloseAction seen = caNone;
+  dialog->OnClose = [&](TObject*, TCloseAction& action) { seen = action; };
+  Application->QueueTestStep([&] { PostMessageA(dialog->Handle(), WM_CLOSE, 0, 0); });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_EQ(mrCancel, 2);
+  EXPECT_EQ(seen, caHide);
+}
+
+TEST_F(ModalTest, OnCloseQueryCanRefuse) {
+  int asked = 0;
+  dialog->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++asked > 1; };
+  Application->QueueTestStep([&] { dialog->SetModalResult(mrOk); });
+  Application->QueueTestStep([&] {
+    EXPECT_EQ(dialog->ModalResult(), mrNone) << "the refusal cleared it";
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(ModalTest, KeysScriptedAsInputReachTheDialog) {
+  auto* edit = new TLogControl(dialog);
+  edit->SetParent(dialog);
+  edit->SetTabStop(true);
+  dialog->OnKeyPress = [&](TObject*, char& ch) {
+    if (ch == 27) dialog->SetModalResult(mrCancel);
+  };
+  dialog->SetKeyPreview(true);
+  Application->QueueTestStep([] { hl::TypeText("ab\x1b"); });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_NE(std::find(edit->Log.begin(), edit->Log.end(), "char b"), edit->Log.end());
+}
+
+TEST_F(ModalTest, WithoutAStepTheLoopFailsAndLeavesNothingBehind) {
+  EXPECT_THROW(dialog->ShowModal(), ETestStepMissing);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_FALSE(dialog->FormState().Contains(fsModal));
+}
+
+TEST_F(ModalTest, ShowingAVisibleFormModallyIsRefused) {
+  dialog->Show();
+  EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
+}
+
+TEST_F(ModalTest, NestedModalFormsDisableTheirOwners) {
+  TForm* inner = new TForm(Application);
+  inner->SetBounds(0, 0, 100, 50);
+  Application->QueueTestStep([&] {
+    Application->QueueTestStep([&] {
+      EXPECT_FALSE(IsWindowEnabled(dialog->Handle()));
+      EXPECT_FALSE(IsWindowEnabled(main->Handle()));
+      inner->SetModalResult(mrNo);
+    });
+    EXPECT_EQ(inner->ShowModal(), mrNo);
+    EXPECT_TRUE(IsWindowEnabled(dialog->Handle()));
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+}
+
+// Release and errors -------------------------------------------------------------------------------
+
+class LifetimeTest : public ControlsTest {};
+
+TEST_F(LifetimeTest, ReleaseFromTheFormsOwnHandlerFreesItAfterTheWaitingMessages) {
+  TForm* main = ShownForm();
+  (void)main;
+  TForm* doomed = new TForm(Application);
+  doomed->SetBounds(0, 0, 100, 100);
+  auto* button = new TLogControl(doomed);
+  button->SetParent(doomed);
+  bool laterMessageHandled = false;
+  auto alive = doomed->AliveToken();
+  button->OnClick = [&](TObject*) {
+    doomed->Release();
+    // Still there for whatever the handler does next.
+    doomed->SetCaption("closing");
+  };
+  doomed->Show();
+  Pump();
+  HWND buttonHandle = button->Handle();
+  hl::Click(buttonHandle, 5, 5);
+  PostMessageA(main->Handle(), WM_NULL, 0, 0);
+  Application->ProcessMessages();
+  laterMessageHandled = true;
+  EXPECT_FALSE(*alive);
+  EXPECT_FALSE(IsWindow(buttonHandle));
+  EXPECT_TRUE(laterMessageHandled);
+  EXPECT_EQ(SendMessageA(buttonHandle, WM_USER, 0, 0), 0) << "a message to the freed window is dropped";
+}
+
+TEST_F(LifetimeTest, DeletingAControlFromItsOwnHandlerIsSafe) {
+  TForm* form = ShownForm();
+  auto* control = new TLogControl(form);
+  control->SetParent(form);
+  auto alive = control->AliveToken();
+  control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { delete control; };
+  hl::Click(form->Handle(), 5, 5);
+  Pump();
+  EXPECT_FALSE(*alive);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(LifetimeTest, AnEscapedExceptionIsShownInAMessageBoxAndTheProgramGoesOn) {
+  TForm* form = ShownForm();
+  auto* control = new TLogControl(form);
+  control->SetParent(form);
+  control->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {
+    throw EDatabaseError("Field 'Name' cannot be modified");
+  };
+  String shown;
+  String caption;
+  Application->QueueTestStep([&] {
+    auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm());
+    ASSERT_NE(box, nullptr);
+    shown = box->Message();
+    caption = box->Caption();
+    hl::SaveWindowPng(box->Handle(), OutputPath("forms_message_box.png"));
+    hl::KeyStroke(VK_RETURN);
+  });
+  hl::Click(control->Handle(), 5, 5);
+  Pump();
+  EXPECT_EQ(shown, "Field 'Name' cannot be modified.");
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(GetCapture(), nullptr) << "the press took the mouse; the error gave it back";
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  // Still working.
+  control->OnMouseDown = nullptr;
+  control->Log.clear();
+  hl::AdvanceTime(1000);
+  hl::Click(control->Handle(), 5, 5);
+  Pump();
+  EXPECT_NE(std::find(control->Log.begin(), control->Log.end(), "click"), control->Log.end());
+}
+
+TEST_F(LifetimeTest, OnExceptionReplacesTheMessageBoxAndAbortIsSilent) {
+  TForm* form = ShownForm();
+  std::vector<String> handled;
+  Application->OnException = [&](TObject*, Exception* e) { handled.push_back(e->Message()); };
+  form->OnClick = [](TObject*) { throw EConvertError("'x' is not a valid integer value"); };
+  hl::Click(form->Handle(), 5, 5);
+  Pump();
+  form->OnClick = [](TObject*) { Abort(); };
+  hl::AdvanceTime(1000);
+  hl::Click(form->Handle(), 5, 5);
+  Pump();
+  EXPECT_EQ(handled, (std::vector<String>{"'x' is not a valid integer value"}));
+}
+
+TEST_F(LifetimeTest, MessageBoxButtonsAndResults) {
+  Application->QueueTestStep([] {
+    auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Buttons().size(), 2u);
+    TRect no = box->ButtonRect(1);
+    hl::Click(box->Handle(), no.left + 5, no.top + 5);
+  });
+  EXPECT_EQ(Application->MessageBox("Delete the record?", "Confirm", MB_YESNO), IDNO);
+  Application->QueueTestStep([] { hl::KeyStroke(VK_ESCAPE); });
+  EXPECT_EQ(Application->MessageBox("Save?", "Confirm", MB_YESNOCANCEL), IDCANCEL);
+}
+
+// The application ---------------------------------------------------------------------------------
+
+class ApplicationTest : public ControlsTest {};
+
+TEST_F(ApplicationTest, RunEndsWhenTheMainFormCloses) {
+  TDescribedForm* form = nullptr;
+  Application->CreateForm(form);
+  bool shownDuringRun = false;
+  Application->QueueTestStep([&] {
+    shownDuringRun = form->Showing();
+    form->Close();
+  });
+  Application->Run();
+  EXPECT_TRUE(shownDuringRun);
+  EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(ApplicationTest, ExeNameIsThisProgram) {
+  String exe = Application->ExeName();
+  EXPECT_EQ(ExtractFileName(exe), "test_controls");
+  EXPECT_TRUE(FileExists(exe));
+}
+
+TEST_F(ApplicationTest, HintWindowMeasuresAndShowsWithoutTakingTheActivation) {
+  TForm* form = ShownForm();
+  std::unique_ptr<THintWindow> hint(Application->CreateHintWindow(nullptr));
+  EXPECT_EQ(hint->Color(), clInfoBk);
+  TRect r = hint->CalcHintRect(1280, "A long cell text", nullptr);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_GT(r.Width(), 40);
+  OffsetRect(&r, 300, 300);
+  hint->ActivateHint(r, "A long cell text");
+  Pump();
+  RECT wr;
+  GetWindowRect(hint->Handle(), &wr);
+  EXPECT_EQ(wr.left, 300);
+  EXPECT_TRUE(IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  hint->ReleaseHandle();
+  EXPECT_FALSE(hint->HandleAllocated());
+  EXPECT_FALSE(IsWindowVisible(hint->Handle()));
+}
+
+TEST_F(ApplicationTest, HoverShowsTheControlsHintAfterThePause) {
+  TForm* form = ShownForm();
+  auto* control = new TLogControl(form);
+  control->SetParent(form);
+  control->SetHint("Helpful");
+  control->SetShowHint(true);
+  hl::MoveMouseTo(control->Handle(), 5, 5);
+  Pump();
+  hl::AdvanceTime(Application->HintPause());
+  Pump();
+  THintWindow* hint = nullptr;
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* h = dynamic_cast<THintWindow*>(Application->Components(i))) hint = h;
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(hint->Caption(), "Helpful");
+  hl::MoveMouseTo(form->Handle(), 200, 150);
+  Pump();
+  EXPECT_FALSE(hint->HandleAllocated());
+}

@@ -1,0 +1,131 @@
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/graphics/Jpeg.h"
+#include "StdTestSupport.h"
+
+using namespace stdtest;
+
+static std::string GraphicsFile(const std::string& name) {
+  return std::string(VELMORA_TEST_DATA) + "/graphics/" + name;
+}
+
+class PanelTest : public StdControlsTest {};
+
+TEST_F(PanelTest, BevelsFrameTheClientAreaAndTheCaptionIsCentred) {
+  auto* panel = Make<TPanel>(10, 10, 200, 50);
+  panel->SetCaption("Status");
+  panel->SetBevelInner(bvLowered);
+  panel->SetBevelWidth(2);
+  auto* child = new TPanel(form_);
+  child->SetParent(panel);
+  child->SetAlign(alTop);
+  child->SetHeight(10);
+  Show();
+  EXPECT_EQ(Pixel(panel, 0, 0), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(panel, 199, 49), Rgb(clBtnShadow));
+  EXPECT_EQ(Pixel(panel, 2, 30), Rgb(clBtnShadow)) << "the lowered inner bevel";
+  EXPECT_EQ(child->BoundsRect(), (TRect{4, 4, 196, 14})) << "children align inside the bevels";
+  uint32_t darkest = 0xFFFFFF;
+  int darkLeft = 200, darkRight = 0;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 20; y < 45; ++y)
+      if (Pixel(panel, x, y) == 0) {
+        darkLeft = std::min(darkLeft, x);
+        darkRight = std::max(darkRight, x);
+        darkest = 0;
+      }
+  EXPECT_EQ(darkest, 0u) << "the caption is drawn";
+  EXPECT_NEAR((darkLeft + darkRight) / 2, 100, 3) << "centred";
+}
+
+TEST_F(PanelTest, ParentFontAndColourFlowDown) {
+  auto* panel = Make<TPanel>(10, 10, 200, 50);
+  panel->Font()->SetStyle(TFontStyles{fsBold});
+  auto* check = Make<TCheckBox>(5, 5, 100, 17, panel);
+  EXPECT_TRUE(check->Font()->Style().Contains(fsBold));
+  EXPECT_EQ(check->Color(), clBtnFace);
+  panel->SetColor(clTeal);
+  EXPECT_EQ(check->Color(), clTeal);
+  check->Font()->SetColor(clRed);
+  panel->Font()->SetColor(clBlue);
+  EXPECT_EQ(check->Font()->Color(), clRed) << "a font of its own stays";
+}
+
+class ImageTest : public StdControlsTest {};
+
+TEST_F(ImageTest, DrawsBitmapsAndJpegsCentredAndAutoSizes) {
+  auto* image = Make<TImage>(10, 10, 100, 80);
+  image->SetAutoSize(true);
+  image->Picture()->LoadFromFile(GraphicsFile("sample_core_24.bmp"));
+  EXPECT_EQ(image->Width(), 6);
+  EXPECT_EQ(image->Height(), 4);
+  Show();
+  EXPECT_EQ(hl::ClientPixel(form_->Handle(), 10, 10), 0xFF0000u) << "red top-left of the sample";
+
+  auto* jpeg = Make<TImage>(150, 10, 120, 120);
+  jpeg->SetCenter(true);
+  jpeg->Picture()->LoadFromFile(GraphicsFile("sample_quadrants.jpg"));
+  Pump();
+  const TRect dest = jpeg->DestRect();
+  EXPECT_EQ(dest.left, (120 - jpeg->Picture()->Width()) / 2);
+  EXPECT_NE(hl::ClientPixel(form_->Handle(), 150 + dest.left + 2, 10 + dest.top + 2),
+            hl::ClientPixel(form_->Handle(), 150 + 1, 10 + 1));
+  jpeg->SetStretch(true);
+  EXPECT_EQ(jpeg->DestRect(), (TRect{0, 0, 120, 120}));
+}
+
+TEST(ImageHolderTest, WorksWithoutAParent) {
+  TImage image(nullptr);
+  image.Picture()->LoadFromFile(GraphicsFile("sample_gray.jpg"));
+  EXPECT_GT(image.Picture()->Width(), 0);
+  image.Picture()->SetGraphic(nullptr);
+  EXPECT_EQ(image.Picture()->Graphic(), nullptr);
+}
+
+class StatusBarTest : public StdControlsTest {};
+
+TEST_F(StatusBarTest, SitsAtTheBottomWithPanelsOrSimpleText) {
+  auto* bar = new TStatusBar(form_);
+  bar->SetParent(form_);
+  bar->Panels()->Add()->SetText("Row 1");
+  bar->Panels()->Items(0)->SetWidth(80);
+  bar->Panels()->Add()->SetText("Col 2");
+  Show();
+  EXPECT_EQ(bar->Align(), alBottom);
+  EXPECT_EQ(bar->Top() + bar->Height(), form_->ClientHeight());
+  EXPECT_EQ(bar->PanelRect(1).left, 80);
+  EXPECT_EQ(bar->PanelRect(1).right, bar->ClientWidth() - 2);
+  EXPECT_EQ(Pixel(bar, 0, 2), Rgb(clBtnShadow)) << "panels are lowered";
+  const TRect grip = bar->GripRect();
+  uint32_t darkest = 0xFFFFFF;
+  for (int x = grip.left; x < grip.right; ++x)
+    for (int y = grip.top; y < grip.bottom; ++y) darkest = std::min(darkest, Pixel(bar, x, y));
+  EXPECT_EQ(darkest, Rgb(clBtnShadow)) << "the size grip's lines";
+  bar->SetSimplePanel(true);
+  bar->SetSimpleText("Simple");
+  EXPECT_EQ(bar->SimpleText(), "Simple");
+}
+
+class ScrollBoxTest : public StdControlsTest {};
+
+TEST_F(ScrollBoxTest, ScrollsChildrenThatDoNotFit) {
+  auto* box = Make<TScrollBox>(10, 10, 150, 100);
+  auto* big = Make<TPanel>(0, 0, 400, 300, box);
+  auto* mark = Make<TPanel>(350, 250, 20, 20, box);
+  Show();
+  EXPECT_EQ(box->ContentSize().cx, 400);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  ASSERT_TRUE(GetScrollInfo(box->Handle(), SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 299);
+  SendMessageA(box->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(box->ScrollPos().y, box->ClientHeight());
+  EXPECT_EQ(big->Top(), -box->ClientHeight());
+  box->ScrollInView(mark);
+  EXPECT_GE(mark->Left(), 0);
+  EXPECT_LE(mark->Left() + mark->Width(), box->ClientWidth());
+  EXPECT_LE(mark->Top() + mark->Height(), box->ClientHeight());
+  SendMessageA(box->Handle(), WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(big->Left(), 0);
+}

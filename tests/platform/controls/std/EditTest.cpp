@@ -1,0 +1,173 @@
+#include "platform/controls/Clipbrd.h"
+#include "platform/controls/StdCtrls.h"
+#include "StdTestSupport.h"
+
+using namespace stdtest;
+
+// An edit and a memo on a shown form; the memo has the focus.
+class MemoTest : public StdControlsTest {
+ protected:
+  void SetUp() override {
+    StdControlsTest::SetUp();
+    edit_ = Make<TEdit>(10, 10, 150, 21);
+    memo_ = Make<TMemo>(10, 40, 200, 120);
+    memo_->SetScrollBars(ssVertical);
+    memo_->OnChange = [this](TObject*) { ++changes_; };
+    Show();
+    memo_->SetFocus();
+    Pump();
+  }
+  TEdit* edit_ = nullptr;
+  TMemo* memo_ = nullptr;
+  int changes_ = 0;
+};
+
+TEST_F(MemoTest, TypingInsertsTextAndFiresOnChange) {
+  Type("Hello");
+  Key(VK_RETURN);
+  Type("world");
+  EXPECT_EQ(memo_->Text(), "Hello\r\nworld");
+  EXPECT_EQ(memo_->Lines()->Count(), 2);
+  EXPECT_EQ(memo_->Lines()->Strings(1), "world");
+  EXPECT_EQ(changes_, 11);
+  EXPECT_TRUE(memo_->Modified());
+}
+
+TEST_F(MemoTest, ShiftArrowsSelectAndBackspaceDeletesTheSelection) {
+  memo_->SetText("abcdef");
+  Key(VK_END);
+  Key(VK_LEFT, {VK_SHIFT});
+  Key(VK_LEFT, {VK_SHIFT});
+  EXPECT_EQ(memo_->SelText(), "ef");
+  Key(VK_BACK);
+  EXPECT_EQ(memo_->Text(), "abcd");
+  Key(VK_HOME);
+  Key(VK_RIGHT, {VK_SHIFT, VK_CONTROL});
+  EXPECT_EQ(memo_->SelLength(), 4);
+}
+
+TEST_F(MemoTest, SetSelSelectsAllOrPlacesTheCaret) {
+  memo_->SetText("one\r\ntwo");
+  SendMessageA(memo_->Handle(), EM_SETSEL, 0, -1);
+  EXPECT_EQ(memo_->SelStart(), 0);
+  EXPECT_EQ(memo_->SelLength(), 8);
+  DWORD start = 99, end = 99;
+  SendMessageA(memo_->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 8u);
+  SendMessageA(memo_->Handle(), EM_SETSEL, 8, 8);
+  EXPECT_EQ(memo_->SelStart(), 8);
+  EXPECT_EQ(memo_->SelLength(), 0);
+  Type("!");
+  EXPECT_EQ(memo_->Text(), "one\r\ntwo!");
+}
+
+TEST_F(MemoTest, ScrollCaretBringsTheLastLineIntoView) {
+  String text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+  memo_->SetText(text);
+  EXPECT_EQ(memo_->TopRow(), 0);
+  SendMessageA(memo_->Handle(), EM_SETSEL, static_cast<WPARAM>(text.size()), static_cast<LPARAM>(text.size()));
+  EXPECT_EQ(memo_->TopRow(), 0);
+  SendMessageA(memo_->Handle(), EM_SCROLLCARET, 0, 0);
+  Pump();
+  const TRect caret = memo_->CaretRect();
+  EXPECT_GT(memo_->TopRow(), 150);
+  EXPECT_GE(caret.top, 0);
+  EXPECT_LE(caret.bottom, memo_->ClientHeight());
+  SCROLLINFO si;
+  si.fMask = SIF_POS;
+  GetScrollInfo(memo_->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nPos, memo_->TopRow());
+}
+
+TEST_F(MemoTest, CutCopyPasteGoThroughTheClipboard) {
+  memo_->SetText("copy me");
+  SendMessageA(memo_->Handle(), EM_SETSEL, 0, 4);
+  Key('C', {VK_CONTROL});
+  EXPECT_EQ(Clipboard()->AsText(), "copy");
+  SendMessageA(memo_->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(memo_->Text(), " me");
+  SendMessageA(memo_->Handle(), EM_SETSEL, 3, 3);
+  Key('V', {VK_CONTROL});
+  EXPECT_EQ(memo_->Text(), " mecopy");
+  Clipboard()->SetAsText("a\nb");
+  SendMessageA(memo_->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(memo_->Text(), " mecopya\r\nb");
+}
+
+TEST_F(MemoTest, WordWrapBreaksAtSpacesWithinTheWidth) {
+  memo_->SetText("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu");
+  EXPECT_GT(memo_->TextLayout().RowCount(), 1);
+  for (Integer i = 0; i < memo_->TextLayout().RowCount(); ++i) {
+    const auto row = memo_->TextLayout().Row(i);
+    if (row.Start > 0) EXPECT_EQ(memo_->Text()[static_cast<size_t>(row.Start - 1)], ' ');
+  }
+  memo_->SetWordWrap(false);
+  EXPECT_EQ(memo_->TextLayout().RowCount(), 1);
+}
+
+TEST_F(MemoTest, MouseClickPlacesTheCaretAndDragSelects) {
+  memo_->SetText("first line\r\nsecond line");
+  const int lineHeight = memo_->TextLayout().LineHeight();
+  ClickAt(memo_, 3, lineHeight + lineHeight / 2);
+  EXPECT_EQ(memo_->SelStart(), 12);
+  const TPoint from = memo_->ClientToScreen(Point(3, 3));
+  const TPoint to = memo_->ClientToScreen(Point(memo_->ClientWidth() - 5, 3));
+  hl::MoveMouse(from.x, from.y);
+  hl::PressMouse(hl::mbLeftButton, from.x, from.y);
+  hl::MoveMouse(to.x, to.y);
+  hl::ReleaseMouse(hl::mbLeftButton, to.x, to.y);
+  Pump();
+  EXPECT_EQ(memo_->SelText(), "first line");
+}
+
+TEST_F(MemoTest, BadTextIsShownWithoutHarm) {
+  String bad = "tab\there \x01\x7F bytes \xC3\x28 \xE2\x82 end";
+  bad += String(20000, 'x');
+  memo_->SetText(bad);
+  Pump();
+  memo_->Invalidate();
+  Pump();
+  SendMessageA(memo_->Handle(), EM_SETSEL, 0, -1);
+  EXPECT_EQ(memo_->SelText(), bad);
+  Key(VK_END, {VK_CONTROL});
+  Key(VK_LEFT);
+  EXPECT_EQ(memo_->SelStart(), static_cast<Integer>(bad.size()) - 1);
+}
+
+TEST_F(MemoTest, AHundredThousandCharactersEditAndScroll) {
+  String text;
+  while (text.size() < 100000) text += "The quick brown fox jumps over the lazy dog. ";
+  memo_->SetText(text);
+  Pump();
+  for (int i = 0; i < 20; ++i) Type("z");
+  Key(VK_END, {VK_CONTROL});
+  Type("end");
+  EXPECT_EQ(memo_->Text().size(), text.size() + 23);
+  EXPECT_GT(memo_->TopRow(), 100);
+}
+
+TEST_F(MemoTest, EditKeepsOneLineAndSelectsAllOnTab) {
+  edit_->SetText("abc");
+  edit_->SetFocus();
+  Pump();
+  EXPECT_EQ(edit_->SelLength(), 3);
+  Key(VK_END);
+  Clipboard()->SetAsText("x\r\ny");
+  Key('V', {VK_CONTROL});
+  EXPECT_EQ(edit_->Text(), "abcx");
+  Key(VK_HOME, {VK_SHIFT});
+  EXPECT_EQ(edit_->SelText(), "abcx");
+}
+
+TEST_F(MemoTest, ReadOnlyRefusesEditsButCopies) {
+  memo_->SetText("fixed");
+  memo_->SetReadOnly(true);
+  Type("zz");
+  Key(VK_DELETE);
+  EXPECT_EQ(memo_->Text(), "fixed");
+  SendMessageA(memo_->Handle(), EM_SETSEL, 0, 2);
+  SendMessageA(memo_->Handle(), WM_COPY, 0, 0);
+  EXPECT_EQ(Clipboard()->AsText(), "fi");
+}

@@ -1,0 +1,199 @@
+#include "platform/controls/CheckLst.h"
+#include "platform/controls/ColorCombo.h"
+#include "platform/controls/StdCtrls.h"
+#include "StdTestSupport.h"
+
+using namespace stdtest;
+
+// A check list box drawn by its owner, as the column chooser draws it.
+class CheckListBoxTest : public StdControlsTest {
+ protected:
+  void SetUp() override {
+    StdControlsTest::SetUp();
+    list_ = Make<TCheckListBox>(10, 10, 200, 120);
+    list_->SetColor(clBtnFace);
+    list_->SetStyle(lbOwnerDrawFixed);
+    list_->SetItemHeight(17);
+    list_->Font()->SetColor(clGreen);
+    for (const char* name : {"Species No", "Category", "Common_Name"}) list_->Items()->Add(name);
+    list_->SetChecked(1, true);
+    list_->OnDrawItem = [this](TWinControl*, Integer index, TRect rect, TOwnerDrawState state) {
+      TCanvas* canvas = list_->Canvas();
+      draws_.push_back({index, rect, state, canvas->Brush()->Color(), canvas->Font()->Color()});
+      canvas->FillRect(rect);
+      canvas->TextOut(rect.left + 4, rect.top + 1, list_->Items()->Strings(index));
+    };
+    Show();
+    list_->SetFocus();
+    Pump();
+  }
+  struct Draw {
+    Integer index;
+    TRect rect;
+    TOwnerDrawState state;
+    TColor brush, font;
+  };
+  const Draw* LastDrawOf(Integer index) const {
+    for (auto it = draws_.rbegin(); it != draws_.rend(); ++it)
+      if (it->index == index) return &*it;
+    return nullptr;
+  }
+  TCheckListBox* list_ = nullptr;
+  std::vector<Draw> draws_;
+};
+
+TEST_F(CheckListBoxTest, StripIsTheSystemCheckBoxWidthPlusTwo) {
+  HBITMAP bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES));
+  BITMAP info;
+  ASSERT_TRUE(GetObjectA(bitmap, sizeof(info), &info));
+  DeleteObject(bitmap);
+  EXPECT_EQ(TCheckListBox::CheckStripWidth(), info.bmWidth / 4 + 2);
+}
+
+TEST_F(CheckListBoxTest, OwnerDrawGetsTheRectRightOfTheStripAndPreparedColours) {
+  list_->SetItemIndex(0);
+  draws_.clear();
+  list_->Invalidate();
+  Pump();
+  const Draw* selected = LastDrawOf(0);
+  const Draw* plain = LastDrawOf(2);
+  ASSERT_TRUE(selected && plain);
+  EXPECT_EQ(plain->rect, (TRect{TCheckListBox::CheckStripWidth(), 34, list_->ClientWidth(), 51}));
+  EXPECT_EQ(plain->brush, clBtnFace);
+  EXPECT_EQ(plain->font, clGreen);
+  EXPECT_FALSE(plain->state.Contains(odSelected));
+  EXPECT_EQ(selected->brush, clHighlight);
+  EXPECT_EQ(selected->font, clHighlightText);
+  EXPECT_TRUE(selected->state.Contains(odSelected));
+  EXPECT_TRUE(selected->state.Contains(odFocused));
+  // The focus rectangle is drawn after the event: dotted, so every other pixel of the edge changed.
+  EXPECT_TRUE(Pixel(list_, selected->rect.left, selected->rect.top) != Rgb(clHighlight) ||
+              Pixel(list_, selected->rect.left + 1, selected->rect.top) != Rgb(clHighlight));
+  // The check box of item 1 shows its mark; the box sits in the strip.
+  const int strip = TCheckListBox::CheckStripWidth();
+  uint32_t darkest = 0xFFFFFF;
+  for (int y = 17; y < 34; ++y)
+    for (int x = 0; x < strip; ++x) darkest = std::min(darkest, Pixel(list_, x, y));
+  EXPECT_EQ(darkest, Rgb(clWindowText));
+}
+
+TEST_F(CheckListBoxTest, StripClickTogglesAndTextClickOnlySelects) {
+  ClickAt(list_, 6, 17 * 2 + 8);
+  EXPECT_TRUE(list_->Checked(2));
+  EXPECT_EQ(list_->ItemIndex(), 2);
+  ClickAt(list_, 100, 8);
+  EXPECT_FALSE(list_->Checked(0));
+  EXPECT_EQ(list_->ItemIndex(), 0);
+  Key(VK_SPACE);
+  EXPECT_TRUE(list_->Checked(0)) << "Space toggles the selected item";
+  Key(VK_DOWN);
+  Key(VK_SPACE);
+  EXPECT_FALSE(list_->Checked(1));
+}
+
+TEST_F(CheckListBoxTest, EscapeReachesOnKeyPress) {
+  char seen = 0;
+  list_->OnKeyPress = [&](TObject*, char& key) { seen = key; };
+  Key(VK_ESCAPE);
+  EXPECT_EQ(seen, 27);
+}
+
+// A plain list box and a combo box.
+class ListBoxTest : public StdControlsTest {
+ protected:
+  void SetUp() override {
+    StdControlsTest::SetUp();
+    list_ = Make<TListBox>(10, 10, 150, 60);
+    for (int i = 0; i < 20; ++i) list_->Items()->Add("Item " + std::to_string(i));
+    list_->OnClick = [this](TObject*) { ++clicks_; };
+    combo_ = Make<TComboBox>(200, 10, 150, 21);
+    combo_->SetStyle(csDropDownList);
+    for (const char* s : {"Bitmap files (*.BMP)", "Jpeg files (*.JPG)", "All files (*.*)"}) combo_->Items()->Add(s);
+    combo_->SetItemIndex(0);
+    combo_->OnChange = [this](TObject*) { ++changes_; };
+    Show();
+  }
+  TListBox* list_ = nullptr;
+  TComboBox* combo_ = nullptr;
+  int clicks_ = 0;
+  int changes_ = 0;
+};
+
+TEST_F(ListBoxTest, KeysAndClicksSelectAndScroll) {
+  ClickAt(list_, 20, 5);
+  EXPECT_EQ(list_->ItemIndex(), 0);
+  EXPECT_EQ(clicks_, 1);
+  Key(VK_END);
+  EXPECT_EQ(list_->ItemIndex(), 19);
+  EXPECT_GT(list_->TopIndex(), 10);
+  Key(VK_HOME);
+  EXPECT_EQ(list_->TopIndex(), 0);
+  EXPECT_EQ(clicks_, 3);
+  Type("I");
+  EXPECT_EQ(list_->ItemIndex(), 1) << "a letter goes to the next item that begins with it";
+}
+
+TEST_F(ListBoxTest, ComboOpensWithF4AndAltDownAndPicksWithTheMouse) {
+  combo_->SetFocus();
+  Pump();
+  Key(VK_F4);
+  ASSERT_TRUE(combo_->DroppedDown());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(combo_->DroppedDown());
+  EXPECT_EQ(changes_, 0);
+  Key(VK_DOWN, {VK_MENU});
+  ASSERT_TRUE(combo_->DroppedDown());
+  TComboListWindow* list = combo_->ListWindow();
+  hl::SaveWindowPng(list->Handle(), OutputPath("std_combo_list.png"));
+  const int itemHeight = combo_->ItemHeight();
+  const TPoint p = list->ClientToScreen(Point(20, itemHeight * 2 + itemHeight / 2));
+  hl::MoveMouse(p.x, p.y);
+  hl::PressMouse(hl::mbLeftButton, p.x, p.y);
+  hl::ReleaseMouse(hl::mbLeftButton, p.x, p.y);
+  Pump();
+  EXPECT_FALSE(combo_->DroppedDown());
+  EXPECT_EQ(combo_->ItemIndex(), 2);
+  EXPECT_EQ(combo_->Text(), "All files (*.*)");
+  EXPECT_EQ(changes_, 1);
+  EXPECT_TRUE(combo_->Focused()) << "the focus stays with the box";
+  Key(VK_UP);
+  EXPECT_EQ(combo_->ItemIndex(), 1) << "a closed box steps through its items";
+  EXPECT_EQ(changes_, 2);
+}
+
+TEST_F(ListBoxTest, ComboClickOpensAndEnterTakesTheHighlightedItem) {
+  ClickAt(combo_, 140, 10);
+  ASSERT_TRUE(combo_->DroppedDown());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(combo_->DroppedDown());
+  EXPECT_EQ(combo_->ItemIndex(), 1);
+}
+
+// The demo's colour pickers.
+class ColorComboTest : public StdControlsTest {};
+
+TEST_F(ColorComboTest, ChoosingAnotherColourFiresOnChange) {
+  auto* picker = Make<TColorComboBox>(10, 10, 145, 20);
+  int changes = 0;
+  picker->OnChange = [&](TObject*) { ++changes; };
+  picker->SetColorValue(clNavy);
+  EXPECT_EQ(picker->ColorValue(), clNavy);
+  EXPECT_EQ(picker->Text(), "Navy");
+  EXPECT_EQ(changes, 0) << "setting by program fires nothing";
+  Show();
+  picker->SetFocus();
+  Pump();
+  EXPECT_EQ(Pixel(picker, 10, picker->ClientHeight() / 2), Rgb(clNavy)) << "the swatch";
+  Key(VK_F4);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(picker->ColorValue(), clPurple);
+  EXPECT_EQ(changes, 1);
+  Key(VK_F4);
+  Key(VK_RETURN);
+  EXPECT_EQ(changes, 1) << "the same colour again is no change";
+  picker->SetColorValue(clWindow);
+  EXPECT_EQ(picker->ColorValue(), clWindow);
+  EXPECT_EQ(picker->Text(), "clWindow");
+}
