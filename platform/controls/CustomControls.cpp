@@ -68,24 +68,7 @@ void RegisterControlTypes() {
                                     {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"}, {crNo, "crNo"},
                                     {crAppStart, "crAppStart"}, {crHelp, "crHelp"},
                                     {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"}});
-  Int64 probe = 0;
-  if (!IdentToInt("TColor", "clBlack", probe)) {
-    // Colour names for form descriptions, unless the graphics layer registered them.
-    RegisterIntegerConsts(
-        "TColor",
-        [](const String& ident, Int64& value) {
-          TColor color;
-          if (!IdentToColor(ident, color)) return false;
-          value = color;
-          return true;
-        },
-        [](Int64 value, String& ident) {
-          String name = ColorToString(static_cast<TColor>(value));
-          if (name.empty() || name[0] == '$') return false;
-          ident = name;
-          return true;
-        });
-  }
+  RegisterGraphicsIdents();
 }
 
 // TControlCanvas ---------------------------------------------------------------------------------

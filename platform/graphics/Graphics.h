@@ -82,6 +82,8 @@ COLORREF ColorToRGB(TColor color);
 String ColorToString(TColor color);
 TColor StringToColor(const String& text);
 bool IdentToColor(const String& ident, TColor& color);
+// Colour and charset names for form descriptions ("clNavy", "DEFAULT_CHARSET"); safe to call often.
+void RegisterGraphicsIdents();
 
 // Fonts, pens and brushes -----------------------------------------------------------------------
 
@@ -107,6 +109,7 @@ class TFont : public TGraphicsObject {
   ~TFont() override;
   String ClassName() const override { return "TFont"; }
   void Assign(TPersistent* Source) override;
+  static void DeclareProperties(TPublished<TFont, TGraphicsObject>& P);
 
   const String& Name() const { return FName; }
   void SetName(const String& value);
@@ -369,6 +372,11 @@ class TBitmap : public TGraphic {
   ~TBitmap() override;
   String ClassName() const override { return "TBitmap"; }
   void Assign(TPersistent* Source) override;
+  // A form description stores a bitmap as its file data ("Data = {...}").
+  static void DeclareProperties(TPublished<TBitmap, TGraphic>& P);
+  void ReadData(TStream* stream);
+  void WriteData(TStream* stream) const;
+  bool HasData() const { return !Empty(); }
 
   Integer Width() const override { return FWidth; }
   Integer Height() const override { return FHeight; }
