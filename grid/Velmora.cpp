@@ -1,16 +1,13 @@
 #include "grid/Velmora.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
-#include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
-#if __has_include("platform/dbcontrols/DBCtrls.h")
 #include "platform/dbcontrols/DBCtrls.h"
-#define VELMORA_HAS_DBMEMO 1
-#endif
 #include "platform/graphics/Jpeg.h"
 
 Integer CheckBoxWidth = 0;
@@ -55,30 +52,31 @@ TFocusMark FocusMarkFor(bool AlwaysShowSelection, TGridDrawState State) {
 
 namespace {
 
-// Releases a counted lock on every path out of a scope, or earlier through Release.
-template <class Unlock>
-class TLockRelease {
+// Runs a release step (a lock, a suspension, a region) once, on every path out of a scope, or
+// earlier through Release.
+template <class Step>
+class TOnScopeExit {
  public:
-  explicit TLockRelease(Unlock unlock) : unlock_(std::move(unlock)) {}
-  ~TLockRelease() { Release(); }
+  explicit TOnScopeExit(Step step) : step_(std::move(step)) {}
+  ~TOnScopeExit() { Release(); }
   void Release() {
-    if (held_) {
-      held_ = false;
-      unlock_();
+    if (pending_) {
+      pending_ = false;
+      step_();
     }
   }
 
  private:
-  Unlock unlock_;
-  bool held_ = true;
+  Step step_;
+  bool pending_ = true;
 };
 
 // The captions of the built-in menu, in their fixed positions; "-" is a separator.
-struct TMenuEntrySpec {
+struct TMenuEntryDef {
   const char* Caption;
   void (TVelmora::*Click)(TObject*);
 };
-const TMenuEntrySpec kMenuEntries[24] = {
+const TMenuEntryDef kMenuEntries[24] = {
     {"Auto Size", &TVelmora::AutoSizeClick},
     {"Auto Width", &TVelmora::AutoWidthClick},
     {"-", nullptr},
@@ -177,11 +175,11 @@ TVelmora::TVelmora(TComponent* AOwner) : TDBGrid(AOwner) {
 }
 
 void TVelmora::AddMenuEntries() {
-  for (const TMenuEntrySpec& spec : kMenuEntries) {
+  for (const TMenuEntryDef& entry : kMenuEntries) {
     auto* item = new TMenuItem(this);
-    item->SetCaption(spec.Caption);
+    item->SetCaption(entry.Caption);
     item->SetChecked(false);
-    if (spec.Click) item->OnClick = TNotifyEvent(this, spec.Click);
+    if (entry.Click) item->OnClick = TNotifyEvent(this, entry.Click);
     FPopupMenu->Items()->Add(item);
   }
 }
@@ -196,9 +194,7 @@ TVelmora::~TVelmora() {
     FPopupMenu = nullptr;
   }
   FLockedFont.reset();
-#ifdef VELMORA_HAS_DBMEMO
   delete FMemoEditor;
-#endif
   FMemoEditor = nullptr;
   BackgroundBitmap.reset();
   FBackgroundPicture.reset();
@@ -381,7 +377,7 @@ void TVelmora::SetGridAutoSize(bool Value) {
   if (Value) {
     if (dataSet) {
       dataSet->DisableControls();
-      TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+      TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
       Columns()->RestoreDefaults();
       for (Integer i = 0; i < Columns()->Count(); ++i) {
         TColumn* column = Columns()->Items(i);
@@ -405,7 +401,7 @@ void TVelmora::SetGridAutoSize(bool Value) {
     Invalidate();
   } else if (dataSet) {
     dataSet->DisableControls();
-    TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+    TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
     TDataSource* source = DataSource();
     SetDataSource(nullptr);
     SetDataSource(source);
@@ -421,7 +417,7 @@ void TVelmora::SetGridAutoWidth(bool Value) {
   if (Value) {
     if (dataSet) {
       dataSet->DisableControls();
-      TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+      TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
       Columns()->RestoreDefaults();
       const Integer scrollable = ColCount() - FixedCols();
       if (scrollable > 0) {
@@ -439,7 +435,7 @@ void TVelmora::SetGridAutoWidth(bool Value) {
     Invalidate();
   } else if (dataSet) {
     dataSet->DisableControls();
-    TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+    TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
     if (!FGridAutoSize) {
       SetGridAutoSize(true);
       SetGridAutoSize(false);
@@ -455,7 +451,7 @@ void TVelmora::SetFullSizeMemo(bool Value) {
   if (!FDataLink->Active() || !FDataLink->DataSet()) return;
   TDataSet* dataSet = FDataLink->DataSet();
   dataSet->DisableControls();
-  TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+  TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
   if (Value) FDisplayMemo = true;
   if (!FGridAutoSize) {
     SetGridAutoSize(true);
@@ -555,7 +551,7 @@ bool TVelmora::IsEditable() const {
 void TVelmora::SetInplaceEditing(bool on) {
   if (TCustomGrid::Options().Contains(goEditing) == on) return;
   BeginUpdate();
-  TLockRelease release([this] { EndUpdate(); });
+  TOnScopeExit release([this] { EndUpdate(); });
   TGridOptions options = TCustomGrid::Options();
   if (on) options += goEditing;
   else options -= goEditing;
@@ -594,19 +590,88 @@ void TVelmora::Paint() {
 }
 
 void TVelmora::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  // Data cells of locked columns come as fixed cells; they paint as data cells.
   if (AState.Contains(gdFixed) && Ctl3D() && ARow >= TitleOffset() && ACol >= IndicatorOffset()) {
     TDBGrid::DrawCell(ACol, ARow, ARect, AState - gdFixed);
   } else {
     TDBGrid::DrawCell(ACol, ARow, ARect, AState);
   }
+
+  TCanvas* canvas = Canvas();
+  const Integer l = ARect.left, t = ARect.top, r = ARect.right, b = ARect.bottom;
+  const bool titles = Options().Contains(dgTitles);
+  const bool indicator = Options().Contains(dgIndicator);
+  auto fixedCellEdge = [&] {
+    canvas->Pen()->SetColor(FixedColor());
+    canvas->Polyline({Point(l + 1, b - 1), Point(r - 1, b - 1), Point(r - 1, t)});
+    canvas->Pen()->SetColor(clBtnShadow);
+    canvas->Polyline({Point(l - 1, b), Point(r, b), Point(r, t - 1)});
+  };
+  auto gridLineOverpaint = [&] {
+    canvas->Pen()->SetColor(FixedColor());
+    canvas->Polyline({Point(l, b), Point(r, b), Point(r, t - 1)});
+  };
+
+  if (FCells3D && Options().Contains(dgColLines) && Options().Contains(dgRowLines)) {
+    if (Color() == clWhite || Color() == clWindow) SetColor(FixedColor());
+    DrawCornerTriangle(ACol, ARow, ARect);
+    DrawMultiLineTitle(ACol, ARow, ARect);
+    canvas->Pen()->SetColor(clHighlightText);
+    canvas->Polyline({Point(l, b - 1), Point(l, t), Point(r, t)});
+    return;
+  }
+  if (Color() == clBtnFace || Color() == clSilver) SetColor(clWindow);
+  DrawCornerTriangle(ACol, ARow, ARect);
+  if (ARow == 0) {
+    if (titles) {
+      DrawMultiLineTitle(ACol, ARow, ARect);
+      fixedCellEdge();
+    } else {
+      gridLineOverpaint();
+    }
+    if (indicator && ACol == 0) fixedCellEdge();
+  } else if (ACol == 0 && indicator) {
+    fixedCellEdge();
+  } else {
+    gridLineOverpaint();
+  }
+}
+
+void TVelmora::DrawCornerTriangle(Integer ACol, Integer ARow, const TRect& ARect) {
+  if (!FTitleCheck || ACol != 0 || ARow != 0 || !Options().Contains(dgIndicator) || !Options().Contains(dgTitles))
+    return;
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(clBlack);
+  const Integer dx = (ARect.right - ARect.left - 7) / 2;
+  const Integer dy = (ARect.bottom - ARect.top - 7) / 2;
+  canvas->Polygon({Point(ARect.left + dx, ARect.top + dy), Point(ARect.left + dx + 7, ARect.top + dy),
+                   Point(ARect.left + dx + 3, ARect.bottom - dy)});
+}
+
+void TVelmora::DrawMultiLineTitle(Integer ACol, Integer ARow, const TRect& ARect) {
+  const Integer index = ACol - IndicatorOffset();
+  if (ARow != 0 || !Options().Contains(dgTitles) || !FMultiLineTitles || index < 0 || index >= Columns()->Count())
+    return;
+  TColumnTitle* title = Columns()->Items(index)->Title();
+  const String caption = title->Caption();
+  if (caption.empty()) return;
+  TCanvas* canvas = Canvas();
+  canvas->SetFont(title->Font());
+  canvas->Brush()->SetColor(title->Color());
+  TRect textRect = Rect(ARect.left + 2, ARect.top + 2, ARect.right, ARect.bottom);
+  canvas->FillRect(textRect);
+  UINT flags = DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK;
+  if (title->Alignment() == taRightJustify) flags |= DT_RIGHT;
+  else if (title->Alignment() == taCenter) flags |= DT_CENTER;
+  DrawTextA(canvas->Handle(), caption.c_str(), static_cast<int>(caption.size()), &textRect, flags);
 }
 
 void TVelmora::DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State) {
   BeginUpdate();
-  TLockRelease updateLock([this] { EndUpdate(); });
+  TOnScopeExit updateLock([this] { EndUpdate(); });
   TCanvas* canvas = Canvas();
   canvas->Lock();
-  TLockRelease canvasLock([canvas] { canvas->Unlock(); });
+  TOnScopeExit canvasLock([canvas] { canvas->Unlock(); });
 
   const bool selected = State.Contains(gdSelected);
   const bool focused = State.Contains(gdFocused);
@@ -751,9 +816,6 @@ void TVelmora::DrawMemoCell(const TRect& Rect, TMemoField* Field, TGridDrawState
 }
 
 void TVelmora::PrepareMemoEditor(const TRect& Rect) {
-#ifndef VELMORA_HAS_DBMEMO
-  (void)Rect;
-#else
   if (!FMemoEditor) FMemoEditor = new TDBMemo(this);
   TDBMemo* editor = FMemoEditor;
   editor->SetVisible(false);
@@ -779,7 +841,6 @@ void TVelmora::PrepareMemoEditor(const TRect& Rect) {
     editor->SetScrollBars(ssBoth);
   }
   SetFocus();
-#endif
 }
 
 void TVelmora::DrawBooleanCell(const TRect& Rect, TBooleanField* Field) {
@@ -797,7 +858,7 @@ void TVelmora::DrawBooleanCell(const TRect& Rect, TBooleanField* Field) {
     hadClip = GetClipRgn(canvas->Handle(), savedClip) == 1;
   }
   // The saved region goes on every path out, so a failing call leaks nothing.
-  TLockRelease freeSaved([&savedClip] {
+  TOnScopeExit freeSaved([&savedClip] {
     if (savedClip) DeleteObject(savedClip);
   });
   TRect glyph;
@@ -841,11 +902,9 @@ void TVelmora::DrawFocusMark(const TRect& Rect, TGridDrawState State) {
 }
 
 void TVelmora::HideMemoEditor() {
-#ifdef VELMORA_HAS_DBMEMO
   FMemoEditor->SetVisible(false);
   FMemoEditor->SetDataSource(nullptr);
   FMemoEditor->SetDataField("");
-#endif
 }
 
 void TVelmora::MemoEditorKeyDown(TObject*, Word& Key, TShiftState) {
@@ -855,11 +914,7 @@ void TVelmora::MemoEditorKeyDown(TObject*, Word& Key, TShiftState) {
 }
 
 void TVelmora::MemoEditorExit(TObject*) {
-#ifdef VELMORA_HAS_DBMEMO
   if (!FMemoEditor || !FMemoEditor->Visible()) return;
-#else
-  if (!FMemoEditor) return;
-#endif
   HideMemoEditor();
   SetFocus();
 }
@@ -888,7 +943,7 @@ void TVelmora::ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool)) {
   TDataSet* dataSet = FDataLink->DataSet();
   if (dataSet) dataSet->DisableControls();
   {
-    TLockRelease resume([dataSet] {
+    TOnScopeExit resume([dataSet] {
       if (dataSet) dataSet->EnableControls();
     });
     (this->*Writer)(value);
@@ -929,7 +984,7 @@ void TVelmora::SelectAllClick(TObject*) {
   if (!Options().Contains(dgMultiSelect)) SetOptions(Options() + dgMultiSelect);
   if (TDataSet* dataSet = FDataLink->DataSet()) {
     dataSet->DisableControls();
-    TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+    TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
     dataSet->First();
     while (!dataSet->Eof()) {
       SelectedRows()->SetCurrentRowSelected(true);
@@ -958,7 +1013,7 @@ void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
   TDataSet* dataSet = FDataLink->DataSet();
   if (!dataSet) throw EInvalidOperation("The grid has no dataset to export");
   dataSet->DisableControls();
-  TLockRelease resume([dataSet] { dataSet->EnableControls(); });
+  TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
   dataSet->First();
   String text;
   const Integer columns = Options().Contains(dgIndicator) ? ColCount() - 1 : ColCount();

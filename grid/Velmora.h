@@ -191,6 +191,8 @@ class TVelmora : public TDBGrid {
   void SetInplaceEditing(bool on);
 
  private:
+  void DrawCornerTriangle(Integer ACol, Integer ARow, const TRect& ARect);
+  void DrawMultiLineTitle(Integer ACol, Integer ARow, const TRect& ARect);
   void DrawTextCell(const TRect& Rect, TField* Field);
   void DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawState State);
   void DrawMemoCell(const TRect& Rect, TMemoField* Field, TGridDrawState State);

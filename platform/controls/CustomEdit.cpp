@@ -236,6 +236,8 @@ void TCustomEdit::ScrollCaret() {
     // Jump by a quarter of the width, so typing at an edge does not scroll on every key.
     if (x < FScrollX) FScrollX = std::max(0, x - width / 4);
     else if (x >= FScrollX + width - 1) FScrollX = x - width + width / 4;
+    // As far as the scroll bar can go, which still shows the caret at the text's end.
+    FScrollX = std::clamp(FScrollX, 0, std::max(0, FLayout.ContentWidth() + kMarginLeft + kMarginRight + 1 - width));
   }
   RowsChanged();
 }

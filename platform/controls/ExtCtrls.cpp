@@ -308,6 +308,7 @@ void TScrollBox::UpdateScrollBars() {
   if (!HandleAllocated() || FUpdatingBars) return;
   FUpdatingBars = true;
   const SIZE content = ContentSize();
+  FBarsContent = content;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMin = 0;
@@ -335,6 +336,9 @@ void TScrollBox::Resize() {
 }
 
 void TScrollBox::Paint() {
+  // Children do not report their moves to the box; the bars catch up when it paints.
+  const SIZE content = ContentSize();
+  if (content.cx != FBarsContent.cx || content.cy != FBarsContent.cy) UpdateScrollBars();
   Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
 }

@@ -112,5 +112,6 @@ class TScrollBox : public TCustomControl {
 
   TBorderStyle FBorderStyle = bsSingle;
   TPoint FScrollPos{0, 0};
+  SIZE FBarsContent{-1, -1};
   bool FUpdatingBars = false;
 };

@@ -302,22 +302,25 @@ void TCustomDBGrid::InternalLayout() {
     FTitleOffset = FOptions.Contains(dgTitles) ? 1 : 0;
     ++FFieldGeneration;
     if (FColumns->State() == csDefault) {
-      // Default columns: one per visible field, rebuilt only when the fields differ.
+      // Default columns: one per visible field, in the fields' order. A column whose field is
+      // still shown stays, with what was assigned to it (a width the user dragged).
       std::vector<String> wanted;
       TDataSet* dataset = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
       if (dataset)
         for (Integer i = 0; i < dataset->FieldCount(); ++i)
           if (dataset->Fields(i)->Visible()) wanted.push_back(dataset->Fields(i)->FieldName());
-      bool same = static_cast<Integer>(wanted.size()) == FColumns->Count();
-      for (Integer i = 0; same && i < FColumns->Count(); ++i)
-        same = FColumns->Items(i)->FieldName() == wanted[static_cast<size_t>(i)];
-      if (!same) {
-        FColumns->Clear();
-        for (const String& name : wanted) {
+      for (Integer j = 0; j < static_cast<Integer>(wanted.size()); ++j) {
+        Integer found = -1;
+        for (Integer k = j; k < FColumns->Count() && found < 0; ++k)
+          if (SameText(FColumns->Items(k)->FieldName(), wanted[static_cast<size_t>(j)])) found = k;
+        if (found < 0) {
           auto* column = new TPassthroughColumn(FColumns.get());
-          column->SetFieldName(name);
+          column->SetFieldName(wanted[static_cast<size_t>(j)]);
+          found = FColumns->Count() - 1;
         }
+        if (found != j) FColumns->Items(found)->TCollectionItem::SetIndex(j);
       }
+      while (FColumns->Count() > static_cast<Integer>(wanted.size())) FColumns->Delete(FColumns->Count() - 1);
     }
     for (Integer i = 0; i < FColumns->Count(); ++i) {
       FColumns->Items(i)->RefreshDefaultFont();
@@ -358,8 +361,22 @@ void TCustomDBGrid::InternalLayout() {
 }
 
 void TCustomDBGrid::SetColumnAttributes() {
-  for (Integer i = 0; i < FColumns->Count(); ++i) SetColWidths(DataToRawColumn(i), FColumns->Items(i)->Width());
-  if (FIndicatorOffset > 0) SetColWidths(0, IndicatorWidth);
+  for (Integer i = 0; i < FColumns->Count(); ++i) {
+    TColumn* column = FColumns->Items(i);
+    SetColWidths(DataToRawColumn(i), column->Width());
+    SetTabStops(DataToRawColumn(i), column->Showing());
+  }
+  if (FIndicatorOffset > 0) {
+    SetColWidths(0, IndicatorWidth);
+    SetTabStops(0, false);
+  }
+}
+
+Integer TCustomDBGrid::NextShownCol(Integer RawCol, Integer Direction) const {
+  // Hidden columns are passed over; at either end the current column stays.
+  for (Integer c = RawCol + Direction; c >= FIndicatorOffset && c < ColCount(); c += Direction)
+    if (TabStops(c)) return c;
+  return Col();
 }
 
 Integer TCustomDBGrid::DataRowsThatFit() const {
@@ -848,27 +865,29 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_LEFT:
       if (FOptions.Contains(dgRowSelect)) MoveTopLeft(LeftCol() - 1, TopRow());
-      else MoveCol(Col() - 1);
+      else MoveCol(NextShownCol(Col(), -1));
       break;
     case VK_RIGHT:
       if (FOptions.Contains(dgRowSelect)) MoveTopLeft(std::min(LeftCol() + 1, MaxLeftCol()), TopRow());
-      else MoveCol(Col() + 1);
+      else MoveCol(NextShownCol(Col(), 1));
       break;
     case VK_TAB:
       if (!FOptions.Contains(dgTabs) || Shift.Contains(ssAlt)) return;
       if (select) {
-        if (Col() > firstCol()) {
-          MoveCol(Col() - 1);
+        Integer previous = NextShownCol(Col(), -1);
+        if (previous != Col()) {
+          MoveCol(previous);
         } else if (!dataset->Bof() && FDataLink->MoveBy(-1) != 0) {
-          MoveCol(lastCol());
+          MoveCol(TabStops(lastCol()) ? lastCol() : NextShownCol(lastCol(), -1));
         }
       } else {
-        if (Col() < lastCol()) {
-          MoveCol(Col() + 1);
+        Integer next = NextShownCol(Col(), 1);
+        if (next != Col()) {
+          MoveCol(next);
         } else {
           FDataLink->MoveBy(1);
           if (dataset->Eof() && CanAppend()) dataset->Append();
-          MoveCol(firstCol());
+          MoveCol(TabStops(firstCol()) ? firstCol() : NextShownCol(firstCol(), 1));
         }
       }
       break;

@@ -391,6 +391,8 @@ class TCustomDBGrid : public TCustomGrid {
   void DblClick() override;
   // Moves to another grid column: ColExit, the move, ColEnter.
   void MoveCol(Integer RawCol);
+  // The next shown column in a direction (+1, -1) from RawCol, or the current one at an end.
+  Integer NextShownCol(Integer RawCol, Integer Direction) const;
 
   // In-place editing.
   TInplaceEdit* CreateEditor() override;

@@ -40,6 +40,7 @@ void TCustomGrid::SetColCount(Integer value) {
   if (value == ColCount()) return;
   Integer oldCols = ColCount(), oldRows = RowCount();
   FColAxis.SetCount(value);
+  if (!FTabStops.empty()) FTabStops.resize(static_cast<size_t>(value), true);
   if (FFixedCols >= value) FFixedCols = value - 1;
   FCurrent.X = std::clamp(FCurrent.X, FFixedCols, value - 1);
   FAnchor.X = std::clamp(FAnchor.X, FFixedCols, value - 1);
@@ -110,6 +111,17 @@ void TCustomGrid::SetRowHeights(Integer index, Integer value) {
   if (value == FRowAxis.Size(index)) return;
   FRowAxis.SetSize(index, value);
   RowHeightsChanged();
+}
+
+bool TCustomGrid::TabStops(Integer index) const {
+  if (index < 0 || index >= ColCount()) return false;
+  return static_cast<size_t>(index) >= FTabStops.size() || FTabStops[static_cast<size_t>(index)];
+}
+
+void TCustomGrid::SetTabStops(Integer index, bool value) {
+  if (index < 0 || index >= ColCount()) return;
+  if (FTabStops.size() < static_cast<size_t>(ColCount())) FTabStops.resize(static_cast<size_t>(ColCount()), true);
+  FTabStops[static_cast<size_t>(index)] = value;
 }
 
 void TCustomGrid::SetDefaultColWidth(Integer value) {
@@ -774,19 +786,24 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
     case VK_TAB:
       if (!FOptions.Contains(goTabs) || Shift.Contains(ssAlt)) return;
       extend = false;
-      if (Shift.Contains(ssShift)) {
-        if (col > FFixedCols) --col;
-        else if (row > FFixedRows) {
-          --row;
-          col = lastCol;
+      // The next column that is a tab stop, on to the next row past the last one.
+      for (Integer step = 0; step < ColCount() * 2; ++step) {
+        if (Shift.Contains(ssShift)) {
+          if (col > FFixedCols) --col;
+          else if (row > FFixedRows) {
+            --row;
+            col = lastCol;
+          } else break;
+        } else {
+          if (col < lastCol) ++col;
+          else if (row < lastRow) {
+            ++row;
+            col = FFixedCols;
+          } else break;
         }
-      } else {
-        if (col < lastCol) ++col;
-        else if (row < lastRow) {
-          ++row;
-          col = FFixedCols;
-        }
+        if (TabStops(col)) break;
       }
+      if (!TabStops(col)) return;
       break;
     case VK_F2:
       if (FOptions.Contains(goEditing)) SetEditorMode(true);
@@ -1003,7 +1020,6 @@ void TCustomGrid::UpdateEdit() {
     FInplaceEdit->UpdateContents();
     FInplaceCol = FCurrent.X;
     FInplaceRow = FCurrent.Y;
-    FCanEditModify = CanEditModify();
     FInplaceEdit->SelectAll();
   }
   FInplaceEdit->Move(CellRect(FCurrent.X, FCurrent.Y));

@@ -126,6 +126,9 @@ class TCustomGrid : public TCustomControl {
   void SetColWidths(Integer index, Integer value);
   Integer RowHeights(Integer index) const { return FRowAxis.Size(index); }
   void SetRowHeights(Integer index, Integer value);
+  // Whether Tab stops at a column (every column until set).
+  bool TabStops(Integer index) const;
+  void SetTabStops(Integer index, bool value);
   Integer DefaultColWidth() const { return FColAxis.DefaultSize(); }
   void SetDefaultColWidth(Integer value);
   Integer DefaultRowHeight() const { return FRowAxis.DefaultSize(); }
@@ -267,6 +270,7 @@ class TCustomGrid : public TCustomControl {
 
   TGridAxis FColAxis;
   TGridAxis FRowAxis;
+  std::vector<bool> FTabStops;  // empty while every column is a tab stop
   Integer FFixedCols = 1;
   Integer FFixedRows = 1;
   Integer FGridLineWidth = 1;
@@ -289,5 +293,4 @@ class TCustomGrid : public TCustomControl {
   Integer FMoveIndex = -1;
   TPoint FMoveStart{0, 0};  // a title press becomes a column move once the mouse travels
   bool FUpdatingScrollBars = false;
-  bool FCanEditModify = false;
 };

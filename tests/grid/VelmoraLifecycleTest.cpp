@@ -284,6 +284,50 @@ TEST_F(Writers, EditColorReachesOnlyANewInplaceEditor) {
   EXPECT_EQ(grid_->InplaceEditor()->Color(), clYellow);
 }
 
+TEST_F(Writers, DisplayMemoOffKeepsFullSizeMemoForItsReturn) {
+  String longMemo(300, 'w');
+  CreateItems(form_, {{"One", 1, 1, 1, longMemo, ""}, {"Two", 2, 2, 0, "short", ""}});
+  grid_->SetDataSource(source_);
+  Pump();
+  const Integer notes = GridCol(grid_, "Notes");
+  grid_->SetGridAutoSize(true);
+  grid_->SetFullSizeMemo(true);
+  const Integer fullWidth = grid_->ColWidths(notes);
+  EXPECT_GT(fullWidth, grid_->Canvas()->TextWidth(String(200, 'w')));
+  grid_->SetDisplayMemo(false);
+  EXPECT_TRUE(grid_->FullSizeMemo());
+  EXPECT_FALSE(grid_->DisplayMemo());
+  EXPECT_LT(grid_->ColWidths(notes), fullWidth);
+  grid_->SetDisplayMemo(true);
+  EXPECT_TRUE(grid_->FullSizeMemo());
+  EXPECT_EQ(grid_->ColWidths(notes), fullWidth);
+}
+
+TEST_F(Writers, AutoWidthSharesTheClientWidthAndClearsAutoSize) {
+  CreateItems(form_, PlainRecords(3));
+  grid_->SetDataSource(source_);
+  Pump();
+  grid_->SetGridAutoSize(true);
+  grid_->SetGridAutoWidth(true);
+  EXPECT_FALSE(grid_->GridAutoSize());
+  Integer covered = 0;
+  for (Integer c = 0; c < grid_->ColCount(); ++c) covered += grid_->ColWidths(c) + grid_->GridLineWidth();
+  EXPECT_EQ(covered - grid_->GridLineWidth(), grid_->ClientWidth());
+}
+
+TEST_F(Writers, AMenuToggleWritesTheOppositeOfItsMarkAndMarksIt) {
+  CreateItems(form_, PlainRecords(3));
+  grid_->SetDataSource(source_);
+  TMenuItem* useRowColors = grid_->BuiltInMenu()->Items()->Items(13);
+  grid_->UseRowColorsClick(useRowColors);
+  EXPECT_TRUE(grid_->UseRowColors());
+  EXPECT_TRUE(useRowColors->Checked());
+  grid_->UseRowColorsClick(useRowColors);
+  EXPECT_FALSE(grid_->UseRowColors());
+  EXPECT_FALSE(useRowColors->Checked());
+  EXPECT_FALSE(grid_->DataSource()->DataSet()->ControlsDisabled());
+}
+
 // Row sizing against the base grid's options ----------------------------------------------------
 
 class RowSizing : public VelmoraTest {};
@@ -357,6 +401,36 @@ TEST_F(FormDescription, StoresWhatDiffersAndReadsItBack) {
   // Options was applied first, so the stored RowSizingAllowed survives loading.
   EXPECT_TRUE(read->RowSizingAllowed());
   EXPECT_TRUE(read->TCustomGrid::Options().Contains(goRowSizing));
+}
+
+TEST_F(FormDescription, PublishesItsPropertiesAfterTheInheritedOnesInOrder) {
+  const TClassInfo* own = FindClass("TVelmora");
+  const TClassInfo* base = FindClass("TDBGrid");
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(base, nullptr);
+  const auto& props = own->Properties();
+  const auto& inherited = base->Properties();
+  ASSERT_EQ(props.size(), inherited.size() + 41);
+  for (size_t i = 0; i < inherited.size(); ++i) EXPECT_EQ(props[i]->Name, inherited[i]->Name);
+  const char* added[41] = {"ScrollBars", "EditColor", "DefaultRowHeight", "RowSizingAllowed",
+                           "OnApplyCellAttribute", "OnMouseDown", "OnMouseUp", "OnMouseMove", "DisplayImages",
+                           "DisplayMemo", "DisplayBoolean", "GridAutoSize", "GridAutoWidth", "FullSizeMemo",
+                           "OnRightClick", "Cells3D", "CellHints", "RowColor1", "RowColor2", "UseRowColors",
+                           "MultiLineTitles", "TitleCheck", "BackgroundPicture", "UseBackgroundPicture",
+                           "ExportDelimiter", "AllowAutoAppend", "DrawFocusRect", "EnterAsTab", "HighlightColor",
+                           "ImageHighlightColor", "HighlightFontColor", "ReportCaption", "HotTrack",
+                           "HotTrackColor", "LockedCols", "LockedFont", "LockedColor", "FlatCheckBox",
+                           "FlatCheckBoxType", "MemoViewType", "ShowMemoEllipsis"};
+  for (size_t i = 0; i < 41; ++i) EXPECT_EQ(props[inherited.size() + i]->Name, added[i]);
+  // Declared again in the data grid's places: the grid's own default and the grid's own field.
+  const TPropInfo* drawing = own->FindProperty("DefaultDrawing");
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->OrdDefault, 0);
+  EXPECT_EQ(base->FindProperty("DefaultDrawing")->OrdDefault, 1);
+  TVelmora grid(nullptr);
+  grid.OnColEnter() = [](TObject*) {};
+  EXPECT_TRUE(own->FindProperty("OnColEnter")->IsAssigned(&grid));
+  EXPECT_FALSE(static_cast<bool>(grid.TCustomDBGrid::OnColEnter));
 }
 
 TEST_F(FormDescription, ABorderStyleOfBsSingleIsNotStored) {

@@ -159,6 +159,48 @@ TEST_F(PaintedGrid, TheBackgroundPictureLiesAtTheClientOrigin) {
   SavePng(form_, "velmora-background.png");
 }
 
+TEST_F(PaintedGrid, ChangingTheBackgroundPictureDropsTheSharedCopy) {
+  Open(PlainRecords(3), 24);
+  TBitmap red;
+  red.SetSize(700, 420);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(Rect(0, 0, 700, 420));
+  grid_->SetBackgroundPicture(&red);
+  grid_->SetUseBackgroundPicture(true);
+  PaintNow(grid_);
+  TRect r = Cell("Count", 2);
+  EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clRed));
+  TBitmap lime;
+  lime.SetSize(700, 420);
+  lime.Canvas()->Brush()->SetColor(clLime);
+  lime.Canvas()->FillRect(Rect(0, 0, 700, 420));
+  grid_->SetBackgroundPicture(&lime);
+  EXPECT_EQ(BackgroundBitmap, nullptr);
+  PaintNow(grid_);
+  EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clLime));
+  grid_->SetUseBackgroundPicture(false);
+  PaintNow(grid_);
+  EXPECT_EQ(BackgroundBitmap, nullptr);
+  EXPECT_EQ(At(r.left + 1, r.bottom - 2), kWhite);
+}
+
+TEST_F(PaintedGrid, AnEmptyOrSmallBackgroundPicturePaintsWithoutFault) {
+  Open(PlainRecords(3), 24);
+  grid_->SetUseBackgroundPicture(true);
+  PaintNow(grid_);
+  ASSERT_NE(BackgroundBitmap, nullptr);
+  EXPECT_TRUE(BackgroundBitmap->Empty());
+  TBitmap small;
+  small.SetSize(30, 30);
+  grid_->SetBackgroundPicture(&small);
+  PaintNow(grid_);
+  grid_->SetBackgroundPicture(nullptr);
+  PaintNow(grid_);
+  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
+  SavePng(form_, "velmora-empty-background.png");
+}
+
 // The attribute event --------------------------------------------------------------------------
 
 TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
@@ -168,7 +210,9 @@ TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
   std::map<String, int> calls;
   int withFixed = 0, withSelected = 0;
   Integer canvasLocksInHandler = -1, canvasLocksAfter = -1, updateLockInHandler = 0, updateLockAfter = 0;
+  std::vector<String> sequence;
   grid_->OnApplyCellAttribute() = [&](TObject* sender, TField* field, TCanvas* canvas, TGridDrawState state) {
+    sequence.push_back("attribute " + field->FieldName());
     EXPECT_EQ(sender, grid_);
     EXPECT_EQ(canvas, grid_->Canvas());
     ++calls[field->FieldName()];
@@ -177,7 +221,13 @@ TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
     canvasLocksInHandler = canvas->LockCount();
     updateLockInHandler = grid_->UpdateLock();
   };
-  grid_->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumn*, TGridDrawState) {
+  grid_->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumn* column, TGridDrawState state) {
+    if (column->Field() && !state.Contains(gdSelected)) {
+      // The cell's own attribute event came just before, and no other cell's in between.
+      EXPECT_FALSE(sequence.empty());
+      if (!sequence.empty()) EXPECT_EQ(sequence.back(), "attribute " + column->FieldName());
+    }
+    sequence.push_back("drawn " + column->FieldName());
     canvasLocksAfter = grid_->Canvas()->LockCount();
     updateLockAfter = grid_->UpdateLock();
   };
@@ -483,6 +533,49 @@ TEST_F(PaintedGrid, AColumnWithoutAFieldPaintsItsBackgroundOnly) {
   EXPECT_TRUE(Filled(r, kWhite));
   EXPECT_EQ(grid_->UpdateLock(), 0);
   EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
+}
+
+// Cell edges, the corner mark and locked columns ------------------------------------------------
+
+TEST_F(PaintedGrid, TitleCheckDrawsTheBlackTriangleInTheCornerCell) {
+  Open(PlainRecords(3), 24);
+  grid_->SetTitleCheck(true);
+  PaintNow(grid_);
+  TRect corner = grid_->CellRect(0, 0);
+  const int dx = (corner.right - corner.left - 7) / 2, dy = (corner.bottom - corner.top - 7) / 2;
+  EXPECT_EQ(At(corner.left + dx + 3, corner.top + dy + 1), 0u);
+  EXPECT_NE(At(corner.left + 1, corner.bottom - 2), 0u);
+}
+
+TEST_F(PaintedGrid, LockedColumnsPaintAsDataCellsInTheLockedColour) {
+  Open(PlainRecords(3), 24);
+  grid_->SetLockedColor(clAqua);
+  grid_->SetLockedCols(1);
+  int nameCalls = 0;
+  grid_->OnApplyCellAttribute() = [&](TObject*, TField* field, TCanvas*, TGridDrawState) {
+    nameCalls += field->FieldName() == "Name";
+  };
+  PaintNow(grid_);
+  EXPECT_EQ(grid_->FixedCols(), 2);
+  TRect r = Cell("Name", 2);
+  EXPECT_EQ(At(r.right - 3, r.bottom - 3), Rgb(clAqua));
+  EXPECT_EQ(nameCalls, 3);
+  SavePng(form_, "velmora-locked-column.png");
+  // Without Ctl3D they stay fixed cells: no attribute event, no highlight.
+  grid_->SetCtl3D(false);
+  nameCalls = 0;
+  PaintNow(grid_);
+  EXPECT_EQ(nameCalls, 0);
+}
+
+TEST_F(PaintedGrid, TheThreeDimensionalLookTakesTheFixedColour) {
+  Open(PlainRecords(3), 24);
+  grid_->SetCells3D(true);
+  PaintNow(grid_);
+  EXPECT_EQ(grid_->Color(), grid_->FixedColor());
+  TRect r = Cell("Count", 1);
+  EXPECT_EQ(At(r.left, r.top + 5), Rgb(clHighlightText));
+  SavePng(form_, "velmora-cells-3d.png");
 }
 
 }  // namespace

@@ -183,3 +183,22 @@ TEST_F(SpeedButtonTest, ClickAndAcceleratorFireOnClick) {
   Key('O', {VK_MENU});
   EXPECT_EQ(clicks_, 3);
 }
+
+TEST_F(ButtonsTest, TabWalksTheControlsInTabOrder) {
+  auto* memo = Make<TMemo>(10, 100, 150, 60);
+  memo->SetTabOrder(4);
+  edit_->SetFocus();
+  Pump();
+  Key(VK_TAB);
+  EXPECT_TRUE(ok_->Focused());
+  Key(VK_TAB);
+  Key(VK_TAB);
+  EXPECT_TRUE(check_->Focused());
+  Key(VK_TAB);
+  EXPECT_TRUE(memo->Focused());
+  Key(VK_TAB);
+  EXPECT_TRUE(edit_->Focused()) << "a memo without WantTabs passes Tab on";
+  Key(VK_TAB, {VK_SHIFT});
+  EXPECT_TRUE(memo->Focused());
+  EXPECT_EQ(memo->Text(), "");
+}

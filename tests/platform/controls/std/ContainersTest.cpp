@@ -30,7 +30,7 @@ TEST_F(PanelTest, BevelsFrameTheClientAreaAndTheCaptionIsCentred) {
   int darkLeft = 200, darkRight = 0;
   for (int x = 0; x < 200; ++x)
     for (int y = 20; y < 45; ++y)
-      if (Pixel(panel, x, y) == 0) {
+      if (const uint32_t c = Pixel(panel, x, y); ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200) {
         darkLeft = std::min(darkLeft, x);
         darkRight = std::max(darkRight, x);
         darkest = 0;

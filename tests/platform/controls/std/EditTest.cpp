@@ -171,3 +171,41 @@ TEST_F(MemoTest, ReadOnlyRefusesEditsButCopies) {
   SendMessageA(memo_->Handle(), WM_COPY, 0, 0);
   EXPECT_EQ(Clipboard()->AsText(), "fi");
 }
+
+TEST_F(MemoTest, LinesBehaveAsTheFrameworksMemoLines) {
+  TStrings* lines = memo_->Lines();
+  EXPECT_EQ(lines->Count(), 0);
+  lines->Add("first");
+  lines->Add("second");
+  EXPECT_EQ(memo_->Text(), "first\r\nsecond\r\n");
+  EXPECT_EQ(lines->Count(), 2);
+  lines->Insert(1, "middle");
+  lines->Delete(0);
+  lines->SetStrings(1, "last");
+  EXPECT_EQ(memo_->Text(), "middle\r\nlast\r\n");
+  lines->SetText("a\nb");
+  EXPECT_EQ(memo_->Text(), "a\r\nb");
+  EXPECT_THROW(lines->Strings(5), EListError);
+  lines->Clear();
+  EXPECT_EQ(memo_->Text(), "");
+}
+
+TEST_F(MemoTest, LongLinesScrollSidewaysWithoutWordWrap) {
+  memo_->SetWordWrap(false);
+  memo_->SetScrollBars(ssBoth);
+  Pump();
+  memo_->SetFocus();
+  memo_->SetText(String(2000, 'w') + "\r\nshort");
+  Key(VK_END);
+  EXPECT_GT(memo_->ScrollX(), 1000);
+  const TRect caret = memo_->CaretRect();
+  EXPECT_LT(caret.left, memo_->ClientWidth());
+  EXPECT_GT(caret.left, 0);
+  SCROLLINFO si;
+  si.fMask = SIF_POS | SIF_RANGE;
+  ASSERT_TRUE(GetScrollInfo(memo_->Handle(), SB_HORZ, &si));
+  EXPECT_EQ(si.nPos, memo_->ScrollX());
+  Key(VK_DOWN);
+  EXPECT_EQ(memo_->ScrollX(), 0) << "the short line's end is in view at the left";
+  EXPECT_EQ(memo_->CaretPos().y, 1);
+}
