@@ -56,7 +56,6 @@ void TCheckListBox::SetFlat(bool value) {
 
 void TCheckListBox::ToggleItem(Integer index) {
   if (index < 0 || index >= Count() || !ItemEnabled(index)) return;
-  auto alive = AliveToken();
   SetChecked(index, !Checked(index));
   if (OnClickCheck) OnClickCheck(this);
 }

@@ -98,8 +98,48 @@ void TCustomEdit::SetText(const String& value) {
   if (value == FText) return;
   FTopRow = 0;
   FScrollX = 0;
+  FCanUndo = false;
   FBuffer.SetText(value);
   Invalidate();
+}
+
+void TCustomEdit::BeginEdit(TEditKind kind) {
+  if (kind == TEditKind::Other || kind != FLastEdit || SelLength() > 0 || FBuffer.CaretOffset() != FCaretAfterEdit) {
+    FUndoText = FBuffer.Text();
+    FUndoAnchor = FBuffer.AnchorOffset();
+    FUndoCaret = FBuffer.CaretOffset();
+    FCanUndo = true;
+  }
+  FLastEdit = kind;
+}
+
+void TCustomEdit::EndEdit() {
+  FCaretAfterEdit = FBuffer.CaretOffset();
+  FModified = true;
+}
+
+void TCustomEdit::Undo() {
+  if (!FCanUndo || FReadOnly) return;
+  String redo = FBuffer.Text();
+  const Integer anchor = FBuffer.AnchorOffset(), caret = FBuffer.CaretOffset();
+  FBuffer.SetText(FUndoText);
+  FBuffer.SetSelection(FUndoAnchor, FUndoCaret);
+  FUndoText = std::move(redo);
+  FUndoAnchor = anchor;
+  FUndoCaret = caret;
+  FLastEdit = TEditKind::Other;
+  FModified = true;
+  ScrollCaret();
+}
+
+void TCustomEdit::DeleteChar(bool forward) {
+  if (FReadOnly) return;
+  const Integer other = forward ? FBuffer.NextChar(FBuffer.CaretOffset()) : FBuffer.PrevChar(FBuffer.CaretOffset());
+  if (SelLength() == 0 && other == FBuffer.CaretOffset()) return;
+  BeginEdit(SelLength() > 0 ? TEditKind::Other : TEditKind::Deleting);
+  if (forward) FBuffer.DeleteForward();
+  else FBuffer.DeleteBackward();
+  EndEdit();
 }
 
 void TCustomEdit::Change() {
@@ -133,8 +173,9 @@ void TCustomEdit::SelectAll() { FBuffer.SelectAll(); }
 
 void TCustomEdit::ClearSelection() {
   if (FReadOnly || SelLength() == 0) return;
+  BeginEdit(TEditKind::Other);
   FBuffer.ReplaceSelection({});
-  FModified = true;
+  EndEdit();
   ScrollCaret();
 }
 
@@ -167,8 +208,9 @@ void TCustomEdit::InsertText(const String& text) {
     }
     if (static_cast<Integer>(piece.size()) > room) piece.resize(static_cast<size_t>(room));
   }
+  BeginEdit(piece.size() == 1 && piece[0] != '\n' ? TEditKind::Typing : TEditKind::Other);
   FBuffer.ReplaceSelection(piece);
-  FModified = true;
+  EndEdit();
   ScrollCaret();
 }
 
@@ -428,10 +470,7 @@ void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
     }
     case VK_DELETE:
       if (extend) CutToClipboard();
-      else if (!FReadOnly) {
-        FBuffer.DeleteForward();
-        FModified = true;
-      }
+      else DeleteChar(true);
       break;
     case VK_INSERT:
       if (ctrl) CopyToClipboard();
@@ -440,6 +479,10 @@ void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case 'A':
       if (ctrl) SelectAll();
+      else handled = false;
+      break;
+    case 'Z':
+      if (ctrl) Undo();
       else handled = false;
       break;
     case 'C':
@@ -483,9 +526,7 @@ void TCustomEdit::KeyPress(char& Key) {
   if (!*alive || Key == 0) return;
   const auto c = static_cast<unsigned char>(Key);
   if (c == VK_BACK) {
-    if (FReadOnly) return;
-    FBuffer.DeleteBackward();
-    FModified = true;
+    DeleteChar(false);
     FDesiredX = -1;
     ScrollCaret();
   } else if (c == '\r') {
@@ -641,8 +682,9 @@ void TCustomEdit::WndProc(TMessage& Message) {
       Message.Result = 1;
       return;
     case EM_REPLACESEL:
+      BeginEdit(TEditKind::Other);
       if (Message.LParam) FBuffer.ReplaceSelection(reinterpret_cast<const char*>(Message.LParam));
-      FModified = true;
+      EndEdit();
       ScrollCaret();
       Message.Result = 0;
       return;
@@ -654,6 +696,7 @@ void TCustomEdit::WndProc(TMessage& Message) {
     case WM_COPY: CopyToClipboard(); Message.Result = 0; return;
     case WM_PASTE: PasteFromClipboard(); Message.Result = 0; return;
     case WM_CLEAR: ClearSelection(); Message.Result = 0; return;
+    case WM_UNDO: Message.Result = FCanUndo ? 1 : 0; Undo(); return;
     case WM_GETTEXTLENGTH: Message.Result = FBuffer.Length(); return;
     case WM_GETTEXT: {
       auto* out = reinterpret_cast<char*>(Message.LParam);

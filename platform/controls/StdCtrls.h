@@ -190,6 +190,11 @@ class TCustomEdit : public TCustomControl {
   void CutToClipboard();
   void PasteFromClipboard();
   void Clear() { SetText({}); }
+  // One level of undo, as desktop edits have: the text before the last edit (a run of typed
+  // characters or of deletions counts as one edit); undoing again redoes it.
+  bool CanUndo() const { return FCanUndo; }
+  void Undo();
+  void ClearUndo() { FCanUndo = false; }
 
   // The text engine, for views of the lines and for tests that look at the layout.
   const TTextBuffer& Buffer() const { return FBuffer; }
@@ -234,6 +239,11 @@ class TCustomEdit : public TCustomControl {
 
   // Inserts typed or pasted text in place of the selection, within MaxLength.
   void InsertText(const String& text);
+  enum class TEditKind { Other, Typing, Deleting };
+  // Keeps the text for Undo unless this edit continues the previous one of its kind.
+  void BeginEdit(TEditKind kind);
+  void EndEdit();
+  void DeleteChar(bool forward);
   void UpdateMetrics();
   void UpdateScrollBars();
   void RowsChanged();
@@ -256,6 +266,11 @@ class TCustomEdit : public TCustomControl {
   bool FSelecting = false;
   bool FChanging = false;
   int FWrapWidthApplied = -1;
+  String FUndoText;
+  Integer FUndoAnchor = 0, FUndoCaret = 0;
+  bool FCanUndo = false;
+  TEditKind FLastEdit = TEditKind::Other;
+  Integer FCaretAfterEdit = -1;
 };
 
 class TEdit : public TCustomEdit {

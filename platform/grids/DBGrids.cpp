@@ -810,13 +810,7 @@ void TCustomDBGrid::MoveRecord(Integer Distance, bool Select) {
 void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
   TWinControl::KeyDown(Key, Shift);
   if (Key == 0) return;
-  if (!FDataLink->Active() || !CanGridAcceptKey(Key, Shift)) {
-    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END) {
-      Word copy = Key;
-      TCustomGrid::KeyDown(copy, Shift);
-    }
-    return;
-  }
+  if (!FDataLink->Active() || !CanGridAcceptKey(Key, Shift)) return;
   TDataSet* dataset = FDataLink->DataSet();
   bool ctrl = Shift.Contains(ssCtrl);
   bool select = Shift.Contains(ssShift);

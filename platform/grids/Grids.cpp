@@ -626,7 +626,7 @@ void TCustomGrid::CMColorChanged(TMessage& Message) {
 
 bool TCustomGrid::IsActiveControl() const {
   TCustomForm* form = GetParentForm(this);
-  if (form) return form->ActiveControl() == this && Focused();
+  if (form) return form->ActiveControl() == this;
   return Focused();
 }
 
@@ -893,6 +893,10 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
           FMoveStart = TPoint{X, Y};
           Integer destination = cell.X;
           if (BeginColumnDrag(FMoveIndex, destination, FMoveStart)) FGridState = gsColMoving;
+        } else if (cell.X < FFixedCols && cell.Y >= FFixedRows && FOptions.Contains(goRowMoving)) {
+          FMoveIndex = cell.Y;
+          FMoveStart = TPoint{X, Y};
+          FGridState = gsRowMoving;
         } else if (cell.X >= FFixedCols && cell.Y >= FFixedRows) {
           bool sameCell = cell.X == FCurrent.X && cell.Y == FCurrent.Y;
           FGridState = gsSelecting;
@@ -950,6 +954,14 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
         if (CheckColumnDrag(origin, destination, TPoint{X, Y}) &&
             EndColumnDrag(origin, destination, TPoint{X, Y}))
           MoveColumn(origin, destination);
+      }
+      break;
+    }
+    case gsRowMoving: {
+      if (std::abs(Y - FMoveStart.y) >= kMoveThreshold) {
+        TGridCoord cell = MouseCoord(std::min(X, FixedWidth() - 1), Y);
+        Integer destination = cell.Y >= FFixedRows ? cell.Y : (Y < FixedHeight() ? FFixedRows : RowCount() - 1);
+        MoveRow(FMoveIndex, destination);
       }
       break;
     }

@@ -315,6 +315,34 @@ TEST_F(Writers, AutoWidthSharesTheClientWidthAndClearsAutoSize) {
   EXPECT_EQ(covered - grid_->GridLineWidth(), grid_->ClientWidth());
 }
 
+TEST_F(Writers, AutoSizeFitsEachColumnToItsWidestText) {
+  CreateItems(form_, {{"A", 1, 1, 1, "", ""}, {"A much longer name", 22, 2, 0, "", ""}});
+  grid_->SetDataSource(source_);
+  Pump();
+  grid_->SetGridAutoSize(true);
+  const Integer expected = grid_->Canvas()->TextWidth("A much longer name") + grid_->GridLineWidth() + 5;
+  EXPECT_EQ(grid_->ColWidths(GridCol(grid_, "Name")), expected);
+  EXPECT_EQ(grid_->DataSource()->DataSet()->RecNo(), 1);
+  grid_->SetGridAutoSize(false);
+  EXPECT_NE(grid_->ColWidths(GridCol(grid_, "Name")), expected);
+}
+
+TEST_F(Writers, SelectAllAndUnSelectAllKeepRowSizing) {
+  CreateItems(form_, PlainRecords(5));
+  grid_->SetDataSource(source_);
+  grid_->SetRowSizingAllowed(true);
+  grid_->SelectAllClick(nullptr);
+  EXPECT_TRUE(grid_->Options().Contains(dgMultiSelect));
+  EXPECT_EQ(grid_->SelectedRows()->Count(), 5);
+  EXPECT_TRUE(grid_->DataSource()->DataSet()->Eof());
+  EXPECT_TRUE(grid_->TCustomGrid::Options().Contains(goRowSizing));
+  grid_->UnSelectAllClick(nullptr);
+  EXPECT_FALSE(grid_->Options().Contains(dgMultiSelect));
+  EXPECT_EQ(grid_->SelectedRows()->Count(), 0);
+  EXPECT_EQ(grid_->DataSource()->DataSet()->RecNo(), 1);
+  EXPECT_TRUE(grid_->TCustomGrid::Options().Contains(goRowSizing));
+}
+
 TEST_F(Writers, AMenuToggleWritesTheOppositeOfItsMarkAndMarksIt) {
   CreateItems(form_, PlainRecords(3));
   grid_->SetDataSource(source_);

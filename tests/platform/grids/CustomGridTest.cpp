@@ -287,6 +287,24 @@ TEST_F(GridInput, DraggingATitleMovesTheColumn) {
   EXPECT_EQ(grid_->ColWidths(1), 64);
 }
 
+TEST_F(GridInput, DraggingARowHeaderMovesTheRow) {
+  std::vector<std::pair<Integer, Integer>> moved;
+  grid_->OnRowMoved = [&](TObject*, Integer from, Integer to) { moved.emplace_back(from, to); };
+  grid_->SetRowHeights(1, 30);
+  // Without the option nothing moves.
+  hl::Drag(grid_->Handle(), 20, 35, 20, 85);
+  Pump();
+  EXPECT_TRUE(moved.empty());
+  grid_->SetOptions(grid_->Options() + goRowMoving);
+  hl::AdvanceTime(1000);
+  hl::Drag(grid_->Handle(), 20, 35, 20, 85);
+  Pump();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0], (std::pair<Integer, Integer>{1, 3}));
+  EXPECT_EQ(grid_->RowHeights(3), 30);
+  EXPECT_EQ(grid_->RowHeights(1), 24);
+}
+
 TEST_F(GridInput, ScrollBarMessagesAndThumbTracking) {
   grid_->SetScrollBars(ssBoth);
   Pump();

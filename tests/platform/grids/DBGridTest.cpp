@@ -386,6 +386,25 @@ TEST_F(DBGridOverFish, TypingEditsTheCellAndMovingPostsIt) {
   EXPECT_EQ(grid_->InplaceEditor()->Text(), "7");
 }
 
+TEST_F(DBGridOverFish, AlwaysShowEditorKeepsTheEditorOverTheCurrentCell) {
+  Key(VK_RIGHT);
+  grid_->SetOptions(grid_->Options() + dgAlwaysShowEditor);
+  Pump();
+  ASSERT_TRUE(grid_->EditorMode());
+  ASSERT_NE(grid_->InplaceEditor(), nullptr);
+  EXPECT_TRUE(grid_->InplaceEditor()->Focused());
+  EXPECT_EQ(grid_->InplaceEditor()->Text(), "Fish 1");
+  Key(VK_DOWN);
+  EXPECT_TRUE(grid_->EditorMode());
+  EXPECT_EQ(grid_->InplaceEditor()->Text(), "Fish 2");
+  EXPECT_EQ(grid_->InplaceEditor()->BoundsRect(), grid_->CellRect(2, 2));
+  hl::TypeText("Tench");
+  Pump();
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(grid_->EditorMode());
+  EXPECT_EQ(grid_->InplaceEditor()->Text(), "Fish 2");
+}
+
 TEST_F(DBGridOverFish, TheEditPermissionTest) {
   EXPECT_FALSE(grid_->CanEditModify());  // the engine numbers the ID
   grid_->SetSelectedIndex(1);

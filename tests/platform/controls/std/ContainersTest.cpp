@@ -1,5 +1,6 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Jpeg.h"
 #include "StdTestSupport.h"
@@ -73,6 +74,30 @@ TEST_F(ImageTest, DrawsBitmapsAndJpegsCentredAndAutoSizes) {
             hl::ClientPixel(form_->Handle(), 150 + 1, 10 + 1));
   jpeg->SetStretch(true);
   EXPECT_EQ(jpeg->DestRect(), (TRect{0, 0, 120, 120}));
+}
+
+TEST_F(ImageTest, RightClickOpensItsPopupMenu) {
+  auto* box = Make<TScrollBox>(10, 10, 200, 150);
+  auto* image = Make<TImage>(0, 0, 10, 10, box);
+  image->SetAlign(alClient);
+  auto* menu = new TPopupMenu(form_);
+  auto* clear = new TMenuItem(form_);
+  clear->SetCaption("Clear...");
+  clear->SetTag(4);
+  int tag = 0;
+  clear->OnClick = [&](TObject* sender) { tag = static_cast<TMenuItem*>(sender)->Tag(); };
+  menu->Items()->Add(clear);
+  image->SetPopupMenu(menu);
+  Show();
+  Application->QueueTestStep([] { hl::KeyStroke(VK_DOWN); hl::KeyStroke(VK_RETURN); });
+  const TPoint p = image->ClientToScreen(Point(50, 50));
+  hl::MoveMouse(p.x, p.y);
+  hl::PressMouse(hl::mbRightButton, p.x, p.y);
+  hl::ReleaseMouse(hl::mbRightButton, p.x, p.y);
+  Pump();
+  EXPECT_EQ(tag, 4);
+  EXPECT_EQ(menu->PopupComponent(), image);
+  EXPECT_EQ(image->Perform(WM_CUT, 0, 0), 0) << "the image has no clipboard handling";
 }
 
 TEST(ImageHolderTest, WorksWithoutAParent) {

@@ -101,7 +101,9 @@ TEST_F(MemoTest, WordWrapBreaksAtSpacesWithinTheWidth) {
   EXPECT_GT(memo_->TextLayout().RowCount(), 1);
   for (Integer i = 0; i < memo_->TextLayout().RowCount(); ++i) {
     const auto row = memo_->TextLayout().Row(i);
-    if (row.Start > 0) EXPECT_EQ(memo_->Text()[static_cast<size_t>(row.Start - 1)], ' ');
+    if (row.Start > 0) {
+      EXPECT_EQ(memo_->Text()[static_cast<size_t>(row.Start - 1)], ' ');
+    }
   }
   memo_->SetWordWrap(false);
   EXPECT_EQ(memo_->TextLayout().RowCount(), 1);
@@ -208,4 +210,22 @@ TEST_F(MemoTest, LongLinesScrollSidewaysWithoutWordWrap) {
   Key(VK_DOWN);
   EXPECT_EQ(memo_->ScrollX(), 0) << "the short line's end is in view at the left";
   EXPECT_EQ(memo_->CaretPos().y, 1);
+}
+
+TEST_F(MemoTest, UndoTakesBackTheLastEditAndRedoesIt) {
+  memo_->SetText("base");
+  EXPECT_FALSE(memo_->CanUndo()) << "setting the text is not an edit";
+  Key(VK_END, {VK_CONTROL});
+  Type(" word");
+  Key(VK_BACK);
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(memo_->Text(), "base word") << "the deletions were one edit";
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(memo_->Text(), "base wor") << "undo again redoes";
+  SendMessageA(memo_->Handle(), EM_SETSEL, 0, 4);
+  Key(VK_DELETE);
+  EXPECT_EQ(memo_->Text(), " wor");
+  EXPECT_EQ(SendMessageA(memo_->Handle(), WM_UNDO, 0, 0), 1);
+  EXPECT_EQ(memo_->Text(), "base wor");
+  EXPECT_EQ(memo_->SelText(), "base");
 }

@@ -110,7 +110,9 @@ TEST(TextLayoutTest, FollowsEditsLineByLineAndShowsBadBytesAsOneGlyphEach) {
   int glyphs = 0;
   layout.ForEachGlyph(buffer, layout.Row(1), [&](const TGlyphRun& run, int, int) {
     ++glyphs;
-    if (run.Start < 2) EXPECT_EQ(run.Shown, "\xEF\xBF\xBD");
+    if (run.Start < 2) {
+      EXPECT_EQ(run.Shown, "\xEF\xBF\xBD");
+    }
   });
   EXPECT_EQ(glyphs, 4);
   EXPECT_EQ(layout.ContentWidth(), 7 * 2 + 7 * 8 - 14 + 7) << "the tab reaches the next stop";
