@@ -562,6 +562,13 @@ bool TDataSet::IsEmpty() const {
 
 TBookmark TDataSet::GetBookmark() const {
   if (!Active()) return {};
+  // The bookmark names the active record: a link that paints its rows makes each one active in
+  // turn and asks which record it is.
+  if (active_record_ != current_record_ && active_record_ >= 0 &&
+      active_record_ < static_cast<Integer>(window_.size())) {
+    const TRecordBuffer& buffer = window_[static_cast<size_t>(active_record_)];
+    return buffer.Inserted || !buffer.Row ? TBookmark() : EncodeKey(buffer.Row->Key);
+  }
   TRecordPtr row = CurrentStoredRow();
   return row ? EncodeKey(row->Key) : TBookmark();
 }

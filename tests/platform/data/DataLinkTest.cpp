@@ -238,3 +238,16 @@ TEST_F(LinkedTableTest, ADataSourceMovedToAnotherTableReconnectsItsLinks) {
   EXPECT_TRUE(link_.Active());
   EXPECT_EQ(link_.DataSet(), other);
 }
+
+TEST_F(LinkedTableTest, TheBookmarkNamesTheActiveRecord) {
+  link_.SetBufferCount(5);
+  table_->Open();
+  TBookmark current = table_->GetBookmark();
+  link_.SetActiveRecord(3);
+  TBookmark fourth = table_->GetBookmark();
+  link_.SetActiveRecord(0);
+  EXPECT_EQ(table_->GetBookmark(), current);
+  EXPECT_NE(fourth, current);
+  table_->GotoBookmark(fourth);
+  EXPECT_EQ(Count(), 4);
+}

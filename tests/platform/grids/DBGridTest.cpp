@@ -511,9 +511,8 @@ TEST_F(DBGridOverFish, MultipleSelection) {
 }
 
 // The grid asks the dataset for the bookmark of each painted row while that row is the active
-// record; the dataset's Bookmark still names the current record whatever is active, so every
-// row is painted as the current one is. Enable once Bookmark follows the active record.
-TEST_F(DBGridOverFish, DISABLED_SelectedRowsArePaintedHighlighted) {
+// record, so only the selected rows are painted highlighted.
+TEST_F(DBGridOverFish, SelectedRowsArePaintedHighlighted) {
   grid_->SetOptions(grid_->Options() + dgMultiSelect);
   for (Integer row : {2, 4}) {
     TRect cell = grid_->CellRect(1, row);
