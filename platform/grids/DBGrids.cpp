@@ -1073,6 +1073,8 @@ void TDBGrid::DeclareProperties(TPublished<TDBGrid, TCustomDBGrid>& P) {
                                     "dgAlwaysShowSelection", "dgConfirmDelete", "dgCancelOnExit",
                                     "dgMultiSelect"});
   RegisterEnumNames<TScrollStyle>({"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+  RegisterEnumNames<TImeMode>({"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                               "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"});
   RegisterClass<TColumn>();
   P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
   P.Property("BorderStyle", &TCustomGrid::BorderStyle, &TCustomGrid::SetBorderStyle).Default(bsSingle);
@@ -1083,12 +1085,15 @@ void TDBGrid::DeclareProperties(TPublished<TDBGrid, TCustomDBGrid>& P) {
   P.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true);
   P.Property("DataSource", &TCustomDBGrid::DataSource, &TCustomDBGrid::SetDataSource);
   P.Property("DefaultDrawing", &TCustomGrid::DefaultDrawing, &TCustomGrid::SetDefaultDrawing).Default(true);
+  P.Property("DragCursor", &TDBGrid::FDragCursor).Default(crDrag).Ident("TCursor");
   P.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
   P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
   P.Property("FixedColor", &TCustomGrid::FixedColor, &TCustomGrid::SetFixedColor)
       .Ident("TColor")
       .Default(clBtnFace);
   P.Property("Font", &TControl::Font, &TControl::SetFont);
+  P.Property("ImeMode", &TDBGrid::FImeMode).Default(imDontCare);
+  P.Property("ImeName", &TDBGrid::FImeName).Default("");
   P.Property("Options", &TCustomDBGrid::Options, &TCustomDBGrid::SetOptions)
       .Default(TDBGridOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                               dgConfirmDelete, dgCancelOnExit});

@@ -447,9 +447,18 @@ class TCustomDBGrid : public TCustomGrid {
 };
 
 // The data grid with its properties published.
+// How an input method editor treats the control; kept and stored, no input method is used here.
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+                imChinese, imSHanguel, imHanguel };
+
 class TDBGrid : public TCustomDBGrid {
  public:
   explicit TDBGrid(TComponent* AOwner) : TCustomDBGrid(AOwner) {}
   String ClassName() const override { return "TDBGrid"; }
   static void DeclareProperties(TPublished<TDBGrid, TCustomDBGrid>& P);
+
+  // The cursor shown over the grid while something is dragged onto it.
+  TCursor FDragCursor = crDrag;
+  TImeMode FImeMode = imDontCare;
+  String FImeName;
 };

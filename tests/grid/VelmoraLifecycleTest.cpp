@@ -401,6 +401,12 @@ TEST_F(FormDescription, StoresWhatDiffersAndReadsItBack) {
   grid->SetExportDelimiter(Comma);
   grid->SetFlatCheckBoxType(Bold);
   grid->SetReportCaption("Stock");
+  grid->SetDefaultDrawing(true);
+  grid->LockedFont()->SetColor(clMaroon);
+  TBitmap picture;
+  picture.SetSize(4, 3);
+  picture.Canvas()->SetPixels(1, 2, clTeal);
+  grid->SetBackgroundPicture(&picture);
   const String text = WriteComponentToText(form);
 
   EXPECT_NE(text.find("BorderStyle = bsNone", text.find("Velmora1")), String::npos) << text;
@@ -410,7 +416,10 @@ TEST_F(FormDescription, StoresWhatDiffersAndReadsItBack) {
   EXPECT_NE(text.find("FlatCheckBoxType = Bold"), String::npos);
   EXPECT_NE(text.find("EditColor = clWindow"), String::npos);  // no declared default: always
   EXPECT_EQ(text.find("DisplayImages"), String::npos);         // at its default
-  EXPECT_EQ(text.find("DefaultDrawing"), String::npos);
+  // DefaultDrawing keeps the data grid's place, before Font.
+  const size_t block = text.find("Velmora1");
+  EXPECT_LT(text.find("DefaultDrawing = True", block), text.find("Font.Name", block));
+  EXPECT_NE(text.find("LockedFont.Color = clMaroon"), String::npos);
   EXPECT_EQ(text.find("ScrollBars"), String::npos);
   // The inherited properties come first, Options before RowSizingAllowed.
   EXPECT_LT(text.find("Options"), text.find("RowSizingAllowed"));
@@ -426,6 +435,10 @@ TEST_F(FormDescription, StoresWhatDiffersAndReadsItBack) {
   EXPECT_EQ(read->ExportDelimiter(), Comma);
   EXPECT_EQ(read->FlatCheckBoxType(), Bold);
   EXPECT_EQ(read->ReportCaption(), "Stock");
+  EXPECT_TRUE(read->DefaultDrawing());
+  EXPECT_EQ(read->LockedFont()->Color(), clMaroon);
+  ASSERT_EQ(read->BackgroundPicture()->Width(), 4);
+  EXPECT_EQ(read->BackgroundPicture()->Canvas()->Pixels(1, 2), clTeal);
   // Options was applied first, so the stored RowSizingAllowed survives loading.
   EXPECT_TRUE(read->RowSizingAllowed());
   EXPECT_TRUE(read->TCustomGrid::Options().Contains(goRowSizing));
@@ -439,6 +452,7 @@ TEST_F(FormDescription, PublishesItsPropertiesAfterTheInheritedOnesInOrder) {
   const auto& props = own->Properties();
   const auto& inherited = base->Properties();
   ASSERT_EQ(props.size(), inherited.size() + 41);
+  EXPECT_EQ(props.size(), 94u);
   for (size_t i = 0; i < inherited.size(); ++i) EXPECT_EQ(props[i]->Name, inherited[i]->Name);
   const char* added[41] = {"ScrollBars", "EditColor", "DefaultRowHeight", "RowSizingAllowed",
                            "OnApplyCellAttribute", "OnMouseDown", "OnMouseUp", "OnMouseMove", "DisplayImages",

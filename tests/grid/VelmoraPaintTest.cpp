@@ -225,7 +225,9 @@ TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
     if (column->Field() && !state.Contains(gdSelected)) {
       // The cell's own attribute event came just before, and no other cell's in between.
       EXPECT_FALSE(sequence.empty());
-      if (!sequence.empty()) EXPECT_EQ(sequence.back(), "attribute " + column->FieldName());
+      if (!sequence.empty()) {
+        EXPECT_EQ(sequence.back(), "attribute " + column->FieldName());
+      }
     }
     sequence.push_back("drawn " + column->FieldName());
     canvasLocksAfter = grid_->Canvas()->LockCount();
