@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "grid/Velmora.h"
 
 namespace {
@@ -8,6 +10,11 @@ struct FitCase {
   int cellWidth, cellHeight, pictureWidth, pictureHeight;
   int left, top, width, height;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << "cell " << c.cellWidth << "x" << c.cellHeight << ", picture " << c.pictureWidth << "x"
+      << c.pictureHeight;
+}
 
 class PictureFit : public ::testing::TestWithParam<FitCase> {};
 
@@ -61,6 +68,11 @@ struct MarkCase {
   TGridDrawState state;
   TFocusMark mark;
 };
+
+void PrintTo(const MarkCase& c, std::ostream* os) {
+  *os << (c.alwaysShowSelection ? "always shown" : "not always shown")
+      << (c.state.Contains(gdSelected) ? ", selected" : "") << (c.state.Contains(gdFocused) ? ", focused" : "");
+}
 
 class FocusMarkTable : public ::testing::TestWithParam<MarkCase> {};
 
