@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "platform/controls/Forms.h"
-
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
   canvas->Pen()->SetWidth(1);
   for (int i = 0; i < width; ++i) {
@@ -56,12 +54,6 @@ bool IsAccel(Word charCode, const String& caption) {
     return charCode < 0x80 && std::toupper(letter) == std::toupper(static_cast<int>(charCode));
   }
   return false;
-}
-
-bool SendDialogChar(TWinControl* control, Word charCode, LPARAM keyData) {
-  TCustomForm* form = GetParentForm(control);
-  if (!form) return false;
-  return form->Perform(CM_DIALOGCHAR, charCode, keyData) != 0;
 }
 
 TMeasureContext::TMeasureContext() : FDC(CreateCompatibleDC(nullptr)) {}

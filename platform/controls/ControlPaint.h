@@ -1,6 +1,6 @@
 #pragma once
 // Drawing and keyboard helpers the standard controls share: bevels, captions with accelerator
-// letters in the enabled or disabled look, and the dialog-character routing of accelerators.
+// letters in the enabled or disabled look.
 
 #include "platform/controls/Controls.h"
 
@@ -16,10 +16,6 @@ SIZE MeasureCaption(TFont* font, const String& caption, UINT format, int maxWidt
 
 // True when `charCode` is the accelerator letter of `caption` ("&Ok" and 'o' or 'O').
 bool IsAccel(Word charCode, const String& caption);
-
-// Offers a character (Alt+letter, or a letter the focused control does not take) to the
-// controls of `control`'s form as CM_DIALOGCHAR; true when one of them took it.
-bool SendDialogChar(TWinControl* control, Word charCode, LPARAM keyData);
 
 // A memory DC for measuring text with a control's font, freed with the object.
 class TMeasureContext {

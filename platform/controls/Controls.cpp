@@ -157,6 +157,9 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   BoundsChanged();
   if (IsDestroyed()) return;
   RequestAlign();
+  if (IsDestroyed()) return;
+  if (FParent) FParent->ChildBoundsChanged(this);
+  if (IsDestroyed()) return;
   if (sized && !IsLoading() && !dynamic_cast<TWinControl*>(this)) Resize();
 }
 
@@ -206,6 +209,8 @@ void TControl::SetVisible(bool value) {
   Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
   if (IsDestroyed()) return;
   RequestAlign();
+  if (IsDestroyed()) return;
+  if (FParent) FParent->ChildBoundsChanged(this);
 }
 
 void TControl::SetEnabled(bool value) {

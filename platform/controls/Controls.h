@@ -461,12 +461,18 @@ class TWinControl : public TControl {
   friend struct TControlWindowProc;
 
   virtual void CreateParams(TCreateParams& Params);
+  // Whether the control may have a window without a parent: a popup of its own on the screen
+  // (forms, hints, menus, drop-down lists). Any other control needs its parent's window.
+  virtual bool CanBeTopLevel() const { return false; }
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void DestroyWnd();
   // Makes the windows of the visible windowed children (after CreateWnd).
   virtual void CreateChildHandles();
   virtual void AlignControls(TControl* AControl, TRect& Rect);
+  // The area a child takes changed: it moved or changed size, was shown or hidden, inserted or
+  // removed. Containers whose extent follows their children (a scroll box) update here.
+  virtual void ChildBoundsChanged(TControl* /*Child*/) {}
   // Where children are aligned: the client area.
   virtual TRect AdjustClientRect();
   virtual void PaintWindow(HDC DC);
@@ -490,6 +496,9 @@ class TWinControl : public TControl {
   // What the control wants of the dialog keys (Tab, arrows, Enter, Esc): the DLGC_* bits its
   // WM_GETDLGCODE answers.
   LRESULT DialogCode();
+  // Offers a character (Alt+letter, or a letter the control does not take) to the controls of
+  // the form as CM_DIALOGCHAR, so that one of them can claim it as its accelerator.
+  bool DoDialogChar(TMessage& Message);
 
   virtual void WMPaint(TMessage& Message);
   virtual void WMEraseBkgnd(TMessage& Message);
@@ -601,6 +610,7 @@ class THintWindow : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  bool CanBeTopLevel() const override { return true; }
   void Paint() override;
 };
 

@@ -96,13 +96,10 @@ void TCustomComboBox::SetDroppedDown(bool value) {
 
 void TCustomComboBox::CloseUp(bool accept) {
   if (!DroppedDown()) return;
-  const bool listHadFocus = GetFocus() == FList->Handle() || GetActiveWindow() == FList->Handle();
   if (GetCapture() == FList->Handle()) ReleaseCapture();
   FList->ReleaseHandle();
   Invalidate();
   auto alive = AliveToken();
-  if (listHadFocus && CanFocus()) SetFocus();
-  if (!*alive) return;
   if (accept && FListIndex >= 0) SelectByUser(FListIndex);
   if (!*alive) return;
   if (OnCloseUp) OnCloseUp(this);
@@ -226,11 +223,6 @@ void TCustomComboBox::WMChar(TMessage& Message) {
   DefaultHandler(Message);
 }
 
-void TCustomComboBox::WMSysChar(TMessage& Message) {
-  if (SendDialogChar(this, Message.CharCode(), Message.KeyData())) return;
-  TCustomControl::WMSysChar(Message);
-}
-
 bool TCustomComboBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   if (!DroppedDown()) SelectByUser(FItemIndex - WheelDelta / WHEEL_DELTA);
@@ -243,9 +235,7 @@ void TCustomComboBox::WMSetFocus(TMessage& Message) {
 }
 
 void TCustomComboBox::WMKillFocus(TMessage& Message) {
-  // A press on the list window activates it; the list stays open for that press.
-  const auto next = reinterpret_cast<HWND>(Message.WParam);
-  if (!(FList && FList->HandleAllocated() && next == FList->Handle())) CloseUp(false);
+  CloseUp(false);
   TCustomControl::WMKillFocus(Message);
   Invalidate();
 }
@@ -295,10 +285,24 @@ VELMORA_REGISTER_CLASS(TComboBox)
 
 // TComboListWindow --------------------------------------------------------------------------------
 
-TComboListWindow::TComboListWindow(TCustomComboBox* combo) : THintWindow(nullptr), FCombo(combo) {
+TComboListWindow::TComboListWindow(TCustomComboBox* combo) : TCustomControl(nullptr), FCombo(combo) {
   // The combo box holds the capture for the list itself, across presses and releases.
   FControlStyle -= csCaptureMouse;
+  FVisible = false;
+  FParentColor = false;
+  FParentFont = false;
   FColor = clWindow;
+}
+
+void TComboListWindow::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER;
+  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+}
+
+void TComboListWindow::ReleaseHandle() {
+  FVisible = false;
+  DestroyHandle();
 }
 
 void TComboListWindow::ShowBelow(const TRect& screenRect, Integer rows) {
@@ -353,7 +357,7 @@ void TComboListWindow::MouseMove(TShiftState Shift, int X, int Y) {
     FCombo->FListIndex = index;
     Invalidate();
   }
-  THintWindow::MouseMove(Shift, X, Y);
+  TCustomControl::MouseMove(Shift, X, Y);
 }
 
 void TComboListWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -362,7 +366,7 @@ void TComboListWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     FCombo->CloseUp(false);
     return;
   }
-  THintWindow::MouseDown(Button, Shift, X, Y);
+  TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TComboListWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -609,11 +609,6 @@ void TCustomEdit::WMGetDlgCode(TMessage& Message) {
   if (MultiLine() && WantTabs()) Message.Result |= DLGC_WANTTAB;
 }
 
-void TCustomEdit::WMSysChar(TMessage& Message) {
-  if (SendDialogChar(this, Message.CharCode(), Message.KeyData())) return;
-  TCustomControl::WMSysChar(Message);
-}
-
 void TCustomEdit::WMVScroll(TMessage& Message) {
   const Integer page = VisibleRows();
   switch (Message.ScrollCode()) {

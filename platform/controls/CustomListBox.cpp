@@ -231,11 +231,6 @@ void TCustomListBox::WMChar(TMessage& Message) {
   DefaultHandler(Message);
 }
 
-void TCustomListBox::WMSysChar(TMessage& Message) {
-  if (SendDialogChar(this, Message.CharCode(), Message.KeyData())) return;
-  TCustomControl::WMSysChar(Message);
-}
-
 bool TCustomListBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   SetTopIndex(FTopIndex - WheelDelta / WHEEL_DELTA * 3);

@@ -308,7 +308,6 @@ void TScrollBox::UpdateScrollBars() {
   if (!HandleAllocated() || FUpdatingBars) return;
   FUpdatingBars = true;
   const SIZE content = ContentSize();
-  FBarsContent = content;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMin = 0;
@@ -335,10 +334,17 @@ void TScrollBox::Resize() {
   UpdateScrollBars();
 }
 
+void TScrollBox::ChildBoundsChanged(TControl* Child) {
+  TCustomControl::ChildBoundsChanged(Child);
+  // Moves made with alignment disabled (scrolling itself) are counted once alignment resumes.
+  if (FAlignLevel > 0) {
+    FControlState += csAlignmentNeeded;
+    return;
+  }
+  UpdateScrollBars();
+}
+
 void TScrollBox::Paint() {
-  // Children do not report their moves to the box; the bars catch up when it paints.
-  const SIZE content = ContentSize();
-  if (content.cx != FBarsContent.cx || content.cy != FBarsContent.cy) UpdateScrollBars();
   Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
 }
@@ -390,17 +396,6 @@ bool TScrollBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos
 }
 
 // The box takes no characters: letters are accelerators of the dialog's controls.
-void TScrollBox::WMChar(TMessage& Message) {
-  if (!DoKeyPress(Message)) return;
-  if (Message.CharCode() > ' ' && SendDialogChar(this, Message.CharCode(), Message.KeyData())) return;
-  DefaultHandler(Message);
-}
-
-void TScrollBox::WMSysChar(TMessage& Message) {
-  if (SendDialogChar(this, Message.CharCode(), Message.KeyData())) return;
-  TCustomControl::WMSysChar(Message);
-}
-
 void TScrollBox::DeclareProperties(TPublished<TScrollBox, TControl>& P) {
   RegisterExtTypes();
   P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);

@@ -103,15 +103,13 @@ class TScrollBox : public TCustomControl {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  void ChildBoundsChanged(TControl* Child) override;
   void WMHScroll(TMessage& Message) override;
   void WMVScroll(TMessage& Message) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void Resize() override;
-  void WMChar(TMessage& Message) override;
-  void WMSysChar(TMessage& Message) override;
 
   TBorderStyle FBorderStyle = bsSingle;
   TPoint FScrollPos{0, 0};
-  SIZE FBarsContent{-1, -1};
   bool FUpdatingBars = false;
 };

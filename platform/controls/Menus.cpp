@@ -138,7 +138,6 @@ void TPopupMenu::Popup(int X, int Y) {
     return;
   }
   FWindow->ShowAt(X, Y);
-  const HWND focusBefore = GetFocus();
   SetCapture(FWindow->Handle());
   // The menu's own loop: keys go to the menu whatever has the focus; everything else is
   // handled as usual (headless, an empty queue runs the next test step).
@@ -162,8 +161,6 @@ void TPopupMenu::Popup(int X, int Y) {
   TMenuItem* chosen = FWindow->Chosen();
   if (GetCapture() == FWindow->Handle()) ReleaseCapture();
   FWindow.reset();
-  // A press on the menu's window may have activated it; the focus goes back where it was.
-  if (focusBefore && IsWindow(focusBefore) && GetFocus() != focusBefore) ::SetFocus(focusBefore);
   if (chosen) chosen->Click();
 }
 
@@ -175,8 +172,11 @@ VELMORA_REGISTER_CLASS(TPopupMenu)
 
 // TMenuWindow -------------------------------------------------------------------------------------
 
-TMenuWindow::TMenuWindow(TPopupMenu* menu) : THintWindow(nullptr), FMenu(menu) {
+TMenuWindow::TMenuWindow(TPopupMenu* menu) : TCustomControl(nullptr), FMenu(menu) {
   FControlStyle -= csCaptureMouse;
+  FVisible = false;
+  FParentColor = false;
+  FParentFont = false;
   FColor = clMenu;
   FFont->SetColor(clMenuText);
   TMenuItem* root = menu->Items();
@@ -185,8 +185,14 @@ TMenuWindow::TMenuWindow(TPopupMenu* menu) : THintWindow(nullptr), FMenu(menu) {
 }
 
 void TMenuWindow::CreateParams(TCreateParams& Params) {
-  THintWindow::CreateParams(Params);
+  TCustomControl::CreateParams(Params);
   Params.Style = WS_POPUP;
+  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+}
+
+void TMenuWindow::ReleaseHandle() {
+  FVisible = false;
+  DestroyHandle();
 }
 
 void TMenuWindow::ShowAt(int x, int y) {
@@ -298,7 +304,7 @@ void TMenuWindow::HandleKey(const MSG& msg) {
 void TMenuWindow::MouseMove(TShiftState Shift, int X, int Y) {
   const Integer index = EntryAt(X, Y);
   if (index >= 0 || X < 0 || Y < 0 || X >= Width() || Y >= Height()) SetHotIndex(index);
-  THintWindow::MouseMove(Shift, X, Y);
+  TCustomControl::MouseMove(Shift, X, Y);
 }
 
 void TMenuWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

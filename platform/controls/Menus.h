@@ -98,8 +98,8 @@ class TPopupMenu : public TCustomPopupMenu {
   bool FAutoPopup = true;
 };
 
-// The window a popup menu shows its visible items in.
-class TMenuWindow : public THintWindow {
+// The window a popup menu shows its visible items in, on the screen above everything.
+class TMenuWindow : public TCustomControl {
  public:
   explicit TMenuWindow(TPopupMenu* menu);
   String ClassName() const override { return "TMenuWindow"; }
@@ -116,11 +116,14 @@ class TMenuWindow : public THintWindow {
   bool Closed() const { return FClosed; }
   TMenuItem* Chosen() const { return FChosen; }
   void Finish(TMenuItem* chosen);
+  // Hides the menu by letting go of its window.
+  void ReleaseHandle();
   // Key messages the menu takes while it is shown.
   void HandleKey(const MSG& msg);
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  bool CanBeTopLevel() const override { return true; }
   void Paint() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -244,18 +244,6 @@ void TButton::WMKillFocus(TMessage& Message) {
   Invalidate();
 }
 
-void TButton::WMChar(TMessage& Message) {
-  if (!DoKeyPress(Message)) return;
-  const Word ch = Message.CharCode();
-  if (ch > ' ' && SendDialogChar(this, ch, Message.KeyData())) return;
-  DefaultHandler(Message);
-}
-
-void TButton::WMSysChar(TMessage& Message) {
-  if (SendDialogChar(this, Message.CharCode(), Message.KeyData())) return;
-  TCustomControl::WMSysChar(Message);
-}
-
 // A focused button takes Enter itself.
 void TButton::WMGetDlgCode(TMessage& Message) { Message.Result = 0; }
 
@@ -439,18 +427,6 @@ void TCheckBox::WMKillFocus(TMessage& Message) {
   FPressed = false;
   TCustomControl::WMKillFocus(Message);
   Invalidate();
-}
-
-void TCheckBox::WMChar(TMessage& Message) {
-  if (!DoKeyPress(Message)) return;
-  const Word ch = Message.CharCode();
-  if (ch > ' ' && SendDialogChar(this, ch, Message.KeyData())) return;
-  DefaultHandler(Message);
-}
-
-void TCheckBox::WMSysChar(TMessage& Message) {
-  if (SendDialogChar(this, Message.CharCode(), Message.KeyData())) return;
-  TCustomControl::WMSysChar(Message);
 }
 
 void TCheckBox::CMDialogChar(TMessage& Message) {

@@ -92,8 +92,6 @@ class TButton : public TCustomControl {
   void KeyUp(Word& Key, TShiftState Shift) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
-  void WMChar(TMessage& Message) override;
-  void WMSysChar(TMessage& Message) override;
   void WMGetDlgCode(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
   void CMDialogChar(TMessage& Message) override;
@@ -140,8 +138,6 @@ class TCheckBox : public TCustomControl {
   void KeyUp(Word& Key, TShiftState Shift) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
-  void WMChar(TMessage& Message) override;
-  void WMSysChar(TMessage& Message) override;
   void CMDialogChar(TMessage& Message) override;
 
   TCheckBoxState FState = cbUnchecked;
@@ -232,7 +228,6 @@ class TCustomEdit : public TCustomControl {
   void WMGetDlgCode(TMessage& Message) override;
   void WMHScroll(TMessage& Message) override;
   void WMVScroll(TMessage& Message) override;
-  void WMSysChar(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
   void CMEnabledChanged(TMessage& Message) override;
   void CreateWnd() override;
@@ -381,7 +376,6 @@ class TCustomListBox : public TCustomControl {
   void WMGetDlgCode(TMessage& Message) override;
   void WMVScroll(TMessage& Message) override;
   void WMChar(TMessage& Message) override;
-  void WMSysChar(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
   void ItemsChanged(TObject* Sender);
   // Moves the selection as the user does: makes it visible and fires OnClick.
@@ -455,7 +449,6 @@ class TCustomComboBox : public TCustomControl {
   void WMGetDlgCode(TMessage& Message) override;
   void WMSysKeyDown(TMessage& Message) override;
   void WMChar(TMessage& Message) override;
-  void WMSysChar(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
   void ItemsChanged(TObject* Sender);
   // Chooses an item as the user does: OnChange when it differs.
@@ -480,16 +473,20 @@ class TComboBox : public TCustomComboBox {
 };
 
 // The drop-down part of a combo box: a window of its own above everything.
-class TComboListWindow : public THintWindow {
+class TComboListWindow : public TCustomControl {
  public:
   explicit TComboListWindow(TCustomComboBox* combo);
   String ClassName() const override { return "TComboListWindow"; }
   void ShowBelow(const TRect& screenRect, Integer rows);
+  // Hides the list by letting go of its window.
+  void ReleaseHandle();
   Integer TopIndex() const { return FTopIndex; }
   void EnsureVisible(Integer index);
   Integer ItemAt(int y) const;
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
+  bool CanBeTopLevel() const override { return true; }
   void Paint() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -120,14 +120,14 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.Height = FHeight;
   // Measuring the client area calls this too, so no window is made here.
   if (FParent) Params.WndParent = FParent->FHandle;
+  else if (CanBeTopLevel()) Params.Style = (Params.Style & ~(WS_CHILD | WS_CLIPSIBLINGS)) | WS_POPUP;
 }
 
 void TWinControl::CreateWnd() {
   RegisterControlClass();
   TCreateParams params;
   CreateParams(params);
-  // Popups (forms, hints, lists) stand alone; a child window needs its parent's.
-  if ((params.Style & WS_CHILD) && !params.WndParent)
+  if (!params.WndParent && !CanBeTopLevel())
     throw EInvalidOperation("Control '" + Name() + "' has no parent window");
   FControlState += csCreating;
   CreateWindowHandle(params);
@@ -201,6 +201,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Invalidate();
   }
   if (AControl->FAlign != alNone) Realign();
+  ChildBoundsChanged(AControl);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -215,7 +216,9 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   FControls.erase(std::find(FControls.begin(), FControls.end(), AControl));
   AControl->FParent = nullptr;
-  if (AControl->FAlign != alNone && !IsDestroying()) Realign();
+  if (IsDestroying()) return;
+  if (AControl->FAlign != alNone) Realign();
+  ChildBoundsChanged(AControl);
 }
 
 bool TWinControl::ContainsControl(const TControl* Control) const {
@@ -335,6 +338,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   }
   if (!*alive) return;
   RequestAlign();
+  if (*alive && FParent) FParent->ChildBoundsChanged(this);
 }
 
 void TWinControl::BoundsChanged() {}
@@ -695,6 +699,11 @@ void TWinControl::WMKeyUp(TMessage& Message) {
 
 void TWinControl::WMChar(TMessage& Message) {
   if (!DoKeyPress(Message)) return;
+  // A letter the control does not take itself may be the accelerator of a control on the form.
+  auto alive = AliveToken();
+  if (Message.CharCode() > ' ' && !(DialogCode() & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) {
+    if (DoDialogChar(Message) || !*alive) return;
+  }
   DefaultHandler(Message);
 }
 
@@ -708,7 +717,16 @@ void TWinControl::WMSysKeyUp(TMessage& Message) {
   DefaultHandler(Message);
 }
 
-void TWinControl::WMSysChar(TMessage& Message) { DefaultHandler(Message); }
+void TWinControl::WMSysChar(TMessage& Message) {
+  auto alive = AliveToken();
+  if (DoDialogChar(Message) || !*alive) return;
+  DefaultHandler(Message);
+}
+
+bool TWinControl::DoDialogChar(TMessage& Message) {
+  TCustomForm* form = GetParentForm(this);
+  return form && form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0;
+}
 
 void TWinControl::CMDialogKey(TMessage& Message) {
   // Enter and Esc go to the children (a default or cancel button takes them).

@@ -12,11 +12,12 @@ bool EnabledChain(HWND hwnd) {
 
 bool CanActivate(WindowObject* w) {
   if (!(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying) return false;
-  // Hint windows and popup lists: popups without a caption never take the activation.
-  return !((w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION);
+  return TakesActivation(w);
 }
 
 }  // namespace
+
+bool TakesActivation(const WindowObject* w) { return !(w->exStyle & WS_EX_NOACTIVATE); }
 
 HWND GetFocus() { return Win(State().focus); }
 HWND GetActiveWindow() { return Win(State().active); }
@@ -102,7 +103,8 @@ void ActivateAfterHide(HWND hidden) {
 
 void NativeActivated(HWND topLevel) {
   WindowObject* w = Win(topLevel);
-  if (!w) return;
+  // A menu or list the user pressed on: its owner form stays the active window.
+  if (!w || !TakesActivation(w)) return;
   if (IsWindowEnabled(topLevel)) {
     SetActiveWindow(topLevel);
     return;

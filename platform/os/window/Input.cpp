@@ -161,9 +161,7 @@ bool Convert(const InputEvent& e, MSG* msg, bool commit) {
   }
   if (commit && e.kind == InputKind::ButtonDown) {
     HWND top = TopLevelOf(target);
-    // Popups without a caption (menus, drop-down lists, hints) take clicks without the activation.
-    bool popup = (top->style & WS_POPUP) && (top->style & WS_CAPTION) != WS_CAPTION;
-    if (top != s.active && !popup) {
+    if (top != s.active && TakesActivation(top)) {
       SetActiveWindow(top);
       if (!Win(target)) return false;
     }

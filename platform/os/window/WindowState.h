@@ -150,6 +150,9 @@ bool TakeInputMessage(MSG* msg, bool remove);
 void ForgetWindowInput(HWND hwnd);
 void ForgetWindowPaint(HWND hwnd);
 void ActivateAfterHide(HWND hidden);
+// False for windows made with WS_EX_NOACTIVATE: clicks and the window manager leave the
+// activation where it is.
+bool TakesActivation(const WindowObject* w);
 DWORD SystemTicks();
 
 // Scroll bar parts, in window coordinates.

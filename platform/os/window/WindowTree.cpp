@@ -352,7 +352,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
       CurrentBackend().SetNativeMaximized(hwnd, false);
     }
     if (!Win(hwnd)) return FALSE;
-    bool activate = cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE;
+    bool activate = cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE && TakesActivation(w);
     if (!wasVisible) CurrentBackend().ShowNativeWindow(hwnd, true, activate);
     if (!wasVisible) {
       w->ncDirty = true;

@@ -338,3 +338,107 @@ TEST_F(MouseTest, TheCursorFollowsTheControlUnderTheMouseAndTheScreenOverride) {
   Pump();
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
+
+// Windows without a parent ---------------------------------------------------------------------
+
+// A control that stands alone on the screen, as a drop-down list does.
+class TStandAloneControl : public TLogControl {
+ public:
+  using TLogControl::TLogControl;
+
+ protected:
+  bool CanBeTopLevel() const override { return true; }
+};
+
+class ParentlessWindowTest : public ControlsTest {};
+
+TEST_F(ParentlessWindowTest, AControlThatCanBeTopLevelGetsAPopupWindowOfItsOwn) {
+  TStandAloneControl alone(nullptr);
+  alone.SetBounds(50, 60, 100, 40);
+  const HWND handle = alone.Handle();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(GetParent(handle), nullptr);
+  const auto style = static_cast<DWORD>(GetWindowLongA(handle, GWL_STYLE));
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & WS_CHILD);
+  RECT r;
+  GetWindowRect(handle, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.top, 60);
+  EXPECT_EQ(alone.ClientOrigin(), Point(50, 60));
+
+  TForm* form = ShownForm();
+  auto* placed = new TStandAloneControl(form);
+  placed->SetParent(form);
+  ASSERT_TRUE(placed->HandleAllocated());
+  EXPECT_EQ(GetParent(placed->Handle()), form->Handle()) << "with a parent it is an ordinary child";
+  EXPECT_TRUE(static_cast<DWORD>(GetWindowLongA(placed->Handle(), GWL_STYLE)) & WS_CHILD);
+}
+
+TEST_F(ParentlessWindowTest, AnyOtherControlNeedsItsParentsWindow) {
+  TLogControl orphan(nullptr);
+  orphan.SetName("Orphan");
+  try {
+    orphan.HandleNeeded();
+    FAIL() << "a child control without a parent got a window";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_NE(std::string(e.Message()).find("'Orphan' has no parent window"), std::string::npos);
+  }
+  EXPECT_FALSE(orphan.HandleAllocated());
+}
+
+// Child bounds notices ---------------------------------------------------------------------------
+
+// A container that records which children told it their area changed.
+class TNoticeContainer : public TLogControl {
+ public:
+  using TLogControl::TLogControl;
+  std::vector<TControl*> Notices;
+
+ protected:
+  void ChildBoundsChanged(TControl* Child) override { Notices.push_back(Child); }
+};
+
+class ChildBoundsTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    form = ShownForm();
+    box = new TNoticeContainer(form);
+    box->SetParent(form);
+    box->SetBounds(0, 0, 200, 150);
+    windowed = new TLogControl(form);
+    windowed->SetParent(box);
+    windowless = new TLogGraphic(form);
+    windowless->SetParent(box);
+    Pump();
+    box->Notices.clear();
+  }
+  TForm* form = nullptr;
+  TNoticeContainer* box = nullptr;
+  TLogControl* windowed = nullptr;
+  TLogGraphic* windowless = nullptr;
+};
+
+TEST_F(ChildBoundsTest, MovesSizesAndVisibilityOfEitherKindOfChildReachTheParent) {
+  windowed->SetBounds(10, 20, 50, 30);
+  windowless->SetLeft(120);
+  windowless->SetWidth(40);
+  windowed->SetVisible(false);
+  windowless->SetVisible(false);
+  EXPECT_EQ(box->Notices, (std::vector<TControl*>{windowed, windowless, windowless, windowed, windowless}));
+  box->Notices.clear();
+  windowed->SetBounds(10, 20, 50, 30);
+  EXPECT_TRUE(box->Notices.empty()) << "no notice when nothing changed";
+  EXPECT_EQ(windowed->Left(), 10);
+  EXPECT_EQ(windowed->Top(), 20);
+}
+
+TEST_F(ChildBoundsTest, ChildrenComingAndGoingReachTheParent) {
+  auto* added = new TLogGraphic(form);
+  added->SetParent(box);
+  windowed->SetParent(form);
+  EXPECT_EQ(box->Notices, (std::vector<TControl*>{added, windowed}));
+  delete added;
+  EXPECT_EQ(box->Notices.size(), 3u);
+}

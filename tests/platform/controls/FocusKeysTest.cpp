@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cctype>
+
 #include "TestControls.h"
 
 using namespace testctl;
@@ -184,3 +187,75 @@ TEST_F(KeysTest, SyntheticAltDownFromAHandlerReachesTheNewFocusAfterwards) {
   Pump();
   EXPECT_EQ(order, (std::vector<std::string>{"handler returns", "alt+down in c"}));
 }
+
+// Accelerators: a control that claims the letter O as a button with the caption "&OK" does, and
+// the focus on the form itself or on a control of its own kind (like a grid).
+class TAcceleratorTarget : public TLogControl {
+ public:
+  using TLogControl::TLogControl;
+  int Claims = 0;
+
+ protected:
+  void CMDialogChar(TMessage& Message) override {
+    if (std::toupper(static_cast<int>(Message.CharCode())) == 'O') {
+      ++Claims;
+      Message.Result = 1;
+    }
+  }
+};
+
+struct AcceleratorCase {
+  const char* focus;  // "form" or "grid"
+  LRESULT gridDlgCode;
+  bool alt;
+  bool claimed;
+};
+
+void PrintTo(const AcceleratorCase& c, std::ostream* os) {
+  *os << c.focus << " dlgcode " << c.gridDlgCode << (c.alt ? " Alt+O" : " O");
+}
+
+class AcceleratorTest : public ControlsTest, public ::testing::WithParamInterface<AcceleratorCase> {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    form = ShownForm();
+    grid = new TLogControl(form);
+    grid->SetParent(form);
+    grid->SetTabStop(true);
+    target = new TAcceleratorTarget(form);
+    target->SetParent(form);
+    target->SetLeft(100);
+    Pump();
+  }
+  TForm* form = nullptr;
+  TLogControl* grid = nullptr;
+  TAcceleratorTarget* target = nullptr;
+};
+
+TEST_P(AcceleratorTest, TheFormsControlsClaimTheLetterUnlessTheFocusTakesCharacters) {
+  const AcceleratorCase& c = GetParam();
+  grid->DlgCode = c.gridDlgCode;
+  if (std::string(c.focus) == "form") ::SetFocus(form->Handle());
+  else grid->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), std::string(c.focus) == "form" ? form->Handle() : grid->Handle());
+  grid->Log.clear();
+  if (c.alt) hl::KeyStroke('O', {VK_MENU});
+  else hl::TypeText("o");
+  Pump();
+  EXPECT_EQ(target->Claims, c.claimed ? 1 : 0);
+  if (std::string(c.focus) == "grid" && !c.alt) {
+    EXPECT_NE(std::find(grid->Log.begin(), grid->Log.end(), "char o"), grid->Log.end())
+        << "the focused control sees the letter first";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FocusAndDialogCode, AcceleratorTest,
+    ::testing::Values(AcceleratorCase{"form", 0, true, true}, AcceleratorCase{"form", 0, false, true},
+                      AcceleratorCase{"grid", DLGC_WANTARROWS, true, true},
+                      AcceleratorCase{"grid", DLGC_WANTARROWS, false, true},
+                      AcceleratorCase{"grid", DLGC_WANTARROWS | DLGC_WANTCHARS, true, true},
+                      AcceleratorCase{"grid", DLGC_WANTARROWS | DLGC_WANTCHARS, false, false},
+                      AcceleratorCase{"grid", DLGC_WANTALLKEYS, false, false}));

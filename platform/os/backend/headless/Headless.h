@@ -29,6 +29,10 @@ void DoubleClick(HWND hwnd, int x, int y);
 // Press at (x0, y0), move to (x1, y1) in `steps` moves, release there.
 void Drag(HWND hwnd, int x0, int y0, int x1, int y1, int steps = 4);
 
+// The window manager gives a top-level window the focus, as when the user presses on it or
+// switches to it; the window system decides whether it becomes the active window.
+void FocusNativeWindow(HWND topLevel);
+
 void PressKey(BYTE vk);
 void ReleaseKey(BYTE vk);
 // Presses the modifiers, strokes the key, releases the modifiers: KeyStroke('C', {VK_CONTROL}).

@@ -137,6 +137,8 @@ void Drag(HWND hwnd, int x0, int y0, int x1, int y1, int steps) {
   ReleaseMouse(mbLeftButton, b.x, b.y);
 }
 
+void FocusNativeWindow(HWND topLevel) { NativeActivated(topLevel); }
+
 void PressKey(BYTE vk) { Key(InputKind::KeyDown, vk); }
 void ReleaseKey(BYTE vk) { Key(InputKind::KeyUp, vk); }
 

@@ -132,7 +132,38 @@ TEST_F(StatusBarTest, SitsAtTheBottomWithPanelsOrSimpleText) {
   EXPECT_EQ(bar->SimpleText(), "Simple");
 }
 
-class ScrollBoxTest : public StdControlsTest {};
+class ScrollBoxTest : public StdControlsTest {
+ protected:
+  // The vertical range the box has set now, without a paint in between; 0 when it needs none.
+  static int VerticalMax(TScrollBox* box) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE;
+    EXPECT_TRUE(GetScrollInfo(box->Handle(), SB_VERT, &si));
+    return si.nMax;
+  }
+};
+
+TEST_F(ScrollBoxTest, TheRangesFollowTheChildrenAtOnce) {
+  auto* box = Make<TScrollBox>(10, 10, 150, 100);
+  auto* panel = Make<TPanel>(0, 0, 50, 50, box);
+  Show();
+  EXPECT_EQ(VerticalMax(box), 0);
+  panel->SetHeight(300);
+  EXPECT_EQ(VerticalMax(box), 299) << "a windowed child grew";
+  panel->SetTop(100);
+  EXPECT_EQ(VerticalMax(box), 399) << "it moved";
+  panel->SetVisible(false);
+  EXPECT_EQ(VerticalMax(box), 0) << "it was hidden";
+  auto* image = Make<TImage>(0, 0, 20, 20, box);
+  image->SetTop(480);
+  EXPECT_EQ(VerticalMax(box), 499) << "a windowless child moved";
+  delete image;
+  EXPECT_EQ(VerticalMax(box), 0) << "it went";
+  panel->SetVisible(true);
+  SendMessageA(box->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(box->ScrollPos().y, box->ClientHeight());
+  EXPECT_EQ(VerticalMax(box), 399) << "scrolling moves the children, not the range";
+}
 
 TEST_F(ScrollBoxTest, ScrollsChildrenThatDoNotFit) {
   auto* box = Make<TScrollBox>(10, 10, 150, 100);

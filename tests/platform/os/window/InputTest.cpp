@@ -243,15 +243,73 @@ TEST_F(FocusTest, ActivationMovesBetweenTopLevelsAndRestoresTheirFocus) {
   EXPECT_EQ(GetActiveWindow(), second);
 }
 
-TEST_F(FocusTest, ClickingACaptionlessPopupLeavesTheActivationAlone) {
-  HWND form = TopLevel(0, 0, 300, 200);
-  HWND list = TopLevel(50, 50, 100, 100, WS_POPUP | WS_BORDER);
-  ShowWindow(list, SW_SHOWNA);
-  EXPECT_EQ(GetActiveWindow(), form);
-  Log().clear();
+// A drop-down list or menu over a form: the user works in it while the form stays active.
+class NoActivatePopupTest : public testwin::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    form = TopLevel(0, 0, 300, 200);
+    field = Child(form, 10, 10, 50, 20);
+    SetFocus(field);
+    list = TopLevel(50, 50, 100, 100, WS_POPUP | WS_BORDER, "TestWindow", WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    ShowWindow(list, SW_SHOWNA);
+    ASSERT_EQ(GetActiveWindow(), form);
+    Log().clear();
+  }
+  void ExpectTheFormStillActive() {
+    EXPECT_EQ(GetActiveWindow(), form);
+    EXPECT_EQ(GetFocus(), field);
+    EXPECT_TRUE(Of(form, WM_ACTIVATE).empty());
+    EXPECT_TRUE(Of(field, WM_KILLFOCUS).empty());
+  }
+  HWND form = nullptr, field = nullptr, list = nullptr;
+};
+
+TEST_F(NoActivatePopupTest, AClickReachesThePopupAndLeavesTheActivationAlone) {
   hl::Click(list, 10, 10);
   Pump();
-  EXPECT_EQ(GetActiveWindow(), form);
   EXPECT_EQ(Of(list, WM_LBUTTONDOWN).size(), 1u);
-  EXPECT_TRUE(Of(form, WM_ACTIVATE).empty());
+  EXPECT_EQ(Of(list, WM_LBUTTONUP).size(), 1u);
+  ExpectTheFormStillActive();
 }
+
+TEST_F(NoActivatePopupTest, TheWindowManagerFocusingThePopupLeavesTheActivationAlone) {
+  hl::FocusNativeWindow(list);
+  Pump();
+  ExpectTheFormStillActive();
+  EXPECT_TRUE(Of(list, WM_ACTIVATE).empty());
+}
+
+TEST_F(NoActivatePopupTest, ShowingThePopupAgainLeavesTheActivationAlone) {
+  ShowWindow(list, SW_HIDE);
+  ShowWindow(list, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(list));
+  ExpectTheFormStillActive();
+}
+
+TEST_F(NoActivatePopupTest, HidingThePopupLeavesTheFormActive) {
+  ShowWindow(list, SW_HIDE);
+  DestroyWindow(list);
+  ExpectTheFormStillActive();
+}
+
+// Without the no-activate style a window is activated by a press, borderless or not.
+class ActivationByClickTest : public testwin::WindowTest, public ::testing::WithParamInterface<DWORD> {};
+
+TEST_P(ActivationByClickTest, APressActivatesTheWindowUnderIt) {
+  HWND first = TopLevel(0, 0, 300, 200);
+  HWND second = TopLevel(400, 0, 300, 200, GetParam());
+  SetActiveWindow(first);
+  Log().clear();
+  hl::Click(second, 10, 10);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), second);
+  ASSERT_EQ(Of(second, WM_ACTIVATE).size(), 1u);
+  EXPECT_EQ(LOWORD(Of(second, WM_ACTIVATE)[0].wParam), WA_ACTIVE);
+  hl::FocusNativeWindow(first);
+  EXPECT_EQ(GetActiveWindow(), first) << "the window manager activates it too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ActivationByClickTest,
+                         ::testing::Values(WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_POPUP | WS_VISIBLE,
+                                           WS_POPUP | WS_BORDER | WS_VISIBLE));

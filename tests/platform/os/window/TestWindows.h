@@ -88,8 +88,8 @@ class WindowTest : public ::testing::Test {
   }
 
   HWND TopLevel(int x, int y, int w, int h, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                const char* cls = "TestWindow") {
-    HWND hwnd = CreateWindowExA(0, cls, "top", style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+                const char* cls = "TestWindow", DWORD exStyle = 0) {
+    HWND hwnd = CreateWindowExA(exStyle, cls, "top", style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(hwnd, nullptr);
     return hwnd;
   }
