@@ -28,7 +28,8 @@ std::string Lower(std::string text) {
 }
 
 // Face names the system's forms ask for, and the installed family that stands in for them
-// when the face itself is not installed. DejaVu is what the set-up installs everywhere.
+// when the face itself is not installed. DejaVu is what the set-up installs everywhere; its
+// condensed cut comes nearest the widths the forms were laid out for.
 std::string StandIn(const std::string& lowerName) {
   static const char* const kMono[] = {"courier new", "courier", "fixedsys", "terminal",
                                       "lucida console", "consolas", "monospace"};
@@ -38,7 +39,7 @@ std::string StandIn(const std::string& lowerName) {
     if (lowerName == name) return "DejaVu Sans Mono";
   for (const char* name : kSerif)
     if (lowerName == name) return "DejaVu Serif";
-  return "DejaVu Sans";
+  return "DejaVu Sans Condensed";
 }
 
 struct FontMetricsUnits {

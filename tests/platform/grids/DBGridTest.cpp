@@ -240,6 +240,10 @@ TEST_F(DBGridOverFish, HighlightAndFontAreSetBeforeDrawColumnCell) {
   EXPECT_EQ(at(0, 1)->Brush, clAqua);
 }
 
+static bool IsDark(uint32_t pixel) {
+  return ((pixel >> 16) & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
+}
+
 TEST_F(DBGridOverFish, DefaultDrawingWritesTheFieldTextAndTheIndicator) {
   grid_->SetFixedColor(clSilver);
   Repaint();
@@ -247,7 +251,7 @@ TEST_F(DBGridOverFish, DefaultDrawingWritesTheFieldTextAndTheIndicator) {
   bool inked = false;
   for (int x = name.left + 2; x < name.left + 30 && !inked; ++x)
     for (int y = name.top + 2; y < name.bottom - 2 && !inked; ++y)
-      inked = Pixel(grid_, x, y) == 0x000000;
+      inked = IsDark(Pixel(grid_, x, y));  // antialiased text: dark, not always black
   EXPECT_TRUE(inked);
   // The current record's indicator: a black triangle in the indicator cell.
   TRect indicator = grid_->CellRect(0, 1);

@@ -114,7 +114,8 @@ TEST_F(MemoTest, MouseClickPlacesTheCaretAndDragSelects) {
   const int lineHeight = memo_->TextLayout().LineHeight();
   ClickAt(memo_, 3, lineHeight + lineHeight / 2);
   EXPECT_EQ(memo_->SelStart(), 12);
-  const TPoint from = memo_->ClientToScreen(Point(3, 3));
+  // From the left edge, before the first letter whatever the font's widths.
+  const TPoint from = memo_->ClientToScreen(Point(0, 3));
   const TPoint to = memo_->ClientToScreen(Point(memo_->ClientWidth() - 5, 3));
   hl::MoveMouse(from.x, from.y);
   hl::PressMouse(hl::mbLeftButton, from.x, from.y);
