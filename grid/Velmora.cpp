@@ -243,11 +243,19 @@ Integer TVelmora::TitleOffset() const { return Options().Contains(dgTitles) ? 1 
 
 // Writers -------------------------------------------------------------------------------------
 
+namespace {
+// The writers compare first: a value equal to the current one is not stored and repaints nothing.
+template <class T>
+bool StoreChanged(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+}  // namespace
+
 #define VELMORA_COMPARE_STORE_REPAINT(Writer, Field, Type) \
   void TVelmora::Writer(Type Value) {                       \
-    if (Field == Value) return;                             \
-    Field = Value;                                          \
-    Invalidate();                                           \
+    if (StoreChanged(Field, Value)) Invalidate();           \
   }
 
 VELMORA_COMPARE_STORE_REPAINT(SetCells3D, FCells3D, bool)
@@ -269,8 +277,7 @@ VELMORA_COMPARE_STORE_REPAINT(SetShowMemoEllipsis, FShowMemoEllipsis, bool)
 #undef VELMORA_COMPARE_STORE_REPAINT
 
 void TVelmora::SetUseRowColors(bool Value) {
-  if (FUseRowColors == Value) return;
-  FUseRowColors = Value;
+  if (!StoreChanged(FUseRowColors, Value)) return;
   // The field only: the shared background copy goes at the next paint.
   if (Value) FUseBackgroundPicture = false;
   Invalidate();
@@ -285,22 +292,19 @@ void TVelmora::SetMultiLineTitles(bool Value) {
 }
 
 void TVelmora::SetDisplayImages(bool Value) {
-  if (FDisplayImages == Value) return;
-  FDisplayImages = Value;
+  if (!StoreChanged(FDisplayImages, Value)) return;
   ColEnter();
   Invalidate();
 }
 
 void TVelmora::SetDisplayBoolean(bool Value) {
-  if (FDisplayBoolean == Value) return;
-  FDisplayBoolean = Value;
+  if (!StoreChanged(FDisplayBoolean, Value)) return;
   ColEnter();
   Invalidate();
 }
 
 void TVelmora::SetDisplayMemo(bool Value) {
-  if (FDisplayMemo == Value) return;
-  FDisplayMemo = Value;
+  if (!StoreChanged(FDisplayMemo, Value)) return;
   if (Value && FFullSizeMemo) {
     SetFullSizeMemo(true);
   } else if (!Value && FFullSizeMemo) {
@@ -312,8 +316,7 @@ void TVelmora::SetDisplayMemo(bool Value) {
 }
 
 void TVelmora::SetRowSizingAllowed(bool Value) {
-  if (FRowSizingAllowed == Value) return;
-  FRowSizingAllowed = Value;
+  if (!StoreChanged(FRowSizingAllowed, Value)) return;
   uint64_t bits = TCustomGrid::Options().Bits();
   bits = Value ? (bits | kRowSizingOn) : ((bits | kRowSizingOff) & ~uint64_t{0x0040});
   TCustomGrid::SetOptions(TGridOptions::FromBits(bits));
@@ -347,15 +350,13 @@ void TVelmora::UpdateBackgroundBitmap() {
 }
 
 void TVelmora::SetLockedCols(Integer Value) {
-  if (FLockedCols == Value) return;
-  FLockedCols = Value;
+  if (!StoreChanged(FLockedCols, Value)) return;
   ApplyLockedCols();
   Invalidate();
 }
 
 void TVelmora::SetLockedColor(TColor Value) {
-  if (FLockedColor == Value) return;
-  FLockedColor = Value;
+  if (!StoreChanged(FLockedColor, Value)) return;
   ApplyLockedCols();
   Invalidate();
 }
