@@ -1,5 +1,6 @@
 #include "platform/controls/Buttons.h"
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/StdCtrls.h"
 
 TSpeedButton::TSpeedButton(TComponent* AOwner)
@@ -150,23 +151,17 @@ void TSpeedButton::Paint() {
 
 void TSpeedButton::DeclareProperties(TPublished<TSpeedButton, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TSpeedButton> Std(P);
+  Std.Align();
   P.Property("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
-  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  Std.Caption();
   P.Property("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+  Std.Enabled();
   P.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  Std.Font();
   P.Property("Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph);
   P.Property("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnMouseDown", &TControl::OnMouseDown);
-  P.Property("OnMouseMove", &TControl::OnMouseMove);
-  P.Property("OnMouseUp", &TControl::OnMouseUp);
+  Std.ParentFont().ParentShowHint().ShowHint().Visible();
+  Std.OnClick().OnDblClick().MouseEvents();
 }
 VELMORA_REGISTER_CLASS(TSpeedButton)

@@ -96,34 +96,11 @@ void TCheckListBox::KeyPress(char& Key) {
 }
 
 void TCheckListBox::DeclareProperties(TPublished<TCheckListBox, TControl>& P) {
-  RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-  P.Property("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Ident("TColor");
-  P.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Flat", &TCheckListBox::Flat, &TCheckListBox::SetFlat).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
-  P.Property("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
-  P.Property("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
-  P.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnClickCheck", &TCheckListBox::OnClickCheck);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnDrawItem", &TCustomListBox::OnDrawItem);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
-  P.Property("OnKeyUp", &TWinControl::OnKeyUp);
+  // Flat and OnClickCheck take their places in the list box's order.
+  TControlProperties<TCheckListBox> Std(P, [&P](const String& name) {
+    if (name == "Enabled") P.Property("Flat", &TCheckListBox::Flat, &TCheckListBox::SetFlat).Default(true);
+    else if (name == "OnClick") P.Property("OnClickCheck", &TCheckListBox::OnClickCheck);
+  });
+  DeclareListBoxProperties(Std);
 }
 VELMORA_REGISTER_CLASS(TCheckListBox)

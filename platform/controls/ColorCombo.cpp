@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
+
 namespace {
 
 struct TNamedColor {
@@ -72,26 +74,15 @@ void TColorComboBox::DrawItem(TCanvas* canvas, Integer Index, TRect Rect, TOwner
 
 void TColorComboBox::DeclareProperties(TPublished<TColorComboBox, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Ident("TColor");
+  TControlProperties<TColorComboBox> Std(P);
+  Std.Align().Color(clWindow);
   P.Property("ColorValue", &TColorComboBox::ColorValue, &TColorComboBox::SetColorValue)
       .Default(clBlack)
       .Ident("TColor");
   P.Property("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(16);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  Std.Enabled().Font().ParentColor(false).ParentFont().ParentShowHint().PopupMenu().ShowHint();
+  Std.TabOrder().TabStop(true).Visible();
   P.Property("OnChange", &TCustomComboBox::OnChange);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
+  Std.OnClick().OnEnter().OnExit().OnKeyDown();
 }
 VELMORA_REGISTER_CLASS(TColorComboBox)

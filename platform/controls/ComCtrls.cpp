@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -150,21 +151,14 @@ void TStatusBar::Paint() {
 
 void TStatusBar::DeclareProperties(TPublished<TStatusBar, TControl>& P) {
   RegisterComTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alBottom);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clBtnFace).Ident("TColor");
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  TControlProperties<TStatusBar> Std(P);
+  Std.Align(alBottom).Color(clBtnFace).Enabled().Font();
   P.Property("Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+  Std.ParentFont().ParentShowHint().PopupMenu().ShowHint();
   P.Property("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(false);
   P.Property("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText).Default("");
   P.Property("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnResize", &TControl::OnResize);
+  Std.Visible();
+  Std.OnClick().OnDblClick().OnResize();
 }
 VELMORA_REGISTER_CLASS(TStatusBar)

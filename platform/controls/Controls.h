@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -515,6 +516,10 @@ class TWinControl : public TControl {
   virtual void WMSysChar(TMessage& Message);
   virtual void WMHScroll(TMessage& Message);
   virtual void WMVScroll(TMessage& Message);
+  // The position a WM_HSCROLL or WM_VSCROLL message asks the `bar` scroll bar's content to move
+  // to: from `pos`, a line or a page either way, the start (0) or `last`, or the thumb's track
+  // position. Nothing for the codes that ask for no move (SB_ENDSCROLL); callers clamp.
+  std::optional<int> ScrollRequest(const TMessage& Message, int bar, int pos, int line, int page, int last) const;
   virtual void WMSetCursor(TMessage& Message);
   virtual void WMCaptureChanged(TMessage& Message);
   virtual void WMContextMenu(TMessage& Message);
@@ -557,6 +562,9 @@ class TControlCanvas : public TCanvas {
   // Lets go of a DC fetched outside painting.
   void FreeHandle();
   static void FreeDeviceContexts();
+  // One paint cycle: the canvas is locked and draws on DC while `paint` runs, and lets go of
+  // both afterwards, also when painting throws.
+  void PaintCycle(HDC DC, const std::function<void()>& paint);
 
  protected:
   void CreateHandle() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -256,30 +257,20 @@ void TCustomComboBox::CMDialogKey(TMessage& Message) {
 
 void TComboBox::DeclareProperties(TPublished<TComboBox, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Ident("TColor");
+  TControlProperties<TComboBox> Std(P);
+  Std.Align().Color(clWindow);
   P.Property("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  Std.Enabled().Font();
   P.Property("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight);
   P.Property("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+  Std.ParentColor(false).ParentFont().ParentShowHint().PopupMenu().ShowHint();
   P.Property("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(false);
   P.Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  Std.TabOrder().TabStop(true).Visible();
   P.Property("OnChange", &TCustomComboBox::OnChange);
   P.Property("OnCloseUp", &TCustomComboBox::OnCloseUp);
   P.Property("OnDropDown", &TCustomComboBox::OnDropDown);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
+  Std.OnEnter().OnExit().OnKeyDown().OnKeyPress();
 }
 VELMORA_REGISTER_CLASS(TComboBox)
 

@@ -105,6 +105,21 @@ void TControlCanvas::FreeDeviceContexts() {
   while (!list.empty()) list.back()->FreeHandle();
 }
 
+void TControlCanvas::PaintCycle(HDC DC, const std::function<void()>& paint) {
+  FreeHandle();
+  Lock();
+  SetHandle(DC);
+  try {
+    paint();
+  } catch (...) {
+    SetHandle(nullptr);
+    Unlock();
+    throw;
+  }
+  SetHandle(nullptr);
+  Unlock();
+}
+
 // TCustomControl and TGraphicControl --------------------------------------------------------------
 
 TCustomControl::TCustomControl(TComponent* AOwner)
@@ -113,21 +128,16 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 TCustomControl::~TCustomControl() { FCanvas->FreeHandle(); }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  try {
+  FCanvas->PaintCycle(DC, [this] {
     FControlState += csCustomPaint;
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    try {
+      Paint();
+    } catch (...) {
+      FControlState -= csCustomPaint;
+      throw;
+    }
     FControlState -= csCustomPaint;
-    throw;
-  }
-  FControlState -= csCustomPaint;
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
@@ -140,18 +150,7 @@ void TGraphicControl::Dispatch(TMessage& Message) {
     TControl::Dispatch(Message);
     return;
   }
-  FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(reinterpret_cast<HDC>(Message.WParam));
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  FCanvas->PaintCycle(reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
 }
 
 // THintWindow ------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/Clipbrd.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -15,6 +16,20 @@ constexpr int kMarginRight = 1;
 bool IsWordByte(char c) {
   const auto u = static_cast<unsigned char>(c);
   return std::isalnum(u) || c == '_' || u >= 0x80;
+}
+
+using TEditCommand = void (TCustomEdit::*)();
+
+// The command of a Ctrl+letter shortcut, or nullptr for a letter without one.
+TEditCommand CtrlLetterCommand(Word key) {
+  switch (key) {
+    case 'A': return &TCustomEdit::SelectAll;
+    case 'C': return &TCustomEdit::CopyToClipboard;
+    case 'V': return &TCustomEdit::PasteFromClipboard;
+    case 'X': return &TCustomEdit::CutToClipboard;
+    case 'Z': return &TCustomEdit::Undo;
+    default: return nullptr;
+  }
 }
 
 }  // namespace
@@ -477,26 +492,6 @@ void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
       else if (extend) PasteFromClipboard();
       else handled = false;
       break;
-    case 'A':
-      if (ctrl) SelectAll();
-      else handled = false;
-      break;
-    case 'Z':
-      if (ctrl) Undo();
-      else handled = false;
-      break;
-    case 'C':
-      if (ctrl) CopyToClipboard();
-      else handled = false;
-      break;
-    case 'X':
-      if (ctrl) CutToClipboard();
-      else handled = false;
-      break;
-    case 'V':
-      if (ctrl) PasteFromClipboard();
-      else handled = false;
-      break;
     case VK_TAB:
       handled = false;
       if (MultiLine() && !WantTabs()) {
@@ -512,7 +507,8 @@ void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
         if (TCustomForm* form = GetParentForm(this)) form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0);
       return;
     default:
-      handled = false;
+      if (const TEditCommand command = ctrl ? CtrlLetterCommand(Key) : nullptr) (this->*command)();
+      else handled = false;
       break;
   }
   if (!*alive || !handled) return;
@@ -610,46 +606,18 @@ void TCustomEdit::WMGetDlgCode(TMessage& Message) {
 }
 
 void TCustomEdit::WMVScroll(TMessage& Message) {
-  const Integer page = VisibleRows();
-  switch (Message.ScrollCode()) {
-    case SB_LINEUP: --FTopRow; break;
-    case SB_LINEDOWN: ++FTopRow; break;
-    case SB_PAGEUP: FTopRow -= page; break;
-    case SB_PAGEDOWN: FTopRow += page; break;
-    case SB_TOP: FTopRow = 0; break;
-    case SB_BOTTOM: FTopRow = FLayout.RowCount(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (HandleAllocated() && GetScrollInfo(FHandle, SB_VERT, &si)) FTopRow = si.nTrackPos;
-      break;
-    }
-    default: return;
+  if (const auto row = ScrollRequest(Message, SB_VERT, FTopRow, 1, VisibleRows(), FLayout.RowCount())) {
+    FTopRow = *row;
+    RowsChanged();
   }
-  RowsChanged();
 }
 
 void TCustomEdit::WMHScroll(TMessage& Message) {
   const int page = std::max(1, TextRect().Width());
-  switch (Message.ScrollCode()) {
-    case SB_LINELEFT: FScrollX -= 8; break;
-    case SB_LINERIGHT: FScrollX += 8; break;
-    case SB_PAGELEFT: FScrollX -= page; break;
-    case SB_PAGERIGHT: FScrollX += page; break;
-    case SB_LEFT: FScrollX = 0; break;
-    case SB_RIGHT: FScrollX = FLayout.ContentWidth(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (HandleAllocated() && GetScrollInfo(FHandle, SB_HORZ, &si)) FScrollX = si.nTrackPos;
-      break;
-    }
-    default: return;
+  if (const auto x = ScrollRequest(Message, SB_HORZ, FScrollX, 8, page, FLayout.ContentWidth())) {
+    FScrollX = std::clamp(*x, 0, std::max(0, FLayout.ContentWidth() + kMarginLeft + kMarginRight - page));
+    RowsChanged();
   }
-  FScrollX = std::clamp(FScrollX, 0, std::max(0, FLayout.ContentWidth() + kMarginLeft + kMarginRight - page));
-  RowsChanged();
 }
 
 void TCustomEdit::WndProc(TMessage& Message) {
@@ -721,32 +689,20 @@ TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) { FBuffer.SetSingleLine(t
 
 void TEdit::DeclareProperties(TPublished<TEdit, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TEdit> Std(P);
+  Std.Align();
   P.Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
   P.Property("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Ident("TColor");
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  Std.Color(clWindow).Enabled().Font();
   P.Property("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
   P.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+  Std.ParentColor(false).ParentFont().ParentShowHint().PopupMenu();
   P.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  Std.ShowHint().TabOrder().TabStop(true);
   P.Property("Text", &TControl::Text, &TControl::SetText);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  Std.Visible();
   P.Property("OnChange", &TCustomEdit::OnChange);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
-  P.Property("OnKeyUp", &TWinControl::OnKeyUp);
+  Std.OnClick().OnDblClick().OnEnter().OnExit().KeyEvents();
 }
 VELMORA_REGISTER_CLASS(TEdit)
 
@@ -796,35 +752,22 @@ TPoint TCustomMemo::CaretPos() const {
 
 void TMemo::DeclareProperties(TPublished<TMemo, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TMemo> Std(P);
+  Std.Align();
   P.Property("Alignment", &TCustomMemo::Alignment, &TCustomMemo::SetAlignment).Default(taLeftJustify);
   P.Property("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Ident("TColor");
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  Std.Color(clWindow).Enabled().Font();
   P.Property("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
   P.Property("Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines);
   P.Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+  Std.ParentColor(false).ParentFont().ParentShowHint().PopupMenu();
   P.Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
   P.Property("ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  Std.ShowHint().TabOrder().TabStop(true).Visible();
   P.Property("WantReturns", &TCustomMemo::GetWantReturns, &TCustomMemo::SetWantReturns).Default(true);
   P.Property("WantTabs", &TCustomMemo::GetWantTabs, &TCustomMemo::SetWantTabs).Default(false);
   P.Property("WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(true);
   P.Property("OnChange", &TCustomEdit::OnChange);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
-  P.Property("OnKeyUp", &TWinControl::OnKeyUp);
+  Std.OnClick().OnDblClick().OnEnter().OnExit().KeyEvents();
 }
 VELMORA_REGISTER_CLASS(TMemo)

@@ -251,51 +251,11 @@ void TCustomListBox::WMKillFocus(TMessage& Message) {
 void TCustomListBox::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 void TCustomListBox::WMVScroll(TMessage& Message) {
-  switch (Message.ScrollCode()) {
-    case SB_LINEUP: SetTopIndex(FTopIndex - 1); break;
-    case SB_LINEDOWN: SetTopIndex(FTopIndex + 1); break;
-    case SB_PAGEUP: SetTopIndex(FTopIndex - VisibleItems()); break;
-    case SB_PAGEDOWN: SetTopIndex(FTopIndex + VisibleItems()); break;
-    case SB_TOP: SetTopIndex(0); break;
-    case SB_BOTTOM: SetTopIndex(Count()); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (HandleAllocated() && GetScrollInfo(FHandle, SB_VERT, &si)) SetTopIndex(si.nTrackPos);
-      break;
-    }
-    default: break;
-  }
+  if (const auto top = ScrollRequest(Message, SB_VERT, FTopIndex, 1, VisibleItems(), Count())) SetTopIndex(*top);
 }
 
 void TListBox::DeclareProperties(TPublished<TListBox, TControl>& P) {
-  RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-  P.Property("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Ident("TColor");
-  P.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
-  P.Property("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
-  P.Property("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
-  P.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnDrawItem", &TCustomListBox::OnDrawItem);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
-  P.Property("OnKeyUp", &TWinControl::OnKeyUp);
+  TControlProperties<TListBox> Std(P);
+  DeclareListBoxProperties(Std);
 }
 VELMORA_REGISTER_CLASS(TListBox)

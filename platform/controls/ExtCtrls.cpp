@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -105,34 +106,17 @@ void TCustomPanel::Paint() {
 
 void TPanel::DeclareProperties(TPublished<TPanel, TControl>& P) {
   RegisterExtTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TPanel> Std(P);
+  Std.Align();
   P.Property("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
   P.Property("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
   P.Property("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
   P.Property("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
   P.Property("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
   P.Property("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth).Default(0);
-  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clBtnFace).Ident("TColor");
-  P.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnMouseDown", &TControl::OnMouseDown);
-  P.Property("OnMouseMove", &TControl::OnMouseMove);
-  P.Property("OnMouseUp", &TControl::OnMouseUp);
-  P.Property("OnResize", &TControl::OnResize);
+  Std.Caption().Color(clBtnFace).Ctl3D().Enabled().Font().ParentColor(false).ParentFont().ParentShowHint();
+  Std.PopupMenu().ShowHint().TabOrder().TabStop(false).Visible();
+  Std.OnClick().OnDblClick().OnEnter().OnExit().MouseEvents().OnResize();
 }
 VELMORA_REGISTER_CLASS(TPanel)
 
@@ -215,23 +199,18 @@ void TImage::Paint() {
 
 void TImage::DeclareProperties(TPublished<TImage, TControl>& P) {
   RegisterExtTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TImage> Std(P);
+  Std.Align();
   P.Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(false);
   P.Property("Center", &TImage::Center, &TImage::SetCenter).Default(false);
-  P.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+  Std.DragMode().Enabled().ParentShowHint();
   P.Property("Picture", &TImage::Picture, &TImage::SetPicture);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+  Std.PopupMenu();
   P.Property("Proportional", &TImage::Proportional, &TImage::SetProportional).Default(false);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+  Std.ShowHint();
   P.Property("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnMouseDown", &TControl::OnMouseDown);
-  P.Property("OnMouseMove", &TControl::OnMouseMove);
-  P.Property("OnMouseUp", &TControl::OnMouseUp);
+  Std.Visible();
+  Std.OnClick().OnDblClick().MouseEvents();
 }
 VELMORA_REGISTER_CLASS(TImage)
 
@@ -351,42 +330,14 @@ void TScrollBox::Paint() {
 
 void TScrollBox::WMHScroll(TMessage& Message) {
   const int page = std::max(1, ClientWidth());
-  switch (Message.ScrollCode()) {
-    case SB_LINELEFT: ScrollBy(-8, 0); break;
-    case SB_LINERIGHT: ScrollBy(8, 0); break;
-    case SB_PAGELEFT: ScrollBy(-page, 0); break;
-    case SB_PAGERIGHT: ScrollBy(page, 0); break;
-    case SB_LEFT: ScrollBy(-FScrollPos.x, 0); break;
-    case SB_RIGHT: ScrollBy(ContentSize().cx, 0); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (GetScrollInfo(FHandle, SB_HORZ, &si)) ScrollBy(si.nTrackPos - FScrollPos.x, 0);
-      break;
-    }
-    default: break;
-  }
+  if (const auto x = ScrollRequest(Message, SB_HORZ, FScrollPos.x, 8, page, ContentSize().cx))
+    ScrollBy(*x - FScrollPos.x, 0);
 }
 
 void TScrollBox::WMVScroll(TMessage& Message) {
   const int page = std::max(1, ClientHeight());
-  switch (Message.ScrollCode()) {
-    case SB_LINEUP: ScrollBy(0, -8); break;
-    case SB_LINEDOWN: ScrollBy(0, 8); break;
-    case SB_PAGEUP: ScrollBy(0, -page); break;
-    case SB_PAGEDOWN: ScrollBy(0, page); break;
-    case SB_TOP: ScrollBy(0, -FScrollPos.y); break;
-    case SB_BOTTOM: ScrollBy(0, ContentSize().cy); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (GetScrollInfo(FHandle, SB_VERT, &si)) ScrollBy(0, si.nTrackPos - FScrollPos.y);
-      break;
-    }
-    default: break;
-  }
+  if (const auto y = ScrollRequest(Message, SB_VERT, FScrollPos.y, 8, page, ContentSize().cy))
+    ScrollBy(0, *y - FScrollPos.y);
 }
 
 bool TScrollBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
@@ -398,20 +349,11 @@ bool TScrollBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos
 // The box takes no characters: letters are accelerators of the dialog's controls.
 void TScrollBox::DeclareProperties(TPublished<TScrollBox, TControl>& P) {
   RegisterExtTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TScrollBox> Std(P);
+  Std.Align();
   P.Property("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clBtnFace).Ident("TColor");
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnResize", &TControl::OnResize);
+  Std.Color(clBtnFace).Enabled().Font().ParentColor(false).ParentFont().PopupMenu().TabOrder().TabStop(false);
+  Std.Visible();
+  Std.OnClick().OnEnter().OnExit().OnResize();
 }
 VELMORA_REGISTER_CLASS(TScrollBox)

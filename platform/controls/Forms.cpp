@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/core/FormResources.h"
 
 namespace {
@@ -95,18 +96,7 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-  FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  FCanvas->PaintCycle(DC, [this] { Paint(); });
 }
 
 // Window -----------------------------------------------------------------------------------------
@@ -441,42 +431,35 @@ void TCustomForm::Release() { PostMessageA(Handle(), CM_RELEASE, 0, 0); }
 
 void TForm::DeclareProperties(TPublished<TForm, TCustomForm>& P) {
   RegisterFormTypes();
+  TControlProperties<TForm, TCustomForm> Std(P);
   P.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
   P.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
   P.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
-  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  Std.Caption();
   P.Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight).Stored(false);
   P.Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).Stored(false);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Default(clBtnFace).Ident("TColor");
-  P.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  Std.Color(clBtnFace).Ctl3D().Enabled().Font();
   P.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(false);
+  Std.ParentFont(false);
   P.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
   P.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+  Std.ShowHint();
   P.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(false);
+  Std.Visible(false);
   P.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
   P.Property("OnActivate", &TCustomForm::OnActivate);
-  P.Property("OnClick", &TControl::OnClick);
+  Std.OnClick();
   P.Property("OnClose", &TCustomForm::OnClose);
   P.Property("OnCloseQuery", &TCustomForm::OnCloseQuery);
   P.Property("OnCreate", &TCustomForm::OnCreate);
-  P.Property("OnDblClick", &TControl::OnDblClick);
+  Std.OnDblClick();
   P.Property("OnDeactivate", &TCustomForm::OnDeactivate);
   P.Property("OnDestroy", &TCustomForm::OnDestroy);
   P.Property("OnHide", &TCustomForm::OnHide);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
-  P.Property("OnKeyUp", &TWinControl::OnKeyUp);
-  P.Property("OnMouseDown", &TControl::OnMouseDown);
-  P.Property("OnMouseMove", &TControl::OnMouseMove);
-  P.Property("OnMouseUp", &TControl::OnMouseUp);
+  Std.KeyEvents().MouseEvents();
   P.Property("OnPaint", &TCustomForm::OnPaint);
-  P.Property("OnResize", &TControl::OnResize);
+  Std.OnResize();
   P.Property("OnShow", &TCustomForm::OnShow);
 }
 

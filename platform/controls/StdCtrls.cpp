@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 
 void RegisterStdTypes() {
@@ -139,29 +140,21 @@ void TCustomLabel::Paint() {
 
 void TLabel::DeclareProperties(TPublished<TLabel, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TLabel> Std(P);
+  Std.Align();
   P.Property("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
   P.Property("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize).Default(true);
-  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Ident("TColor").Stored(false);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+  Std.Caption().UnstoredColor().Enabled();
   P.Property("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  Std.Font();
   P.Property("Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+  Std.ParentColor(true).ParentFont().ParentShowHint().PopupMenu();
   P.Property("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(true);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+  Std.ShowHint();
   P.Property("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).Default(false);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+  Std.Visible();
   P.Property("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(false);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnDblClick", &TControl::OnDblClick);
-  P.Property("OnMouseDown", &TControl::OnMouseDown);
-  P.Property("OnMouseMove", &TControl::OnMouseMove);
-  P.Property("OnMouseUp", &TControl::OnMouseUp);
+  Std.OnClick().OnDblClick().MouseEvents();
 }
 VELMORA_REGISTER_CLASS(TLabel)
 
@@ -318,29 +311,15 @@ void TButton::Paint() {
 
 void TButton::DeclareProperties(TPublished<TButton, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TButton> Std(P);
+  Std.Align();
   P.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
-  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  Std.Caption();
   P.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  Std.Enabled().Font();
   P.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
-  P.Property("OnKeyUp", &TWinControl::OnKeyUp);
-  P.Property("OnMouseDown", &TControl::OnMouseDown);
-  P.Property("OnMouseMove", &TControl::OnMouseMove);
-  P.Property("OnMouseUp", &TControl::OnMouseUp);
+  Std.ParentFont().ParentShowHint().PopupMenu().ShowHint().TabOrder().TabStop(true).Visible();
+  Std.OnClick().OnEnter().OnExit().KeyEvents().MouseEvents();
 }
 VELMORA_REGISTER_CLASS(TButton)
 
@@ -466,27 +445,15 @@ void TCheckBox::Paint() {
 
 void TCheckBox::DeclareProperties(TPublished<TCheckBox, TControl>& P) {
   RegisterStdTypes();
-  P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  TControlProperties<TCheckBox> Std(P);
+  Std.Align();
   P.Property("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
   P.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
-  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  Std.Caption();
   P.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Stored(false);
-  P.Property("Color", &TControl::Color, &TControl::SetColor).Ident("TColor").Stored(false);
-  P.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  P.Property("Font", &TControl::Font, &TControl::SetFont);
-  P.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
-  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-  P.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
-  P.Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+  Std.UnstoredColor().Enabled().Font().ParentColor(true).ParentFont().ParentShowHint().PopupMenu().ShowHint();
   P.Property("State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
-  P.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
-  P.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
-  P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  P.Property("OnClick", &TControl::OnClick);
-  P.Property("OnEnter", &TWinControl::OnEnter);
-  P.Property("OnExit", &TWinControl::OnExit);
-  P.Property("OnKeyDown", &TWinControl::OnKeyDown);
-  P.Property("OnKeyPress", &TWinControl::OnKeyPress);
+  Std.TabOrder().TabStop(true).Visible();
+  Std.OnClick().OnEnter().OnExit().OnKeyDown().OnKeyPress();
 }
 VELMORA_REGISTER_CLASS(TCheckBox)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/controls/ControlPaint.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/TextLayout.h"
 
 // Registers the value names of the standard controls' enumerations for form descriptions.
@@ -359,6 +360,11 @@ class TCustomListBox : public TCustomControl {
   TDrawItemEvent OnDrawItem;
 
  protected:
+  // The list box's published properties, declared on C in their stored order (see
+  // TControlProperties for putting a class's own properties among them).
+  template <class C>
+  static void DeclareListBoxProperties(TControlProperties<C>& Std);
+
   void Paint() override;
   // Draws one item: prepares the canvas (font, brush, highlight), then OnDrawItem in the
   // owner-draw styles, or the text.
@@ -391,6 +397,23 @@ class TCustomListBox : public TCustomControl {
   Integer FTopIndex = 0;
   bool FTracking = false;
 };
+
+template <class C>
+void TCustomListBox::DeclareListBoxProperties(TControlProperties<C>& Std) {
+  RegisterStdTypes();
+  Std.Align();
+  Std.Property("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
+  Std.Color(clWindow).DragMode().Enabled().Font();
+  Std.Property("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
+  Std.Property("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
+  Std.ParentColor(false).ParentFont().ParentShowHint().PopupMenu().ShowHint();
+  Std.Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
+  Std.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
+  Std.TabOrder().TabStop(true).Visible();
+  Std.OnClick().OnDblClick();
+  Std.Property("OnDrawItem", &TCustomListBox::OnDrawItem);
+  Std.OnEnter().OnExit().KeyEvents();
+}
 
 class TListBox : public TCustomListBox {
  public:

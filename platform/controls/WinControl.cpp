@@ -575,6 +575,26 @@ void TWinControl::WMMove(TMessage&) {
 void TWinControl::WMHScroll(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMVScroll(TMessage& Message) { DefaultHandler(Message); }
 
+std::optional<int> TWinControl::ScrollRequest(const TMessage& Message, int bar, int pos, int line, int page,
+                                              int last) const {
+  switch (Message.ScrollCode()) {
+    case SB_LINEUP: return pos - line;
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return pos - page;
+    case SB_PAGEDOWN: return pos + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return last;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      if (HandleAllocated() && GetScrollInfo(FHandle, bar, &si)) return si.nTrackPos;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 void TWinControl::WMSetCursor(TMessage& Message) {
   if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == FHandle) {
     TCursor cursor = Screen->Cursor();
