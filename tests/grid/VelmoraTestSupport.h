@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,8 @@
 #include "platform/data/DBTables.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/os/backend/headless/Headless.h"
+#include "tests/support/HeadlessForm.h"
+#include "tests/support/TestDatabase.h"
 
 namespace veltest {
 
@@ -68,22 +69,6 @@ inline String JpegBytes(int width, int height) {
   return StreamBytes(&jpeg);
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    String pattern = (std::filesystem::temp_directory_path() / "velmora-grid-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : String();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const String& Path() const { return path_; }
-
- private:
-  String path_;
-};
-
 // One record of the sample table; an empty optional field stays null.
 struct SampleRecord {
   String Name;
@@ -94,36 +79,20 @@ struct SampleRecord {
   String Photo;     // picture file data; empty leaves the field empty
 };
 
-class VelmoraTest : public ::testing::Test {
+class VelmoraTest : public vtest::HeadlessFormTest, protected vtest::TestDatabase {
  protected:
-  void SetUp() override {
-    os::UseHeadlessBackend();
-    Session().LoadConfigFile(folder_.Path() + "/no-such-settings.ini");
-    alias_ = "VELGRID_" + String(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (char& c : alias_)
-      if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    Session().AddStandardAlias(alias_, folder_.Path() + "/grid.sqlite");
-  }
+  VelmoraTest() : TestDatabase("VELGRID_", "grid.sqlite") {}
   void TearDown() override {
     Application->OnException = nullptr;
-    Application->ResetForTests();
+    HeadlessFormTest::TearDown();
   }
 
-  TForm* ShownForm(int width = 640, int height = 400) {
-    TForm* form = new TForm(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, width, height);
-    form->Show();
-    Pump();
-    return form;
-  }
+  static TForm* ShownForm(int width = 640, int height = 400) { return ShowForm(0, 0, width, height); }
 
   // "Items": Name, Count, Price, Active (Boolean), Notes (memo), Photo (picture), opened, with
   // its data source; both owned by Owner.
   TTable* CreateItems(TComponent* Owner, const std::vector<SampleRecord>& records) {
-    auto* table = new TTable(Owner);
-    table->SetDatabaseName(alias_);
-    table->SetTableName("Items");
+    TTable* table = NewTable(Owner, "Items");
     table->FieldDefs().Add("Name", ftString, 20);
     table->FieldDefs().Add("Count", ftInteger);
     table->FieldDefs().Add("Price", ftFloat);
@@ -177,23 +146,6 @@ class VelmoraTest : public ::testing::Test {
   }
   static void ClearRepaintRequest(TVelmora* grid) { ValidateRect(grid->Handle(), nullptr); }
 
-  static void Pump() { Application->ProcessMessages(); }
-  static uint32_t Pixel(TWinControl* c, int x, int y) { return hl::ClientPixel(c->Handle(), x, y); }
-  static uint32_t Rgb(TColor color) {
-    COLORREF c = ColorToRGB(color);
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  }
-  static bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-      int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-      if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-  }
-  static std::string OutputPath(const std::string& name) { return std::string(VELMORA_TEST_OUTPUT) + "/" + name; }
-  static void SavePng(TForm* form, const std::string& name) {
-    EXPECT_TRUE(hl::SaveWindowPng(form->Handle(), OutputPath(name)));
-  }
   // The grid column of the sample table's field (the indicator takes column 0).
   static Integer GridCol(TVelmora* grid, const String& fieldName) {
     for (Integer i = 0; i < grid->Columns()->Count(); ++i)
@@ -201,8 +153,6 @@ class VelmoraTest : public ::testing::Test {
     return -1;
   }
 
-  TempFolder folder_;
-  String alias_;
   TDataSource* source_ = nullptr;
 };
 

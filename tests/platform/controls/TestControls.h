@@ -9,6 +9,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/os/backend/headless/Headless.h"
+#include "tests/support/HeadlessForm.h"
 
 namespace testctl {
 
@@ -108,23 +109,10 @@ class TLogGraphic : public TGraphicControl {
   void Click() override { Log.push_back("click"); }
 };
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public vtest::HeadlessFormTest {
  protected:
-  void SetUp() override { os::UseHeadlessBackend(); }
-  void TearDown() override { Application->ResetForTests(); }
-
   // A shown borderless form of the given client size at (100, 100).
-  TForm* ShownForm(int width = 300, int height = 200) {
-    TForm* form = new TForm(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(100, 100, width, height);
-    form->Show();
-    Pump();
-    return form;
-  }
-  static void Pump() { Application->ProcessMessages(); }
-  static std::string OutputPath(const std::string& name) { return std::string(VELMORA_TEST_OUTPUT) + "/" + name; }
-  static uint32_t Pixel(TWinControl* c, int x, int y) { return hl::ClientPixel(c->Handle(), x, y); }
+  static TForm* ShownForm(int width = 300, int height = 200) { return ShowForm(100, 100, width, height); }
 };
 
 }  // namespace testctl

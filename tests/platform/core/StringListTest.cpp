@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/core/Classes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-std::vector<uint8_t> FileBytes(const String& name) {
-  TMemoryStream m;
-  m.LoadFromFile(name);
-  return m.Data();
-}
+using vtest::FileBytes;
 
 class StringListFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmora-strings-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  String Path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
+  String Path(const char* name) const { return folder_.File(name); }
+  vtest::TempFolder folder_{"velmora-strings"};
 };
 
 TEST_F(StringListFiles, EveryLineTheLastIncludedEndsWithCrLf) {

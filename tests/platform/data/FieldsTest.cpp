@@ -339,12 +339,7 @@ class LookupTest : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    species_ = NewTable("Species");
-    species_->FieldDefs().Add("Code", ftInteger, 0, true);
-    species_->FieldDefs().Add("Title", ftString, 30);
-    species_->IndexDefs().Add("", "Code", {ixPrimary});
-    species_->CreateTable();
-    Exec("INSERT INTO Species VALUES (3, 'Trout'), (1, 'Bass'), (2, 'Pike')");
+    species_ = MakeSpeciesTable(owner_.get());
     fish_ = CreateFish(0);
     Exec("ALTER TABLE Fish ADD COLUMN Species INT");
     Exec("INSERT INTO Fish (Name, Species) VALUES ('a', 2), ('b', 3), ('c', NULL)");
@@ -354,13 +349,7 @@ class LookupTest : public DataTest {
       field->SetFieldName(name);
       field->SetDataSet(fish_);
     }
-    title_ = new TStringField(owner_.get());
-    title_->SetFieldName("SpeciesTitle");
-    title_->SetFieldKind(fkLookup);
-    title_->SetKeyFields("Species");
-    title_->SetLookupDataSet(species_);
-    title_->SetLookupKeyFields("Code");
-    title_->SetLookupResultField("Title");
+    title_ = NewSpeciesLookup(owner_.get(), species_);
     title_->SetDataSet(fish_);
     species_->Open();
     fish_->Open();

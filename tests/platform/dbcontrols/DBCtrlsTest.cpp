@@ -1,14 +1,15 @@
 // TDBMemo and TDBNavigator over a real table on a shown headless form.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <filesystem>
+#include <memory>
 
 #include "platform/controls/Forms.h"
 #include "platform/data/DBTables.h"
 #include "platform/dbcontrols/DBCtrls.h"
 #include "platform/os/backend/headless/Headless.h"
+#include "tests/support/HeadlessForm.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -16,19 +17,12 @@ namespace hl = os::headless;
 
 // A form with a data source on "Notes" (ID AutoInc, Title String(20), Body Memo) of three
 // records, and a second control to move the focus to.
-class DBControlsTest : public ::testing::Test {
+class DBControlsTest : public vtest::HeadlessFormTest, protected vtest::TestDatabase {
  protected:
+  DBControlsTest() : TestDatabase("DBCTRLS_", "notes.sqlite") {}
   void SetUp() override {
-    os::UseHeadlessBackend();
-    String pattern = (std::filesystem::temp_directory_path() / "velmora-dbctrls-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    file_ = folder_ + "/notes.sqlite";
-    Session().LoadConfigFile(folder_ + "/no-such-settings.ini");
-    alias_ = "DBCTRLS_" + String(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Session().AddStandardAlias(alias_, file_);
-    table_ = new TTable(tables_.get());
-    table_->SetDatabaseName(alias_);
-    table_->SetTableName("Notes");
+    HeadlessFormTest::SetUp();
+    table_ = NewTable(tables_.get(), "Notes");
     table_->FieldDefs().Add("ID", ftAutoInc);
     table_->FieldDefs().Add("Title", ftString, 20);
     table_->FieldDefs().Add("Body", ftMemo);
@@ -36,9 +30,7 @@ class DBControlsTest : public ::testing::Test {
     Exec("INSERT INTO Notes (Title, Body) VALUES ('one', 'First body'), ('two', 'Second body'),"
          " ('three', 'Third body')");
     table_->Open();
-    form_ = new TForm(Application);
-    form_->SetBorderStyle(bsNone);
-    form_->SetBounds(100, 100, 400, 300);
+    form_ = NewForm(100, 100, 400, 300);
     form_->Show();
     source_ = new TDataSource(form_);
     source_->SetDataSet(table_);
@@ -48,34 +40,10 @@ class DBControlsTest : public ::testing::Test {
     Pump();
   }
   void TearDown() override {
-    Application->ResetForTests();
+    HeadlessFormTest::TearDown();
     tables_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  static void Pump() { Application->ProcessMessages(); }
-  void Exec(const String& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file_.c_str(), &db);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(db);
-  }
-  String Query(const String& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file_.c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    String result = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      result = text ? reinterpret_cast<const char*>(text) : "<null>";
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
   }
 
-  String folder_, file_, alias_;
   std::unique_ptr<TComponent> tables_ = std::make_unique<TComponent>(nullptr);
   TTable* table_ = nullptr;
   TForm* form_ = nullptr;
@@ -271,7 +239,7 @@ TEST_F(DBNavigatorTest, HintsAndVisibleButtons) {
   navigator_->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost,
                                            nbCancel, nbRefresh});
   Pump();
-  EXPECT_TRUE(hl::SaveWindowPng(form_->Handle(), std::string(VELMORA_TEST_OUTPUT) + "/dbnavigator.png"));
+  SavePng(form_, "dbnavigator.png");
 }
 
 }  // namespace

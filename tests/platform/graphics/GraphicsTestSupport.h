@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Surface.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestOutput.h"
 
 namespace graphics_test {
 
@@ -16,30 +18,14 @@ inline std::string DataFile(const std::string& name) {
   return std::string(VELMORA_TEST_DATA) + "/graphics/" + name;
 }
 
-inline std::string OutputFile(const std::string& name) { return std::string(VELMORA_TEST_OUTPUT) + "/" + name; }
+using vtest::FileBytes;
+using vtest::OutputPath;
+using vtest::TempFolder;
+using vtest::TestName;
 
 inline void WritePng(TBitmap& bitmap, const std::string& name) {
-  if (!bitmap.Empty()) os::WriteSurfacePng(os::SurfaceOfBitmap(bitmap.Handle()), OutputFile(name + ".png"));
+  if (!bitmap.Empty()) os::WriteSurfacePng(os::SurfaceOfBitmap(bitmap.Handle()), OutputPath(name + ".png"));
 }
-
-inline std::string TestName() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(info->test_suite_name()) + "_" + info->name();
-}
-
-// A fresh folder per test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = std::filesystem::temp_directory_path() / ("velmora-graphics-" + std::to_string(::getpid()) + "-" + TestName());
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A 64 x 48 white bitmap whose canvas a test paints on; its PNG is kept.
 class BitmapCanvasTest : public ::testing::Test {

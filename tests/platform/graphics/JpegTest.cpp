@@ -6,12 +6,6 @@
 using namespace graphics_test;
 
 namespace {
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  TMemoryStream stream;
-  stream.LoadFromFile(path);
-  return stream.Data();
-}
-
 // JPEG is lossy: a colour is right when it is near.
 bool Near(TColor actual, COLORREF expected, int tolerance = 40) {
   COLORREF a = ColorToRGB(actual);

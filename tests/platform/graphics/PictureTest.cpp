@@ -5,14 +5,6 @@
 
 using namespace graphics_test;
 
-namespace {
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  TMemoryStream stream;
-  stream.LoadFromFile(path);
-  return stream.Data();
-}
-}  // namespace
-
 class Pictures : public ::testing::Test {
  protected:
   TempFolder folder_;

@@ -191,10 +191,6 @@ class GridInput : public GridGeometry {
     grid_->SetFocus();
     Pump();
   }
-  void Key(BYTE vk, std::initializer_list<BYTE> mods = {}) {
-    hl::KeyStroke(vk, mods);
-    Pump();
-  }
 };
 
 TEST_F(GridInput, NavigationKeys) {

@@ -12,12 +12,7 @@ class DBGridLookup : public DBGridTest {
  protected:
   void SetUp() override {
     DBGridTest::SetUp();
-    species_ = NewTable("Species");
-    species_->FieldDefs().Add("Code", ftInteger, 0, true);
-    species_->FieldDefs().Add("Title", ftString, 30);
-    species_->IndexDefs().Add("", "Code", {ixPrimary});
-    species_->CreateTable();
-    Exec("INSERT INTO Species VALUES (3, 'Trout'), (1, 'Bass'), (2, 'Pike')");
+    species_ = MakeSpeciesTable(tables_.get());
     TTable* fish = NewTable("Fish");
     fish->FieldDefs().Add("ID", ftAutoInc);
     fish->FieldDefs().Add("Name", ftString, 20);
@@ -31,13 +26,7 @@ class DBGridLookup : public DBGridTest {
     auto* code = new TIntegerField(tables_.get());
     code->SetFieldName("Species");
     code->SetDataSet(fish);
-    title_ = new TStringField(tables_.get());
-    title_->SetFieldName("SpeciesTitle");
-    title_->SetFieldKind(fkLookup);
-    title_->SetKeyFields("Species");
-    title_->SetLookupDataSet(species_);
-    title_->SetLookupKeyFields("Code");
-    title_->SetLookupResultField("Title");
+    title_ = NewSpeciesLookup(tables_.get(), species_);
     title_->SetSize(30);
     title_->SetDataSet(fish);
     species_->Open();

@@ -9,6 +9,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/grids/Grids.h"
 #include "platform/os/backend/headless/Headless.h"
+#include "tests/support/HeadlessForm.h"
 
 namespace gridtest {
 
@@ -63,27 +64,10 @@ class TTestGrid : public TCustomGrid {
   }
 };
 
-class FormTest : public ::testing::Test {
+class FormTest : public vtest::HeadlessFormTest {
  protected:
-  void SetUp() override { os::UseHeadlessBackend(); }
-  void TearDown() override { Application->ResetForTests(); }
-
   // A shown borderless form at (100, 100) with the given client size.
-  TForm* ShownForm(int width = 400, int height = 300) {
-    TForm* form = new TForm(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(100, 100, width, height);
-    form->Show();
-    Pump();
-    return form;
-  }
-  static void Pump() { Application->ProcessMessages(); }
-  static std::string OutputPath(const std::string& name) { return std::string(VELMORA_TEST_OUTPUT) + "/" + name; }
-  static uint32_t Pixel(TWinControl* c, int x, int y) { return hl::ClientPixel(c->Handle(), x, y); }
-  static uint32_t Rgb(TColor color) {
-    COLORREF c = ColorToRGB(color);
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  }
+  static TForm* ShownForm(int width = 400, int height = 300) { return ShowForm(100, 100, width, height); }
 };
 
 }  // namespace gridtest

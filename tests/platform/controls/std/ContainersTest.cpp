@@ -91,9 +91,7 @@ TEST_F(ImageTest, RightClickOpensItsPopupMenu) {
   Show();
   Application->QueueTestStep([] { hl::KeyStroke(VK_DOWN); hl::KeyStroke(VK_RETURN); });
   const TPoint p = image->ClientToScreen(Point(50, 50));
-  hl::MoveMouse(p.x, p.y);
-  hl::PressMouse(hl::mbRightButton, p.x, p.y);
-  hl::ReleaseMouse(hl::mbRightButton, p.x, p.y);
+  ClickScreen(p, hl::mbRightButton);
   Pump();
   EXPECT_EQ(tag, 4);
   EXPECT_EQ(menu->PopupComponent(), image);

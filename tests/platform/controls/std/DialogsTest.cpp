@@ -3,6 +3,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "StdTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 using namespace stdtest;
 namespace fs = std::filesystem;
@@ -53,9 +54,7 @@ TEST_F(MessageDlgTest, ClickingAButtonAnswersAndTheIconMatchesTheKind) {
     hl::SaveWindowPng(dialog->Handle(), OutputPath("std_message_error.png"));
     TButton* ok = dialog->FindButton(mbOK);
     const TPoint p = ok->ClientToScreen(Point(10, 10));
-    hl::MoveMouse(p.x, p.y);
-    hl::PressMouse(hl::mbLeftButton, p.x, p.y);
-    hl::ReleaseMouse(hl::mbLeftButton, p.x, p.y);
+    ClickScreen(p);
   });
   EXPECT_EQ(MessageDlg("Cannot create file /x/y.Dat", mtError, mbOKCancel, 0), mrOk);
   EXPECT_EQ(iconPixel, Rgb(clRed));
@@ -83,21 +82,17 @@ class FileDialogTest : public StdControlsTest {
   void SetUp() override {
     StdControlsTest::SetUp();
     keepPicture_ = false;
-    folder_ = fs::temp_directory_path() / ("velmora-std-" + std::to_string(::getpid()) + "-" + TestName());
     fs::create_directories(folder_ / "sub");
     for (const char* name : {"a.bmp", "B.BMP", "photo.jpg", "notes.txt"}) std::ofstream(folder_ / name) << "x";
     Show();
-  }
-  void TearDown() override {
-    StdControlsTest::TearDown();
-    fs::remove_all(folder_);
   }
   static std::vector<String> ListedItems(TFileDialogForm* form) {
     std::vector<String> items;
     for (Integer i = 0; i < form->FileList->Items()->Count(); ++i) items.push_back(form->FileList->Items()->Strings(i));
     return items;
   }
-  fs::path folder_;
+  vtest::TempFolder temp_{"velmora-std"};
+  fs::path folder_ = temp_.Path();
 };
 
 TEST_F(FileDialogTest, OpenListsFoldersAndMatchingFilesAndReturnsTheChosenOne) {
@@ -123,9 +118,7 @@ TEST_F(FileDialogTest, OpenListsFoldersAndMatchingFilesAndReturnsTheChosenOne) {
     form->FilterCombo->OnChange(form->FilterCombo);
     const TRect item = form->FileList->ItemRect(3);
     const TPoint p = form->FileList->ClientToScreen(Point(item.left + 5, item.top + 3));
-    hl::MoveMouse(p.x, p.y);
-    hl::PressMouse(hl::mbLeftButton, p.x, p.y);
-    hl::ReleaseMouse(hl::mbLeftButton, p.x, p.y);
+    ClickScreen(p);
   });
   Application->QueueTestStep([&] {
     EXPECT_EQ(dialog.Form()->FileNameEdit->Text(), "a.bmp");

@@ -147,9 +147,7 @@ TEST_F(ListBoxTest, ComboOpensWithF4AndAltDownAndPicksWithTheMouse) {
   hl::SaveWindowPng(list->Handle(), OutputPath("std_combo_list.png"));
   const int itemHeight = combo_->ItemHeight();
   const TPoint p = list->ClientToScreen(Point(20, itemHeight * 2 + itemHeight / 2));
-  hl::MoveMouse(p.x, p.y);
-  hl::PressMouse(hl::mbLeftButton, p.x, p.y);
-  hl::ReleaseMouse(hl::mbLeftButton, p.x, p.y);
+  ClickScreen(p);
   Pump();
   EXPECT_FALSE(combo_->DroppedDown());
   EXPECT_EQ(combo_->ItemIndex(), 2);

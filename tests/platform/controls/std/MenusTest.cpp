@@ -38,9 +38,7 @@ class PopupMenuTest : public StdControlsTest {
   void QueueClickOn(Integer index) {
     Application->QueueTestStep([this, index] {
       const TPoint p = EntryPoint(index);
-      hl::MoveMouse(p.x, p.y);
-      hl::PressMouse(hl::mbLeftButton, p.x, p.y);
-      hl::ReleaseMouse(hl::mbLeftButton, p.x, p.y);
+      ClickScreen(p);
     });
   }
   TButton* target_ = nullptr;
@@ -134,9 +132,7 @@ TEST_F(PopupMenuTest, RightClickOpensTheControlsMenuAtTheCursorAndStaysOnScreen)
     hl::KeyStroke(VK_ESCAPE);
   });
   const TPoint p = target_->ClientToScreen(Point(10, 10));
-  hl::MoveMouse(p.x, p.y);
-  hl::PressMouse(hl::mbRightButton, p.x, p.y);
-  hl::ReleaseMouse(hl::mbRightButton, p.x, p.y);
+  ClickScreen(p, hl::mbRightButton);
   Pump();
   EXPECT_EQ(popups_, 1);
   EXPECT_EQ(left, p.x);

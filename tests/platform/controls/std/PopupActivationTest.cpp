@@ -40,9 +40,7 @@ class PopupActivationTest : public StdControlsTest {
   static void PressOn(TWinControl* popup, int x, int y) {
     hl::FocusNativeWindow(popup->Handle());
     const TPoint p = popup->ClientToScreen(Point(x, y));
-    hl::MoveMouse(p.x, p.y);
-    hl::PressMouse(hl::mbLeftButton, p.x, p.y);
-    hl::ReleaseMouse(hl::mbLeftButton, p.x, p.y);
+    ClickScreen(p);
   }
   TComboBox* combo_ = nullptr;
   TPopupMenu* menu_ = nullptr;

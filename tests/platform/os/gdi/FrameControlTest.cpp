@@ -88,7 +88,7 @@ TEST(SystemBitmap, CheckBoxBitmapHoldsFourByThreeImagesOfThirteen) {
   EXPECT_EQ(info.bmHeight, 39);
   EXPECT_EQ(info.bmWidth / 4, 13);
   EXPECT_EQ(info.bmHeight / 3, 13);
-  os::WriteSurfacePng(os::SurfaceOfBitmap(bitmap), OutputPath("gdi_SystemBitmap_checkboxes"));
+  os::WriteSurfacePng(os::SurfaceOfBitmap(bitmap), PngPath("gdi_SystemBitmap_checkboxes"));
   // The second image is a checked box: its centre carries the mark.
   os::Surface* s = os::SurfaceOfBitmap(bitmap);
   EXPECT_EQ(SurfaceColor(s, 13, 0), kShadow);

@@ -7,6 +7,7 @@
 
 #include "platform/os/Surface.h"
 #include "platform/os/WinGdi.h"
+#include "tests/support/TestOutput.h"
 
 namespace gdi_test {
 
@@ -22,16 +23,14 @@ inline COLORREF SurfaceColor(os::Surface* surface, int x, int y) {
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-inline std::string OutputPath(const std::string& name) {
-  return std::string(VELMORA_TEST_OUTPUT) + "/" + name + ".png";
-}
+// Where the PNG called `name` goes in the test output folder.
+inline std::string PngPath(const std::string& name) { return vtest::OutputPath(name + ".png"); }
 
 class SurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override { Open(64, 48); }
   void TearDown() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    os::WriteSurfacePng(surface_, OutputPath(std::string("gdi_") + info->test_suite_name() + "_" + info->name()));
+    os::WriteSurfacePng(surface_, PngPath("gdi_" + vtest::TestName()));
     Close();
   }
   void Open(int width, int height) {

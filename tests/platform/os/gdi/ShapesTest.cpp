@@ -146,7 +146,7 @@ TEST_F(FocusRectangle, IsDottedAndDrawingItTwiceRestoresThePixels) {
   EXPECT_NE(At(5, 5), At(6, 5));
   EXPECT_EQ(At(5, 5), RGB(255, 255, 127));
   EXPECT_EQ(At(10, 10), RGB(0, 0, 128));
-  WriteSurfacePng(surface_, OutputPath("gdi_FocusRectangle_once"));
+  WriteSurfacePng(surface_, PngPath("gdi_FocusRectangle_once"));
   DrawFocusRect(dc_, &r);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, RGB(0, 0, 128)), 64 * 48);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/os/Windows.h"
 #include "platform/os/backend/headless/Headless.h"
+#include "tests/support/TestOutput.h"
 
 namespace testwin {
 
@@ -115,9 +116,7 @@ class WindowTest : public ::testing::Test {
     return out;
   }
   static void Pump() { os::headless::PumpMessages(); }
-  static std::string OutputPath(const std::string& name) {
-    return std::string(VELMORA_TEST_OUTPUT) + "/" + name;
-  }
+  static std::string OutputPath(const std::string& name) { return vtest::OutputPath(name); }
 };
 
 }  // namespace testwin
