@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each over its seeds for a few
-# seconds (FUZZ_SECONDS, default 10). A crash, a sanitizer report or a leak fails the run.
+# seconds (FUZZ_SECONDS, default 10; 0 runs the seeds once and mutates nothing). A crash, a
+# sanitizer report or a leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
@@ -30,6 +31,11 @@ for t in "${available[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   seeds_for "$t" | while read -r f; do [ -s "$f" ] && cp "$f" "$corpus/" || true; done
-  echo "== $t: ${seconds}s"
-  "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus"
+  if [ "$seconds" -eq 0 ]; then
+    echo "== $t: seeds only"
+    "$build/fuzz/$t" -runs=0 -max_len=65536 "$corpus"
+  else
+    echo "== $t: ${seconds}s"
+    "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus"
+  fi
 done

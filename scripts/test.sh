@@ -8,4 +8,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The fuzz targets build with clang; here they only replay their seeds, so the run stays
+# repeatable (scripts/fuzz-build.sh fuzzes for longer).
+if command -v clang++ >/dev/null 2>&1; then
+  FUZZ_SECONDS=0 bash scripts/fuzz-build.sh
+fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
