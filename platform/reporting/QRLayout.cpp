@@ -1,0 +1,175 @@
+#include "platform/reporting/QRLayout.h"
+
+#include <algorithm>
+
+#include "platform/reporting/QuickRpt.h"
+
+namespace {
+
+class TPageLayout {
+ public:
+  explicit TPageLayout(TQuickRep* report) : FReport(report), FArea(report->PrintableRect()) {
+    FScratch.SetSize(4, 4);
+    FContext.Report = report;
+    FHeader = report->BandOf(rbPageHeader);
+    FColumnHeader = report->BandOf(rbColumnHeader);
+    FTitle = report->BandOf(rbTitle);
+    FDetail = report->BandOf(rbDetail);
+    FSummary = report->BandOf(rbSummary);
+    FFooter = report->BandOf(rbPageFooter);
+  }
+
+  std::vector<TQRPreparedPage> Run() {
+    CheckBands();
+    TDataSet* dataSet = FReport->DataSet();
+    const bool hasRecords = dataSet && !dataSet->IsEmpty();
+    const bool printBody = hasRecords || FReport->PrintIfEmpty();
+    FContext.DetailCount = hasRecords ? dataSet->RecordCount() : 0;
+    StartPage(printBody);
+    if (FTitle) PrintBand(FTitle, printBody);
+    if (hasRecords) {
+      dataSet->First();
+      while (!dataSet->Eof()) {
+        ++FContext.DetailNumber;
+        if (FDetail) {
+          PrintBand(FDetail, printBody);
+          ++FPages.back().DetailCount;
+        }
+        dataSet->Next();
+      }
+    } else if (printBody && FDetail && !dataSet) {
+      // A report without a dataset prints its detail band once.
+      ++FContext.DetailNumber;
+      PrintBand(FDetail, printBody);
+      ++FPages.back().DetailCount;
+    }
+    if (FSummary && printBody) PrintBand(FSummary, printBody);
+    if (FFooter && FReport->Options().Contains(LastPageFooter)) PrintFooter();
+    return std::move(FPages);
+  }
+
+ private:
+  void CheckBands() {
+    TDataSet* dataSet = FReport->DataSet();
+    if (dataSet && !dataSet->Active())
+      throw EQRError("Cannot prepare the report " + FReport->ReportTitle() + ": its dataset " + dataSet->Name() +
+                     " is not open");
+    for (Integer i = 0; i < FReport->ControlCount(); ++i)
+      if (auto* band = dynamic_cast<TQRBand*>(FReport->Controls(i)))
+        for (Integer j = 0; j < band->PrintableCount(); ++j) band->Printables(j)->CheckPrintable();
+  }
+
+  Integer FooterTop() {
+    return FFooter ? FArea.bottom - BandHeight(FFooter) : FArea.bottom;
+  }
+
+  void StartPage(bool printBody) {
+    TQRPreparedPage page;
+    page.PageNumber = static_cast<Integer>(FPages.size()) + 1;
+    page.Width = FReport->PagePixelWidth();
+    page.Height = FReport->PagePixelHeight();
+    FPages.push_back(std::move(page));
+    FContext.PageNumber = FPages.back().PageNumber;
+    FY = FArea.top;
+    FBodyTop = FY;
+    if (FHeader && (FPages.size() > 1 || FReport->Options().Contains(FirstPageHeader))) Emit(FHeader);
+    if (FColumnHeader && printBody) Emit(FColumnHeader);
+  }
+
+  void PrintFooter() {
+    FY = FooterTop();
+    Emit(FFooter);
+  }
+
+  // Starts a new page first when the band does not fit above the footer; a band taller than a
+  // whole page is printed anyway so that the layout always ends.
+  void PrintBand(TQRBand* band, bool printBody) {
+    const Integer height = BandHeight(band);
+    if (FY + height > FooterTop() && FY > FBodyTop) {
+      if (FFooter) PrintFooter();
+      StartPage(printBody);
+    }
+    Emit(band);
+  }
+
+  TQRPageItem TextItem(TQRPrintable* printable) {
+    TQRPageItem item;
+    item.Kind = TQRPageItem::ikText;
+    item.Text = printable->PrintText(FContext);
+    item.Alignment = printable->Alignment();
+    item.WordWrap = printable->WordWrap();
+    item.FontName = printable->Font()->Name();
+    item.FontSize = printable->Font()->Size();
+    item.FontStyle = printable->Font()->Style();
+    item.Color = printable->Font()->Color();
+    item.Charset = printable->Font()->Charset();
+    return item;
+  }
+
+  Integer PrintableHeight(TQRPrintable* printable, const TQRPageItem& item) {
+    if (!printable->AutoStretch()) return printable->Height();
+    return std::max(printable->Height(), MeasureTextHeight(FScratch.Canvas(), item, printable->Width()));
+  }
+
+  Integer BandHeight(TQRBand* band) {
+    Integer height = band->Height();
+    for (Integer i = 0; i < band->PrintableCount(); ++i) {
+      TQRPrintable* printable = band->Printables(i);
+      if (!printable->Visible() || !printable->AutoStretch()) continue;
+      height = std::max(height, printable->Top() + PrintableHeight(printable, TextItem(printable)));
+    }
+    return height;
+  }
+
+  void Line(int x1, int y1, int x2, int y2, const TQRFrame* frame) {
+    TQRPageItem item;
+    item.Kind = TQRPageItem::ikLine;
+    item.Rect = Rect(x1, y1, x2, y2);
+    item.Color = frame->Color;
+    item.LineWidth = frame->Width;
+    FPages.back().Items.push_back(item);
+  }
+
+  void Frame(const TRect& r, const TQRFrame* frame) {
+    if (frame->DrawTop) Line(r.left, r.top, r.right - 1, r.top, frame);
+    if (frame->DrawBottom) Line(r.left, r.bottom - 1, r.right - 1, r.bottom - 1, frame);
+    if (frame->DrawLeft) Line(r.left, r.top, r.left, r.bottom - 1, frame);
+    if (frame->DrawRight) Line(r.right - 1, r.top, r.right - 1, r.bottom - 1, frame);
+  }
+
+  void Emit(TQRBand* band) {
+    const Integer height = BandHeight(band);
+    const Integer left = FArea.left + band->Left();
+    for (Integer i = 0; i < band->PrintableCount(); ++i) {
+      TQRPrintable* printable = band->Printables(i);
+      if (!printable->Visible()) continue;
+      TQRPageItem item = TextItem(printable);
+      const Integer x = left + printable->Left(), y = FY + printable->Top();
+      item.Rect = Rect(x, y, x + printable->Width(), y + PrintableHeight(printable, item));
+      const TRect frameRect = item.Rect;
+      FPages.back().Items.push_back(std::move(item));
+      Frame(frameRect, printable->Frame());
+    }
+    Frame(Rect(left, FY, left + band->Width(), FY + height), band->Frame());
+    FY += height;
+    if (band == FHeader || band == FColumnHeader) FBodyTop = FY;
+  }
+
+  TQuickRep* FReport;
+  TRect FArea;
+  TBitmap FScratch;
+  TQRPrintContext FContext;
+  TQRBand* FHeader = nullptr;
+  TQRBand* FColumnHeader = nullptr;
+  TQRBand* FTitle = nullptr;
+  TQRBand* FDetail = nullptr;
+  TQRBand* FSummary = nullptr;
+  TQRBand* FFooter = nullptr;
+  std::vector<TQRPreparedPage> FPages;
+  Integer FY = 0;
+  Integer FBodyTop = 0;
+};
+
+}  // namespace
+
+std::vector<TQRPreparedPage> LayoutReport(TQuickRep* report) { return TPageLayout(report).Run(); }

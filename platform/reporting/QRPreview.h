@@ -1,0 +1,87 @@
+#pragma once
+// The standard preview window of a report: the prepared pages one at a time, page browsing,
+// zoom, printing and saving as PDF. It keeps its own copy of the pages, so it stays usable
+// when its report goes away.
+
+#include <vector>
+
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/reporting/QRPrepared.h"
+
+class TQuickRep;
+class TQRPreviewForm;
+
+// Asks for a PDF file to write in a save dialog captioned `title`; false when cancelled.
+bool ChoosePdfFile(const String& title, String& fileName);
+
+// The paper of the current page at the preview's zoom, on a grey desk.
+class TQRPreviewPage : public TCustomControl {
+ public:
+  TQRPreviewPage(TComponent* AOwner, TQRPreviewForm* preview);
+  String ClassName() const override { return "TQRPreviewPage"; }
+  // Where the paper's corner lies on the control.
+  static constexpr int kDeskMargin = 10;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TQRPreviewForm* FPreview;
+};
+
+class TQRPreviewForm : public TForm {
+ public:
+  TQRPreviewForm(TComponent* AOwner, TQuickRep* report);
+  String ClassName() const override { return "TQRPreviewForm"; }
+
+  Integer PageCount() const { return static_cast<Integer>(FPages.size()); }
+  // From 0; kept within the pages.
+  Integer PageIndex() const { return FPageIndex; }
+  void SetPageIndex(Integer value);
+  const TQRPreparedPage& CurrentPage() const { return FPages.at(static_cast<size_t>(FPageIndex)); }
+  // Percent, 10 to 400.
+  Integer Zoom() const { return FZoom; }
+  void SetZoom(Integer value);
+  void FirstPage() { SetPageIndex(0); }
+  void PriorPage() { SetPageIndex(FPageIndex - 1); }
+  void NextPage() { SetPageIndex(FPageIndex + 1); }
+  void LastPage() { SetPageIndex(PageCount() - 1); }
+  void ZoomIn() { SetZoom(FZoom + 25); }
+  void ZoomOut() { SetZoom(FZoom - 25); }
+  // Writes every page to a PDF file.
+  void SaveToPdf(const String& fileName) const;
+  // Asks for a PDF file in a save dialog and writes the pages to it: printing without a
+  // printer service. `Title` is the dialog's caption.
+  bool SaveToPdfAsked(const String& title);
+  // The report is going away: the window keeps its pages.
+  void ReportDestroyed() { FReport = nullptr; }
+
+  TPanel* ToolBar = nullptr;
+  TButton* FirstButton = nullptr;
+  TButton* PriorButton = nullptr;
+  TButton* NextButton = nullptr;
+  TButton* LastButton = nullptr;
+  TButton* ZoomInButton = nullptr;
+  TButton* ZoomOutButton = nullptr;
+  TButton* PrintButton = nullptr;
+  TButton* SaveButton = nullptr;
+  TButton* CloseButton = nullptr;
+  TLabel* PageLabel = nullptr;
+  TScrollBox* PageBox = nullptr;
+  TQRPreviewPage* PageView = nullptr;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  void Changed();
+  void ButtonClick(TObject* Sender);
+
+  TQuickRep* FReport;
+  std::vector<TQRPreparedPage> FPages;
+  String FTitle;
+  Integer FPageIndex = 0;
+  Integer FZoom = 100;
+};

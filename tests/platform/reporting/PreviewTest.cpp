@@ -1,0 +1,196 @@
+// The preview window driven by scripted steps, and the PDF it prints and saves, turned into
+// PNGs by pdftoppm for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/controls/Dialogs.h"
+#include "tests/platform/reporting/ReportFixture.h"
+
+namespace {
+
+using vtest::ReportTest;
+namespace fs = std::filesystem;
+
+class ReportPreviewTest : public ReportTest {
+ protected:
+  // Turns each page of the PDF into "<stem>-N.png" in the output folder; the number of pages.
+  static int PdfToPngs(const String& pdf, const String& stem) {
+    for (const auto& entry : fs::directory_iterator(VELMORA_TEST_OUTPUT))
+      if (entry.path().filename().string().rfind(stem + "-", 0) == 0) fs::remove(entry.path());
+    const String command = "pdftoppm -r 60 -png '" + pdf + "' '" + OutputPath(stem) + "'";
+    if (std::system(command.c_str()) != 0) return -1;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(VELMORA_TEST_OUTPUT))
+      if (entry.path().filename().string().rfind(stem + "-", 0) == 0) ++count;
+    return count;
+  }
+};
+
+TEST_F(ReportPreviewTest, ScriptedStepsBrowseZoomAndCloseWhileOtherWindowsWork) {
+  TTable* fish = OpenFish(100);
+  TBuilt b = BuildReport(fish, "Catch Report");
+  TForm* other = ShowForm(0, 0, 200, 100);
+  auto* button = new TButton(other);
+  button->SetParent(other);
+  button->SetBounds(10, 10, 80, 25);
+  int otherClicks = 0;
+  button->OnClick = [&](TObject*) { ++otherClicks; };
+  Pump();
+
+  TQRPreviewForm* seen = nullptr;
+  String caption, firstLabel, secondLabel;
+  Integer pageCount = 0;
+  Application->QueueTestStep([&] {
+    seen = b.Report->PreviewForm();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->Visible());
+    caption = seen->Caption();
+    pageCount = seen->PageCount();
+    firstLabel = seen->PageLabel->Caption();
+    EXPECT_FALSE(seen->PriorButton->Enabled());
+    // The paper on the grey desk, the blue title centred near its top.
+    const TRect area = b.Report->PrintableRect();
+    const int m = TQRPreviewPage::kDeskMargin;
+    EXPECT_EQ(Pixel(seen->PageView, 3, 3), Rgb(clGray));
+    EXPECT_EQ(Pixel(seen->PageView, m + 5, m + 5), Rgb(clWhite));
+    int bluish = 0;
+    for (int y = m + area.top; y < m + area.top + b.PageHeader->Height(); ++y)
+      for (int x = m + area.left + area.Width() / 3; x < m + area.left + 2 * area.Width() / 3; ++x)
+        if (Near(Pixel(seen->PageView, x, y), Rgb(clBlue), 60)) ++bluish;
+    EXPECT_GT(bluish, 50);
+    ClickAt(seen->NextButton, 5, 5);
+    secondLabel = seen->PageLabel->Caption();
+    ClickAt(button, 5, 5);  // the program's other window keeps working
+    Pump();
+    SavePng(seen, "report_preview_page2.png");
+    ClickAt(seen->ZoomOutButton, 5, 5);
+    EXPECT_EQ(seen->Zoom(), 75);
+    seen->SetZoom(40);
+    Pump();
+    SavePng(seen, "report_preview_zoom40.png");
+  });
+  Application->QueueTestStep([&] { ClickAt(b.Report->PreviewForm()->CloseButton, 5, 5); });
+  b.Report->Preview();
+
+  EXPECT_EQ(caption, "Catch Report");
+  EXPECT_EQ(pageCount, 2);
+  EXPECT_EQ(firstLabel, "Page 1 of 2");
+  EXPECT_EQ(secondLabel, "Page 2 of 2");
+  EXPECT_EQ(otherClicks, 1);
+  EXPECT_EQ(b.Report->PreviewForm(), nullptr);
+  EXPECT_EQ(Application->PendingTestSteps(), 0u);
+  EXPECT_TRUE(fish->Eof());
+}
+
+TEST_F(ReportPreviewTest, TheApplicationTerminatingEndsThePreview) {
+  TTable* fish = OpenFish(3);
+  TBuilt b = BuildReport(fish, "Ending");
+  Application->QueueTestStep([] { Application->Terminate(); });
+  b.Report->Preview();
+  EXPECT_EQ(b.Report->PreviewForm(), nullptr);
+}
+
+TEST_F(ReportPreviewTest, APreviewWithoutStepsFailsInsteadOfHanging) {
+  TTable* fish = OpenFish(3);
+  TBuilt b = BuildReport(fish, "Unattended");
+  EXPECT_THROW(b.Report->Preview(), ETestStepMissing);
+  EXPECT_EQ(b.Report->PreviewForm(), nullptr);
+}
+
+TEST_F(ReportPreviewTest, AReportThatCannotPrintShowsNoPreview) {
+  TTable* fish = OpenFish(3);
+  TBuilt b = BuildReport(fish, "Typo");
+  static_cast<TQRDBText*>(b.Detail->Printables(0))->SetDataField("Nope");
+  EXPECT_THROW(b.Report->Preview(), EQRError);
+  EXPECT_EQ(b.Report->PreviewForm(), nullptr);
+}
+
+TEST_F(ReportPreviewTest, PdfHasOnePagePerPreparedPage) {
+  TTable* fish = OpenFish(150);
+  TBuilt b = BuildReport(fish, "Catch Report");
+  const String pdf = OutputPath("report_catch.pdf");
+  b.Report->ExportToPdf(pdf);
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(PdfToPngs(pdf, "report_catch"), b.Report->PageCount());
+  EXPECT_EQ(b.Report->PageCount(), 3);
+  // The report's title is the document's, as it would be the print job's.
+  const String info = OutputPath("report_catch_info.txt");
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()), 0);
+  std::ifstream text(info);
+  const String content((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+  EXPECT_NE(content.find("Catch Report"), String::npos) << content;
+}
+
+TEST_F(ReportPreviewTest, LandscapePdfPagesAreWide) {
+  TTable* fish = OpenFish(20);
+  TBuilt b = BuildReport(fish, "Landscape Catch", poLandscape);
+  const String pdf = OutputPath("report_landscape.pdf");
+  b.Report->ExportToPdf(pdf);
+  ASSERT_EQ(PdfToPngs(pdf, "report_landscape"), 1);
+  // The PNG's header holds its width and height, big-endian, from byte 16.
+  std::ifstream png(OutputPath("report_landscape-1.png"), std::ios::binary);
+  unsigned char header[24] = {};
+  png.read(reinterpret_cast<char*>(header), sizeof header);
+  auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+  EXPECT_GT(be32(16), be32(20));
+}
+
+TEST_F(ReportPreviewTest, PrintWritesThePdfChosenInTheSaveDialog) {
+  TTable* fish = OpenFish(10);
+  TBuilt b = BuildReport(fish, "Printed");
+  const String pdf = OutputPath("report_printed.pdf");
+  fs::remove(pdf);
+  Application->QueueTestStep([&] {
+    ClickAt(b.Report->PreviewForm()->PrintButton, 5, 5);
+  });
+  String dialogCaption;
+  Application->QueueTestStep([&] {
+    TForm* dialogForm = dynamic_cast<TForm*>(Screen->ActiveForm());
+    ASSERT_NE(dialogForm, nullptr);
+    dialogCaption = dialogForm->Caption();
+    auto* fileDialog = dynamic_cast<TFileDialogForm*>(dialogForm);
+    ASSERT_NE(fileDialog, nullptr);
+    fileDialog->FileNameEdit->SetText(pdf);
+    fileDialog->Accept();
+  });
+  Application->QueueTestStep([&] { b.Report->PreviewForm()->Close(); });
+  b.Report->Preview();
+  EXPECT_EQ(dialogCaption, "Print to PDF File");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(PdfToPngs(pdf, "report_printed"), 1);
+}
+
+TEST_F(ReportPreviewTest, PrintFromTheProgramAsksForTheFileAndCancelWritesNothing) {
+  TTable* fish = OpenFish(4);
+  TBuilt b = BuildReport(fish, "Direct");
+  const String pdf = OutputPath("report_direct.pdf");
+  fs::remove(pdf);
+  Application->QueueTestStep([&] {
+    auto* dialog = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    dialog->CancelButton->Click();
+  });
+  b.Report->Print();
+  EXPECT_FALSE(fs::exists(pdf));
+  Application->QueueTestStep([&] {
+    auto* dialog = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    dialog->FileNameEdit->SetText(pdf);
+    dialog->Accept();
+  });
+  b.Report->Print();
+  EXPECT_TRUE(fs::exists(pdf));
+}
+
+TEST_F(ReportPreviewTest, PdfToAFolderThatIsNotThereIsACleanError) {
+  TTable* fish = OpenFish(1);
+  TBuilt b = BuildReport(fish, "Nowhere");
+  EXPECT_THROW(b.Report->ExportToPdf("/no/such/folder/r.pdf"), EQRError);
+}
+
+}  // namespace
