@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "platform/data/DBTables.h"
 
 namespace {
@@ -23,8 +24,7 @@ double walkSeconds = 0;
 double shellSeconds = 0;
 
 void CreateData() {
-  String pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-  folder = mkdtemp(pattern.data());
+  folder = bench::MakeScratchFolder("velmora-bench");
   databaseFile = folder + "/bench.sqlite";
   Session().AddStandardAlias("BENCH", databaseFile);
   TTable table(nullptr);
@@ -36,26 +36,16 @@ void CreateData() {
   table.FieldDefs().Add("Count", ftInteger);
   table.FieldDefs().Add("Caught", ftDate);
   table.CreateTable();
-  sqlite3* db = nullptr;
-  sqlite3_open(databaseFile.c_str(), &db);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO Catch (Name, Length, Count, Caught) VALUES (?, ?, ?, ?)", -1,
-                     &insert, nullptr);
-  char name[64], day[16];
-  for (int i = 1; i <= kRecords; ++i) {
-    std::snprintf(name, sizeof name, "Fish number %d", i);
-    std::snprintf(day, sizeof day, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
-    sqlite3_bind_text(insert, 1, name, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(insert, 2, i * 0.25);
-    sqlite3_bind_int(insert, 3, i % 1000);
-    sqlite3_bind_text(insert, 4, day, -1, SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  bench::FillTable(databaseFile, "INSERT INTO Catch (Name, Length, Count, Caught) VALUES (?, ?, ?, ?)", kRecords,
+                   [](sqlite3_stmt* insert, int i) {
+                     char name[64], day[16];
+                     std::snprintf(name, sizeof name, "Fish number %d", i);
+                     std::snprintf(day, sizeof day, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
+                     sqlite3_bind_text(insert, 1, name, -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_double(insert, 2, i * 0.25);
+                     sqlite3_bind_int(insert, 3, i % 1000);
+                     sqlite3_bind_text(insert, 4, day, -1, SQLITE_TRANSIENT);
+                   });
 }
 
 double PeakRssMegabytes() {

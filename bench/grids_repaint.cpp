@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/DBTables.h"
 #include "platform/grids/DBGrids.h"
@@ -30,16 +31,11 @@ void CreateTable(const String& file, const char* name, int records) {
   table.FieldDefs().Add("Amount", ftFloat);
   table.FieldDefs().Add("Day", ftDate);
   table.CreateTable();
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
   String sql = String("INSERT INTO ") + name +
                " (Text1, Text2, Text3, Text4, Number1, Number2, Number3, Amount, Day)"
                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
-  sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr);
-  char text[64], day[16];
-  for (int i = 1; i <= records; ++i) {
+  bench::FillTable(file, sql, records, [](sqlite3_stmt* insert, int i) {
+    char text[64], day[16];
     for (int c = 1; c <= 4; ++c) {
       std::snprintf(text, sizeof text, "Item %d column %d", i, c);
       sqlite3_bind_text(insert, c, text, -1, SQLITE_TRANSIENT);
@@ -50,12 +46,7 @@ void CreateTable(const String& file, const char* name, int records) {
     sqlite3_bind_double(insert, 8, i * 0.25);
     std::snprintf(day, sizeof day, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
     sqlite3_bind_text(insert, 9, day, -1, SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  });
 }
 
 // A shown form with a grid over one table.
@@ -129,8 +120,7 @@ BENCHMARK(BM_PageDownMillion)->Unit(benchmark::kMillisecond)->Iterations(200);
 int main(int argc, char** argv) {
   os::UseHeadlessBackend();
   os::headless::SetScreenSize(1920, 1080);
-  String pattern = (std::filesystem::temp_directory_path() / "velmora-bench-grid-XXXXXX").string();
-  folder = mkdtemp(pattern.data());
+  folder = bench::MakeScratchFolder("velmora-bench-grid");
   String file = folder + "/grid.sqlite";
   Session().AddStandardAlias("BENCHGRID", file);
   CreateTable(file, "Small", 1000);

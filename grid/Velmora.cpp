@@ -17,13 +17,8 @@ std::unique_ptr<TBitmap> BackgroundBitmap;
 
 Integer Max(Integer A, Integer B) { return A > B ? A : B; }
 
-Integer RoundHalfToEven(double value) {
-  double whole = std::floor(value);
-  double fraction = value - whole;
-  if (fraction > 0.5) whole += 1.0;
-  else if (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0) whole += 1.0;
-  return static_cast<Integer>(whole);
-}
+// The default floating-point rounding mode rounds halves to the even neighbour.
+Integer RoundHalfToEven(double value) { return static_cast<Integer>(std::nearbyint(value)); }
 
 TRect PictureFitRect(const TRect& Cell, Integer PictureWidth, Integer PictureHeight) {
   const Integer w = Cell.right - Cell.left;
@@ -726,18 +721,7 @@ void TVelmora::ApplyCellAttribute(TField* Field, TCanvas* Canvas, TGridDrawState
 }
 
 void TVelmora::AlignedTextOut(const TRect& Rect, const String& Text, TAlignment Alignment) {
-  UINT align = TA_LEFT;
-  int x = Rect.left + 2;
-  if (Alignment == taRightJustify) {
-    align = TA_RIGHT;
-    x = Rect.right - 2;
-  } else if (Alignment == taCenter) {
-    align = TA_CENTER;
-    x = (Rect.left + Rect.right) / 2;
-  }
-  SetTextAlign(Canvas()->Handle(), align);
-  Canvas()->TextRect(Rect, x, Rect.top + 2, Text);
-  SetTextAlign(Canvas()->Handle(), TA_LEFT);
+  WriteText(Canvas(), Rect, Text, Alignment);
 }
 
 void TVelmora::CenteredTextOut(const TRect& Rect, const String& Text) {
@@ -978,7 +962,8 @@ void TVelmora::ExportGridClick(TObject*) {
   if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
 }
 
-// The column chooser is not part of this unit yet.
+// Does nothing yet: the column chooser dialog it would show modally does not exist in this
+// project, so the "Customize" entry has no effect.
 void TVelmora::CustomizeClick(TObject*) {}
 
 void TVelmora::SelectAllClick(TObject*) {

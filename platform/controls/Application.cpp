@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 
 template <class T>
@@ -21,13 +22,6 @@ TGlobalObject<TApplication> Application;
 TGlobalObject<TScreen> Screen;
 
 namespace {
-
-TControl* ControlAtPoint(POINT screen) {
-  TWinControl* win = FindControl(WindowFromPoint(screen));
-  if (!win) return nullptr;
-  TControl* c = win->ControlAtPos(win->ScreenToClient(screen), false);
-  return c ? c : win;
-}
 
 bool EffectiveShowHint(const TControl* c) {
   for (; c; c = c->Parent())
@@ -113,7 +107,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
   }
   try {
     switch (Msg.message) {
-      case WM_MOUSEMOVE: TrackMouse(ControlAtPoint(Msg.pt)); break;
+      case WM_MOUSEMOVE: TrackMouse(FindDragTarget(Msg.pt, false)); break;
       case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
       case WM_KEYDOWN: case WM_SYSKEYDOWN: CancelHint(); break;
       default: break;
@@ -130,7 +124,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
 void TApplication::Idle() {
   POINT p;
   GetCursorPos(&p);
-  TrackMouse(ControlAtPoint(p));
+  TrackMouse(FindDragTarget(p, false));
   bool done = true;
   if (OnIdle) OnIdle(this, done);
   if (os::IsHeadless()) {
@@ -161,12 +155,6 @@ void TApplication::TrackMouse(TControl* Under) {
       FHintTimer = SetTimer(nullptr, 0, static_cast<UINT>(FHintPause), &TApplication::HintTimerProc);
     }
   }
-}
-
-TControl* TApplication::ControlUnderCursor() const {
-  POINT p;
-  GetCursorPos(&p);
-  return ControlAtPoint(p);
 }
 
 void TApplication::HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
@@ -287,18 +275,11 @@ TMessageForm::TMessageForm(TComponent* AOwner, const String& Text, const String&
     case MB_RETRYCANCEL: FButtons = {{"Retry", mrRetry}, {"Cancel", mrCancel}}; break;
     default: FButtons = {{"OK", mrOk}}; break;
   }
-  HDC measure = CreateCompatibleDC(nullptr);
-  TCanvas canvas;
-  canvas.SetHandle(measure);
-  canvas.SetFont(Font());
-  RECT r{0, 0, 360, 0};
-  DrawTextA(canvas.Handle(), FMessage.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  canvas.SetHandle(nullptr);
-  DeleteDC(measure);
+  const SIZE text = MeasureCaption(Font(), FMessage, DT_WORDBREAK | DT_NOPREFIX, 360);
   int buttons = static_cast<int>(FButtons.size()) * (kButtonWidth + 8) - 8;
-  int width = std::max<int>(r.right, buttons) + 2 * kMargin;
-  FTextRect = TRect{kMargin, kMargin, kMargin + r.right, kMargin + r.bottom};
-  SetBounds(0, 0, std::max(width, 160), r.bottom + kButtonHeight + 3 * kMargin);
+  int width = std::max<int>(text.cx, buttons) + 2 * kMargin;
+  FTextRect = TRect{kMargin, kMargin, kMargin + text.cx, kMargin + text.cy};
+  SetBounds(0, 0, std::max(width, 160), text.cy + kButtonHeight + 3 * kMargin);
 }
 
 TRect TMessageForm::ButtonRect(size_t index) const {

@@ -134,14 +134,13 @@ void TSpeedButton::Paint() {
   }
   if (pressed) OffsetRect(&r, 1, 1);
   canvas->SetFont(Font());
-  int textLeft = r.left;
   if (!FGlyph->Empty()) {
     const int glyphWidth = FGlyph->Width();
     const SIZE textSize = MeasureCaption(Font(), FText, DT_SINGLELINE);
     const int total = glyphWidth + (FText.empty() ? 0 : 4 + static_cast<int>(textSize.cx));
     const int x = r.left + (r.Width() - total) / 2;
     canvas->Draw(x, r.top + (r.Height() - FGlyph->Height()) / 2, FGlyph.get());
-    textLeft = x + glyphWidth + 4;
+    const int textLeft = x + glyphWidth + 4;
     if (!FText.empty())
       DrawCaption(canvas, TRect{textLeft, r.top, r.right, r.bottom}, FText, DT_SINGLELINE | DT_VCENTER, Enabled());
     return;

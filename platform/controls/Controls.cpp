@@ -33,15 +33,14 @@ DragState Drag;
 
 bool Alive(const std::shared_ptr<const bool>& token) { return token && *token; }
 
-// The control under a screen point, windowless children included.
-TControl* ControlAtScreen(TPoint screen) {
-  TWinControl* win = FindControl(WindowFromPoint(screen));
+}  // namespace
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
+  TWinControl* win = FindControl(WindowFromPoint(Pos));
   if (!win) return nullptr;
-  TControl* c = win->ControlAtPos(win->ScreenToClient(screen), false);
+  TControl* c = win->ControlAtPos(win->ScreenToClient(Pos), AllowDisabled);
   return c ? c : win;
 }
-
-}  // namespace
 
 TShiftState KeysToShiftState(WPARAM keys) {
   TShiftState s;
@@ -341,7 +340,7 @@ void TControl::WndProc(TMessage& Message) {
         if (IsDestroyed()) return;
       }
       if (Drag.Started) {
-        TControl* target = ControlAtScreen(screen);
+        TControl* target = FindDragTarget(screen, false);
         if (Drag.Target != target && Alive(Drag.TargetAlive)) {
           TPoint p = Drag.Target->ScreenToClient(screen);
           bool ignored = false;

@@ -370,6 +370,8 @@ class TControl : public TComponent {
 TCustomForm* GetParentForm(const TControl* Control);
 // The control whose window this is, or null.
 TWinControl* FindControl(HWND Handle);
+// The control under a screen point, windowless children included (disabled ones if allowed).
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 
 // Ends a drag in progress without a drop.
 void CancelDrag();
@@ -480,8 +482,6 @@ class TWinControl : public TControl {
   void PaintHandler(TMessage& Message);
   // Paints the windowless children that meet the update rectangle (client coordinates).
   void PaintControls(HDC DC, const RECT& updateRect);
-  void BoundsChanged() override;
-  void VisibleChanging() override;
   // The visible windowed state follows Visible and the parent's window.
   void UpdateShowing();
 
@@ -528,7 +528,6 @@ class TWinControl : public TControl {
   virtual void CMDialogChar(TMessage& Message);
   virtual void CMEnter(TMessage& Message);
   virtual void CMExit(TMessage& Message);
-  virtual void CMShowingChanged(TMessage& Message);
   void CMColorChanged(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
   void CMEnabledChanged(TMessage& Message) override;

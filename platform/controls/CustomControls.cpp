@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlPaint.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 
@@ -12,13 +13,6 @@ std::vector<TControlCanvas*>& CanvasesWithDC() {
   static std::vector<TControlCanvas*> list;
   return list;
 }
-
-// A DC for measuring text outside painting.
-struct MeasureDC {
-  MeasureDC() : dc(CreateCompatibleDC(nullptr)) {}
-  ~MeasureDC() { DeleteDC(dc); }
-  HDC dc;
-};
 
 }  // namespace
 
@@ -161,7 +155,6 @@ THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   FParentFont = false;
   FColor = clInfoBk;
   FFont->SetColor(clInfoText);
-  FParentFont = false;
 }
 
 void THintWindow::CreateParams(TCreateParams& Params) {
@@ -172,16 +165,8 @@ void THintWindow::CreateParams(TCreateParams& Params) {
 }
 
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint, void*) {
-  MeasureDC measure;
-  TCanvas canvas;
-  canvas.SetHandle(measure.dc);
-  canvas.SetFont(Font());
-  RECT r{0, 0, MaxWidth, 0};
-  DrawTextA(canvas.Handle(), AHint.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-  canvas.SetHandle(nullptr);
-  r.right += 6;
-  r.bottom += 2;
-  return r;
+  const SIZE size = MeasureCaption(Font(), AHint, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX, MaxWidth);
+  return TRect{0, 0, size.cx + 6, size.cy + 2};
 }
 
 void THintWindow::ActivateHint(TRect Rect, const String& AHint) {

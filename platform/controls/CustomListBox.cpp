@@ -142,9 +142,11 @@ void TCustomListBox::Paint() {
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(client);
   const bool focused = Focused();
+  // Measured once: every measure makes a memory DC and selects the font.
+  const Integer height = ItemHeight();
   const Integer last = std::min(Count(), FTopIndex + VisibleItems() + 1);
   for (Integer i = FTopIndex; i < last; ++i) {
-    const TRect r = ItemRect(i);
+    const TRect r = Bounds(0, (i - FTopIndex) * height, client.Width(), height);
     TOwnerDrawState state;
     if (i == FItemIndex) state += odSelected;
     if (i == FItemIndex && focused) state += odFocused;
@@ -160,7 +162,7 @@ void TCustomListBox::Paint() {
   if (focused && FItemIndex < 0) {
     canvas->Brush()->SetColor(Color());
     canvas->Font()->SetColor(clWindowText);
-    canvas->DrawFocusRect(Bounds(0, 0, client.Width(), ItemHeight()));
+    canvas->DrawFocusRect(Bounds(0, 0, client.Width(), height));
   }
 }
 

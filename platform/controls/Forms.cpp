@@ -295,8 +295,9 @@ void TCustomForm::SetActiveControl(TWinControl* value) {
 void TCustomForm::FocusControl(TWinControl* Control) {
   if (!Control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   FActiveControl = Control;
-  if (FActive || (FHandle && GetActiveWindow() == FHandle)) ::SetFocus(Control->Handle());
-  else if (FHandle && IsWindowVisible(FHandle) && IsWindowEnabled(FHandle)) ::SetFocus(Control->Handle());
+  const bool windowCanTakeFocus =
+      FHandle && (GetActiveWindow() == FHandle || (IsWindowVisible(FHandle) && IsWindowEnabled(FHandle)));
+  if (FActive || windowCanTakeFocus) ::SetFocus(Control->Handle());
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {

@@ -256,7 +256,6 @@ class TApplication : public TComponent {
   bool ProcessMessage(MSG& Msg);
   void Idle();
   void TrackMouse(TControl* Under);
-  TControl* ControlUnderCursor() const;
   void CancelHint();
   static void HintTimerProc(HWND, UINT, UINT_PTR, DWORD);
   void ShowHintFor(TControl* Control);

@@ -180,8 +180,6 @@ void TWinControl::UpdateShowing() {
   }
 }
 
-void TWinControl::VisibleChanging() {}
-
 bool TWinControl::Showing() const { return FHandle && IsWindowVisible(FHandle); }
 
 // Children and alignment ------------------------------------------------------------------------
@@ -341,8 +339,6 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   if (*alive && FParent) FParent->ChildBoundsChanged(this);
 }
 
-void TWinControl::BoundsChanged() {}
-
 TRect TWinControl::ClientRect() const {
   RECT r;
   if (FHandle && GetClientRect(FHandle, &r)) return r;
@@ -448,7 +444,6 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_DIALOGCHAR: CMDialogChar(Message); break;
     case CM_ENTER: CMEnter(Message); break;
     case CM_EXIT: CMExit(Message); break;
-    case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
     case CM_VISIBLECHANGED: CMVisibleChanged(Message); break;
     default: TControl::Dispatch(Message); break;
   }
@@ -460,7 +455,6 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 void TWinControl::CMVisibleChanged(TMessage&) { UpdateShowing(); }
-void TWinControl::CMShowingChanged(TMessage&) {}
 
 void TWinControl::CMColorChanged(TMessage& Message) {
   FBrush->SetColor(FColor);

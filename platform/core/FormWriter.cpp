@@ -18,10 +18,6 @@ String FloatText(double value) {
 
 constexpr size_t kBytesPerLine = 32;
 
-}  // namespace
-
-namespace {
-
 // The length of the UTF-8 sequence starting at i, or 0 when the bytes there are not one.
 size_t Utf8Length(const String& s, size_t i) {
   auto lead = static_cast<unsigned char>(s[i]);

@@ -160,6 +160,10 @@ class TTable : public TDataSet {
   void Connect(bool create);
   // The stored table name for TableName, or empty when the database has no such table.
   String ResolveTableName();
+  // The same, raising EDatabaseError when the table does not exist.
+  String RequireTableName();
+  // FieldDefs from the columns read last.
+  void FillFieldDefs();
   void ReadColumns();
   void BuildOrder();
   void InvalidateCache();

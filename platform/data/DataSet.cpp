@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 
 #include "platform/data/Db.h"
 
@@ -8,12 +7,6 @@ namespace {
 const TDbValue kNoValue;
 
 bool IsEditing(TDataSetState state) { return state == dsEdit || state == dsInsert; }
-
-String Lower(const String& text) {
-  String lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // Bookmarks hold the key big-endian with the sign bit flipped, so that byte order is key order.
 TBookmark EncodeKey(Int64 key) {
@@ -192,10 +185,6 @@ void TDataSet::RemoveField(TField* field) {
   auto& items = fields_.items_;
   items.erase(std::remove(items.begin(), items.end(), field), items.end());
   field->dataset_ = nullptr;
-}
-
-void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
 }
 
 void TDataSet::GetFieldNames(TStrings* List) const {
@@ -450,16 +439,13 @@ Integer TDataSet::MoveBy(Integer Distance) {
       if (!target.empty()) {
         FillAround(target.front(), buffer_count_ - 1);
         moved = Distance;
-        remaining = 0;
-        jumped = true;
       } else {
         Integer before = InternalRecNo(*window_.back().Row);
         FillFromEnd();
         moved += InternalRecNo(*window_.back().Row) - before;
-        remaining = 0;
-        jumped = true;
         eof_ = true;
       }
+      jumped = true;
     } else if (remaining > 0) {
       std::vector<TRecordPtr> rows =
           FetchRecords(TFetchFrom::After, window_.back().Row.get(), remaining, 0);
@@ -493,7 +479,6 @@ Integer TDataSet::MoveBy(Integer Distance) {
         moved -= before - 1;
         bof_ = true;
       }
-      remaining = 0;
       jumped = true;
     } else if (remaining > 0) {
       std::vector<TRecordPtr> rows =
@@ -508,11 +493,12 @@ Integer TDataSet::MoveBy(Integer Distance) {
       if (static_cast<Integer>(rows.size()) < remaining) bof_ = true;
     }
   }
-  if (!jumped) SetCurrent(current_record_);
-  if (jumped)
+  if (jumped) {
     DataEvent(deDataSetChange, 0);
-  else
+  } else {
+    SetCurrent(current_record_);
     DataEvent(deDataSetScroll, shift);
+  }
   DoEvent(AfterScroll);
   return moved;
 }
@@ -606,46 +592,6 @@ Integer TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& 
 }
 
 // Searching -----------------------------------------------------------------------------------
-
-bool TDataSet::ValuesMatch(const TDbValue& stored, const TDbValue& searched,
-                           TLocateOptions options) {
-  if (searched.IsNull() || stored.IsNull()) return searched.IsNull() && stored.IsNull();
-  bool textual = searched.Kind() == TDbValue::vkText || searched.Kind() == TDbValue::vkBlob;
-  if (!textual) {
-    if (stored.Kind() == TDbValue::vkInteger || stored.Kind() == TDbValue::vkFloat)
-      return stored.AsFloat() == searched.AsFloat();
-    return false;
-  }
-  String have = stored.AsText();
-  String want = searched.Bytes();
-  if (options.Contains(loCaseInsensitive)) {
-    have = Lower(have);
-    want = Lower(want);
-  }
-  if (options.Contains(loPartialKey)) return have.compare(0, want.size(), want) == 0;
-  return have == want;
-}
-
-TRecordPtr TDataSet::FindRecord(const std::vector<TField*>& fields,
-                                const std::vector<TDbValue>& values, TLocateOptions options) {
-  for (TField* field : fields)
-    if (field->FieldNo() <= 0)
-      DatabaseError("Field '" + field->DisplayName() + "' cannot be searched");
-  const Integer page = 256;
-  std::vector<TRecordPtr> rows = FetchRecords(TFetchFrom::First, nullptr, page, 0);
-  while (!rows.empty()) {
-    for (const TRecordPtr& row : rows) {
-      bool all = true;
-      for (size_t i = 0; i < fields.size() && all; ++i)
-        all = ValuesMatch(row->Values[static_cast<size_t>(fields[i]->FieldNo() - 1)], values[i], options);
-      if (all) return row;
-    }
-    if (static_cast<Integer>(rows.size()) < page) break;
-    TRecordPtr last = rows.back();
-    rows = FetchRecords(TFetchFrom::After, last.get(), page, 0);
-  }
-  return nullptr;
-}
 
 TRecordPtr TDataSet::FindByValues(const String& keyFields, const std::vector<Variant>& keyValues,
                                   TLocateOptions options) {
@@ -750,7 +696,6 @@ void TDataSet::Edit() {
   // Edit what is stored now, so a change by another user is not overwritten unseen.
   TRecordPtr fresh = FetchRecord(buffer.Row->Key);
   if (!fresh) DatabaseError("The record was deleted by another user");
-  buffer.Row = fresh;
   original_row_ = fresh;
   edit_row_ = std::make_shared<TRecordData>(*fresh);
   buffer.Row = edit_row_;

@@ -206,11 +206,11 @@ class TField : public TComponent {
   virtual void SetAsDateTime(TDateTime Value);
   // The text to edit (EditFormat) and the text to show (DisplayFormat), through OnGetText
   // when assigned; setting Text goes through OnSetText when assigned.
-  String Text() const;
+  String Text() const { return TextOf(false); }
   void SetText(const String& Value);
   // Takes another field's value (nil clears).
   void Assign(TPersistent* Source) override;
-  String DisplayText() const;
+  String DisplayText() const { return TextOf(true); }
   void Clear();
   // Asks the data-aware control showing this field to take the focus.
   void FocusControl();
@@ -243,6 +243,8 @@ class TField : public TComponent {
 
  protected:
   virtual void GetText(String& Text, bool DisplayText) const;
+  // The pattern GetText uses: DisplayFormat to show, EditFormat (when set) to edit.
+  const String& TextFormat(bool DisplayText) const;
   virtual Integer DefaultDisplayWidth() const { return 10; }
   virtual TAlignment DefaultAlignment() const { return taLeftJustify; }
   void SetDataType(TFieldType Value) { FDataType = Value; }
@@ -252,6 +254,7 @@ class TField : public TComponent {
  private:
   friend class TDataSet;
   friend class TFieldDef;
+  String TextOf(bool displayText) const;
   void SetLookupValue(TDbValue value);
 
   TDataSet* dataset_ = nullptr;
@@ -404,7 +407,6 @@ class TBooleanField : public TField {
   Variant FromStorage(const TDbValue& Value) const override;
 
  protected:
-  void GetText(String& Text, bool DisplayText) const override;
   Integer DefaultDisplayWidth() const override;
 
  private:
@@ -662,7 +664,6 @@ class TDataSet : public TComponent {
   TDataSetNotifyEvent OnNewRecord, OnCalcFields;
 
   void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // For fields and links.
   const TDbValue& FieldValue(const TField* Field) const;
@@ -693,17 +694,14 @@ class TDataSet : public TComponent {
   virtual void InitFieldDefs() = 0;
   // Refresh is about to read again: drop whatever the cursor keeps.
   virtual void InternalRefresh() {}
-  // The first record (in order) whose data fields hold values; the base pages through the
-  // records, descendants may ask their storage.
+  // The first record (in order) whose data fields hold values (under the options: text
+  // compared case-insensitively, or as a prefix); Locate, Lookup and lookup fields use it.
   virtual TRecordPtr FindRecord(const std::vector<TField*>& fields,
-                                const std::vector<TDbValue>& values, TLocateOptions options);
+                                const std::vector<TDbValue>& values, TLocateOptions options) = 0;
 
   void CheckActive() const;
   void CheckInactive() const;
   [[noreturn]] void DatabaseError(const String& message) const;
-  // Whether a stored value matches a searched one under the options.
-  static bool ValuesMatch(const TDbValue& stored, const TDbValue& searched,
-                          TLocateOptions options);
   std::vector<TField*> FieldList(const String& names) const;
 
  private:

@@ -23,7 +23,6 @@ class TDbValue {
   String AsText() const;
   // The stored bytes of text and blobs (empty for the other kinds).
   const String& Bytes() const { return bytes_; }
-  String& MutableBytes() { return bytes_; }
 
   bool operator==(const TDbValue& other) const;
 

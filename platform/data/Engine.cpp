@@ -110,17 +110,11 @@ void TSession::AddStandardAlias(const String& Name, const String& Path, const St
   String driver = UpperCase(DefaultDriver.empty() ? String("SQLITE") : DefaultDriver);
   if (driver != "SQLITE" && driver != "STANDARD" && driver != "PARADOX")
     throw EDatabaseError("Unknown database driver '" + DefaultDriver + "' for alias '" + Name + "'");
-  if (config_loaded_) {
-    if (TAlias* existing = FindAlias(Name)) {
-      *existing = {Name, "SQLITE", Path};
-      return;
-    }
-  } else {
-    for (TAlias& alias : aliases_)
-      if (SameText(alias.Name, Name)) {
-        alias = {Name, "SQLITE", Path};
-        return;
-      }
+  // Before the settings file is read this replaces only aliases added at run time; the file's
+  // own entries give way to these when it is read.
+  if (TAlias* existing = FindAlias(Name)) {
+    *existing = {Name, "SQLITE", Path};
+    return;
   }
   aliases_.push_back({Name, "SQLITE", Path});
 }

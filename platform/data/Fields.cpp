@@ -1,6 +1,5 @@
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/data/Db.h"
 #include "platform/data/FormatText.h"
@@ -24,11 +23,8 @@ String CutText(const String& text, Integer size) {
 
 bool IsTextVariant(const Variant& v) { return v.VarType() == varString; }
 
-String Int64Text(Int64 value) {
-  char buf[24];
-  auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return String(buf, result.ptr);
-}
+// Significant digits of a float field's plain text: its Precision when usable.
+int PlainPrecision(Integer precision) { return precision > 0 && precision <= 17 ? precision : 15; }
 
 String FloatText(double value, int precision) {
   char buf[64];
@@ -256,22 +252,17 @@ void TField::SetAsDateTime(TDateTime Value) { SetValue(VarFromDateTime(Value)); 
 
 void TField::GetText(String& Text, bool DisplayText) const { Text = AsString(); }
 
-String TField::Text() const {
+String TField::TextOf(bool displayText) const {
   String text;
   if (OnGetText)
-    OnGetText(const_cast<TField*>(this), text, false);
+    OnGetText(const_cast<TField*>(this), text, displayText);
   else
-    GetText(text, false);
+    GetText(text, displayText);
   return text;
 }
 
-String TField::DisplayText() const {
-  String text;
-  if (OnGetText)
-    OnGetText(const_cast<TField*>(this), text, true);
-  else
-    GetText(text, true);
-  return text;
+const String& TField::TextFormat(bool DisplayText) const {
+  return DisplayText || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
 }
 
 void TField::SetText(const String& Value) {
@@ -344,7 +335,7 @@ void TNumericField::GetText(String& Text, bool DisplayText) const {
     Text.clear();
     return;
   }
-  const String& format = DisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  const String& format = TextFormat(DisplayText);
   if (format.empty())
     Text = AsString();
   else
@@ -383,7 +374,7 @@ Variant TIntegerField::FromStorage(const TDbValue& Value) const {
 
 String TIntegerField::AsString() const {
   const TDbValue& data = GetData();
-  return data.Kind() == TDbValue::vkInteger ? Int64Text(data.AsInt64()) : TField::AsString();
+  return data.Kind() == TDbValue::vkInteger ? IntToStr(data.AsInt64()) : TField::AsString();
 }
 
 Integer TIntegerField::AsInteger() const {
@@ -416,7 +407,7 @@ TFloatField::TFloatField(TComponent* AOwner, TFieldType type) : TNumericField(AO
 String TFloatField::AsString() const {
   const TDbValue& data = GetData();
   if (data.Kind() == TDbValue::vkFloat || data.Kind() == TDbValue::vkInteger)
-    return FloatText(data.AsFloat(), FPrecision > 0 && FPrecision <= 17 ? FPrecision : 15);
+    return FloatText(data.AsFloat(), PlainPrecision(FPrecision));
   return TField::AsString();
 }
 
@@ -451,16 +442,13 @@ void TFloatField::GetText(String& Text, bool DisplayText) const {
     Text.clear();
     return;
   }
-  const String& format = DisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  const String& format = TextFormat(DisplayText);
   if (!format.empty()) {
     Text = dbformat::FormatFloatPattern(format, AsFloat());
   } else if (FCurrency && DisplayText) {
     Text = dbformat::FormatFloatPattern("#,##0.00", AsFloat());
   } else {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", FPrecision > 0 && FPrecision <= 17 ? FPrecision : 15,
-                  AsFloat());
-    Text = buf;
+    Text = FloatText(AsFloat(), PlainPrecision(FPrecision));
   }
 }
 
@@ -517,8 +505,6 @@ Variant TBooleanField::FromStorage(const TDbValue& Value) const {
   if (Value.Kind() == TDbValue::vkText) return Variant(Variant(Value.Bytes()).AsBoolean());
   return Variant(Value.AsInt64() != 0);
 }
-
-void TBooleanField::GetText(String& Text, bool DisplayText) const { Text = AsString(); }
 
 // Dates and times -------------------------------------------------------------------------------
 
@@ -591,7 +577,7 @@ void TDateTimeField::GetText(String& Text, bool DisplayText) const {
     Text.clear();
     return;
   }
-  const String& format = DisplayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+  const String& format = TextFormat(DisplayText);
   Text = format.empty() ? AsString() : dbformat::FormatDateTimePattern(format, AsDateTime());
 }
 

@@ -46,7 +46,7 @@ bool TDbValue::operator==(const TDbValue& other) const {
 // TDbStatement --------------------------------------------------------------------------------
 
 TDbStatement::TDbStatement(TDbConnection& connection, const String& sql)
-    : connection_(connection), sql_(sql) {
+    : connection_(connection) {
   int rc = sqlite3_prepare_v2(connection.Handle(), sql.c_str(), static_cast<int>(sql.size()),
                               &stmt_, nullptr);
   if (rc != SQLITE_OK) {
@@ -104,8 +104,6 @@ void TDbStatement::Execute() {
   while (Step()) {
   }
 }
-
-int TDbStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
 
 TDbValue TDbStatement::Column(int index) const {
   switch (sqlite3_column_type(stmt_, index)) {

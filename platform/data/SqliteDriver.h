@@ -31,15 +31,12 @@ class TDbStatement {
   // Runs to completion, for statements without rows.
   void Execute();
 
-  int ColumnCount() const;
   TDbValue Column(int index) const;
   Int64 ColumnInt(int index) const;
-  const String& Sql() const { return sql_; }
 
  private:
   TDbConnection& connection_;
   sqlite3_stmt* stmt_ = nullptr;
-  String sql_;
 };
 
 // An open database file. Statements are prepared once and kept while the connection lives.

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
 
 #include "platform/data/DBTables.h"
 #include "platform/data/SqliteDriver.h"
@@ -227,6 +227,19 @@ String TTable::ResolveTableName() {
   return {};
 }
 
+String TTable::RequireTableName() {
+  String name = ResolveTableName();
+  if (name.empty())
+    DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+  return name;
+}
+
+void TTable::FillFieldDefs() {
+  FieldDefs().Clear();
+  for (const TColumn& column : columns_)
+    FieldDefs().Add(column.Name, column.Type, column.Size, column.Required);
+}
+
 bool TTable::Exists() {
   CheckTableName();
   if (Active()) return true;
@@ -282,17 +295,14 @@ void TTable::InitFieldDefs() {
   if (!connected) Connect(false);
   try {
     if (!Active()) {
-      stored_name_ = ResolveTableName();
-      if (stored_name_.empty())
-        DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+      stored_name_ = RequireTableName();
       ReadColumns();
     }
   } catch (...) {
     if (!connected) connection_.reset();
     throw;
   }
-  FieldDefs().Clear();
-  for (const TColumn& column : columns_) FieldDefs().Add(column.Name, column.Type, column.Size, column.Required);
+  FillFieldDefs();
   if (!connected && !Active()) connection_.reset();
 }
 
@@ -329,17 +339,13 @@ void TTable::InternalOpen() {
   CheckTableName();
   Connect(false);
   try {
-    stored_name_ = ResolveTableName();
-    if (stored_name_.empty())
-      DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+    stored_name_ = RequireTableName();
     ReadColumns();
     select_list_ = "SELECT " + rowid_name_;
     for (const TColumn& column : columns_) select_list_ += ", " + QuoteIdentifier(column.Name);
     select_list_ += " FROM " + Quoted();
     BuildOrder();
-    FieldDefs().Clear();
-    for (const TColumn& column : columns_)
-      FieldDefs().Add(column.Name, column.Type, column.Size, column.Required);
+    FillFieldDefs();
     InvalidateCache();
   } catch (...) {
     connection_.reset();
@@ -732,11 +738,8 @@ void TTable::DeleteTable() {
   CheckInactive();
   CheckTableName();
   Connect(false);
-  String name = ResolveTableName();
   try {
-    if (name.empty())
-      DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
-    connection_->Execute("DROP TABLE " + QuoteIdentifier(name));
+    connection_->Execute("DROP TABLE " + QuoteIdentifier(RequireTableName()));
   } catch (...) {
     connection_.reset();
     throw;

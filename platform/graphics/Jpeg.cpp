@@ -154,8 +154,6 @@ void TJPEGImage::LoadFromData(std::vector<uint8_t> data) {
   }
   FData = std::move(data);
   FBitmap = std::move(bitmap);
-  FWidth = d.width;
-  FHeight = d.height;
   Changed();
 }
 
@@ -173,7 +171,6 @@ void TJPEGImage::CompressBitmap(TBitmap* bitmap, int quality) {
   if (!bitmap || bitmap->Empty()) {
     FData.clear();
     FBitmap = std::make_unique<TBitmap>();
-    FWidth = FHeight = 0;
     Changed();
     return;
   }
@@ -204,8 +201,6 @@ void TJPEGImage::Assign(TPersistent* Source) {
     FData = jpeg->FData;
     FBitmap = std::make_unique<TBitmap>();
     FBitmap->Assign(jpeg->FBitmap.get());
-    FWidth = jpeg->FWidth;
-    FHeight = jpeg->FHeight;
     Changed();
     return;
   }

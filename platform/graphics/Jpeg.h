@@ -12,8 +12,8 @@ class TJPEGImage : public TGraphic {
   String ClassName() const override { return "TJPEGImage"; }
   void Assign(TPersistent* Source) override;
 
-  Integer Width() const override { return FWidth; }
-  Integer Height() const override { return FHeight; }
+  Integer Width() const override { return FBitmap->Width(); }
+  Integer Height() const override { return FBitmap->Height(); }
   // A JPEG image's size comes from its data.
   void SetWidth(Integer) override {}
   void SetHeight(Integer) override {}
@@ -39,7 +39,5 @@ class TJPEGImage : public TGraphic {
 
  private:
   std::vector<uint8_t> FData;
-  std::unique_ptr<TBitmap> FBitmap;
-  Integer FWidth = 0;
-  Integer FHeight = 0;
+  std::unique_ptr<TBitmap> FBitmap;  // always there; empty until data is loaded
 };

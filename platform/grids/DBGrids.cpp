@@ -227,10 +227,7 @@ Integer TCustomDBGrid::SelectedIndex() const { return RawToDataColumn(Col()); }
 
 void TCustomDBGrid::SetSelectedIndex(Integer value) { MoveCol(DataToRawColumn(value)); }
 
-TField* TCustomDBGrid::SelectedField() const {
-  Integer index = SelectedIndex();
-  return index >= 0 && index < FColumns->Count() ? FColumns->Items(index)->Field() : nullptr;
-}
+TField* TCustomDBGrid::SelectedField() const { return Fields(SelectedIndex()); }
 
 void TCustomDBGrid::SetSelectedField(TField* value) {
   if (!value) return;
@@ -247,9 +244,7 @@ TField* TCustomDBGrid::Fields(Integer Index) const {
   return Index >= 0 && Index < FColumns->Count() ? FColumns->Items(Index)->Field() : nullptr;
 }
 
-bool TCustomDBGrid::ValidFieldIndex(Integer FieldIndex) const {
-  return FieldIndex >= 0 && FieldIndex < FColumns->Count() && FColumns->Items(FieldIndex)->Field();
-}
+bool TCustomDBGrid::ValidFieldIndex(Integer FieldIndex) const { return Fields(FieldIndex) != nullptr; }
 
 void TCustomDBGrid::EndUpdate() {
   if (FUpdateLock == 0) return;

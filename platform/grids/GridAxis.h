@@ -17,7 +17,6 @@ class TGridAxis {
   void SetDefaultSize(Integer value);
   Integer Size(Integer index) const;
   void SetSize(Integer index, Integer value);
-  bool HasOwnSizes() const { return !FSizes.empty(); }
   // Moves an item to another index, its own size with it.
   void Move(Integer fromIndex, Integer toIndex);
 

@@ -323,10 +323,6 @@ void TCustomGrid::SetSelection(TGridRect value) {
   Invalidate();
 }
 
-void TCustomGrid::FocusCell(Integer ACol, Integer ARow, bool MoveAnchor) {
-  MoveColRow(ACol, ARow, MoveAnchor, true);
-}
-
 void TCustomGrid::MoveColRow(Integer ACol, Integer ARow, bool MoveAnchor, bool Show) {
   ACol = std::clamp(ACol, FFixedCols, ColCount() - 1);
   ARow = std::clamp(ARow, FFixedRows, RowCount() - 1);
@@ -399,23 +395,13 @@ void TCustomGrid::InvalidateCell(Integer ACol, Integer ARow) {
   InvalidateRect(FHandle, &r, FALSE);
 }
 
+// The whole width of the row, whichever columns are scrolled into view.
 void TCustomGrid::InvalidateRow(Integer ARow) {
-  if (!HandleAllocated()) return;
-  TRect r = CellRect(0, ARow);
-  if (r.bottom <= r.top) return;
-  r.left = 0;
-  r.right = ClientWidth();
-  r.bottom += HorzLineWidth();
-  InvalidateRect(FHandle, &r, FALSE);
-}
-
-void TCustomGrid::InvalidateCol(Integer ACol) {
-  if (!HandleAllocated()) return;
-  TRect r = CellRect(ACol, 0);
-  if (r.right <= r.left) return;
-  r.top = 0;
-  r.bottom = ClientHeight();
-  r.right += VertLineWidth();
+  if (!HandleAllocated() || ARow < 0 || ARow >= RowCount()) return;
+  if (ARow >= FFixedRows && ARow < FTopLeft.Y) return;
+  Integer y = RowY(ARow);
+  if (y >= ClientHeight()) return;
+  TRect r{0, y, ClientWidth(), y + RowHeights(ARow) + HorzLineWidth()};
   InvalidateRect(FHandle, &r, FALSE);
 }
 

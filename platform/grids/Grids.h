@@ -77,7 +77,6 @@ class TInplaceEdit : public TCustomControl {
 
   // Places the editor over a cell (client coordinates of the grid) and shows it.
   void Move(const TRect& Loc);
-  void UpdateLoc(const TRect& Loc);
   // Takes the text of the grid's current cell.
   virtual void UpdateContents();
   void Deselect() { SetSel(FSelStart + FSelLength, FSelStart + FSelLength); }
@@ -202,15 +201,14 @@ class TCustomGrid : public TCustomControl {
   virtual bool BeginColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt);
   virtual bool CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt);
   virtual bool EndColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt);
-  // Moves the current cell (and, unless extending, the selection anchor with it).
-  void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor);
+  // Moves the current cell (and, unless extending, the selection anchor with it); Show scrolls
+  // it into view.
   void MoveColRow(Integer ACol, Integer ARow, bool MoveAnchor, bool Show);
   // Scrolls so that the current cell is in view.
   void ClampInView(const TGridCoord& Coord);
   void MoveTopLeft(Integer ALeft, Integer ATop);
   void InvalidateCell(Integer ACol, Integer ARow);
   void InvalidateRow(Integer ARow);
-  void InvalidateCol(Integer ACol);
   void InvalidateGrid() { Invalidate(); }
   virtual void UpdateScrollRange();
   // Moves a column or a row to another index (its own size goes with it).

@@ -50,8 +50,6 @@ void TInplaceEdit::Move(const TRect& Loc) {
   Invalidate();
 }
 
-void TInplaceEdit::UpdateLoc(const TRect& Loc) { Move(Loc); }
-
 void TInplaceEdit::UpdateContents() {
   if (!FGrid) return;
   SetMaxLength(FGrid->GetEditLimit());

@@ -528,8 +528,5 @@ int BeepCount();
 // The surface a bitmap's pixels live in (premultiplied ARGB32); null for non-bitmaps.
 struct Surface;
 Surface* SurfaceOfBitmap(HBITMAP bitmap);
-// Font height in pixels (negative: character height) for a size in points at 96 pixels per inch.
-int FontHeightFromPoints(int points);
-int FontPointsFromHeight(int height);
 
 }  // namespace os

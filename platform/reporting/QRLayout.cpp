@@ -72,24 +72,27 @@ class TPageLayout {
     FContext.PageNumber = FPages.back().PageNumber;
     FY = FArea.top;
     FBodyTop = FY;
-    if (FHeader && (FPages.size() > 1 || FReport->Options().Contains(FirstPageHeader))) Emit(FHeader);
-    if (FColumnHeader && printBody) Emit(FColumnHeader);
+    if (FHeader && (FPages.size() > 1 || FReport->Options().Contains(FirstPageHeader)))
+      Emit(FHeader, BandHeight(FHeader));
+    if (FColumnHeader && printBody) Emit(FColumnHeader, BandHeight(FColumnHeader));
   }
 
   void PrintFooter() {
-    FY = FooterTop();
-    Emit(FFooter);
+    const Integer height = BandHeight(FFooter);
+    FY = FArea.bottom - height;
+    Emit(FFooter, height);
   }
 
   // Starts a new page first when the band does not fit above the footer; a band taller than a
   // whole page is printed anyway so that the layout always ends.
   void PrintBand(TQRBand* band, bool printBody) {
-    const Integer height = BandHeight(band);
+    Integer height = BandHeight(band);
     if (FY + height > FooterTop() && FY > FBodyTop) {
       if (FFooter) PrintFooter();
       StartPage(printBody);
+      height = BandHeight(band);  // its texts may show the new page's number
     }
-    Emit(band);
+    Emit(band, height);
   }
 
   TQRPageItem TextItem(TQRPrintable* printable) {
@@ -137,8 +140,9 @@ class TPageLayout {
     if (frame->DrawRight) Line(r.right - 1, r.top, r.right - 1, r.bottom - 1, frame);
   }
 
-  void Emit(TQRBand* band) {
-    const Integer height = BandHeight(band);
+  // Adds the band's items at the current position; `height` is its BandHeight, measured once
+  // by the caller.
+  void Emit(TQRBand* band, Integer height) {
     const Integer left = FArea.left + band->Left();
     for (Integer i = 0; i < band->PrintableCount(); ++i) {
       TQRPrintable* printable = band->Printables(i);

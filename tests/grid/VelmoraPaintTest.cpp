@@ -1,6 +1,7 @@
 // The grid's own painting of its data cells, read back from the window's pixels.
 
 #include <map>
+#include <vector>
 
 #include "tests/grid/VelmoraTestSupport.h"
 
@@ -62,11 +63,21 @@ std::vector<SampleRecord> PictureRecords() {
 
 TEST_F(PaintedGrid, WritesAPictureOfEveryDisplayMode) {
   Open(PictureRecords());
+  // Each mode must change what the grid shows, not only the picture's file name.
+  auto shown = [this] {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < grid_->ClientHeight(); ++y)
+      for (int x = 0; x < grid_->ClientWidth(); ++x) pixels.push_back(At(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> byDefault = shown();
   SavePng(form_, "velmora-default.png");
   grid_->SetDisplayImages(false);
   grid_->SetDisplayMemo(false);
   grid_->SetDisplayBoolean(false);
   PaintNow(grid_);
+  const std::vector<uint32_t> displayOff = shown();
+  EXPECT_NE(displayOff, byDefault);
   SavePng(form_, "velmora-display-off.png");
   grid_->SetDisplayImages(true);
   grid_->SetDisplayMemo(true);
@@ -75,6 +86,9 @@ TEST_F(PaintedGrid, WritesAPictureOfEveryDisplayMode) {
   grid_->SetFlatCheckBoxType(Bold);
   grid_->SetUseRowColors(true);
   PaintNow(grid_);
+  const std::vector<uint32_t> rowColors = shown();
+  EXPECT_NE(rowColors, byDefault);
+  EXPECT_NE(rowColors, displayOff);
   SavePng(form_, "velmora-row-colors-bold-ellipsis.png");
   grid_->SetFlatCheckBox(false);
   grid_->SetDrawFocusRect(true);
@@ -85,6 +99,7 @@ TEST_F(PaintedGrid, WritesAPictureOfEveryDisplayMode) {
   grid_->SetBackgroundPicture(&background);
   grid_->SetUseBackgroundPicture(true);
   PaintNow(grid_);
+  EXPECT_NE(shown(), rowColors);
   SavePng(form_, "velmora-background-3d-checkboxes.png");
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <cmath>
 #include <memory>
 
 #include "platform/os/gdi/GdiObjects.h"
@@ -57,14 +56,6 @@ void SetScreenSize(int width, int height) {
 }
 
 int BeepCount() { return beeps; }
-
-int FontHeightFromPoints(int points) {
-  return -static_cast<int>(std::lround(points * 96.0 / 72.0));
-}
-
-int FontPointsFromHeight(int height) {
-  return static_cast<int>(std::lround(std::abs(height) * 72.0 / 96.0));
-}
 
 }  // namespace os
 

@@ -25,10 +25,7 @@ bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove
     MSG& m = q.At(i);
     if (!MatchesFilter(m, hwnd, filterMin, filterMax)) continue;
     *msg = m;
-    if (remove) {
-      if (i == 0) q.Pop();
-      else q.Erase(i);
-    }
+    if (remove) q.Erase(i);
     return true;
   }
   return false;

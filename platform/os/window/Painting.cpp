@@ -29,7 +29,7 @@ void Invalidate(HWND hwnd, const RECT& clientArea, bool erase, bool withSiblings
   RECT inParent = rects::Offset(clientArea, w->rect.left + insets.left, w->rect.top + insets.top);
   for (HWND child : w->children) {
     if (!(child->style & WS_VISIBLE)) continue;
-    RECT overlap = rects::Intersect(rects::Offset(clientArea, 0, 0), child->rect);
+    RECT overlap = rects::Intersect(clientArea, child->rect);
     if (rects::Empty(overlap)) continue;
     RECT childInsets = NonClientInsets(child);
     if (overlap.left < child->rect.left + childInsets.left ||

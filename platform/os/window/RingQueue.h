@@ -23,8 +23,12 @@ class RingQueue {
     head_ = (head_ + 1) % items_.size();
     --count_;
   }
-  // Removes item i, keeping the order of the others.
+  // Removes item i, keeping the order of the others; the front goes without moving the rest.
   void Erase(size_t i) {
+    if (i == 0) {
+      Pop();
+      return;
+    }
     for (size_t k = i; k + 1 < count_; ++k) At(k) = std::move(At(k + 1));
     --count_;
   }

@@ -13,6 +13,7 @@
 
 #include "platform/os/Surface.h"
 #include "platform/os/WinUser.h"
+#include "platform/os/gdi/Region.h"
 #include "platform/os/window/Backend.h"
 #include "platform/os/window/RingQueue.h"
 
@@ -170,13 +171,8 @@ void NativeActivated(HWND topLevel);
 void NativeExposed(HWND topLevel);
 
 namespace rects {
-inline bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (Empty(r)) return RECT{};
-  return r;
-}
+inline bool Empty(const RECT& r) { return ::os::gdi::RectEmpty(r); }
+inline RECT Intersect(const RECT& a, const RECT& b) { return ::os::gdi::IntersectRects(a, b); }
 inline RECT Union(const RECT& a, const RECT& b) {
   if (Empty(a)) return b;
   if (Empty(b)) return a;

@@ -399,6 +399,7 @@ BOOL IsZoomed(HWND hwnd) {
   return w && w->maximized;
 }
 
+// No window here is ever minimised: ShowWindow treats SW_MINIMIZE as a plain show.
 BOOL IsIconic(HWND) { return FALSE; }
 
 // Geometry ---------------------------------------------------------------------------------------

@@ -194,6 +194,21 @@ TEST_F(AllTypesTest, FormatsAndConversions) {
   table_->Cancel();
 }
 
+TEST_F(AllTypesTest, PlainFloatTextShowsPrecisionSignificantDigits) {
+  table_->Open();
+  table_->Append();
+  auto* real = static_cast<TFloatField*>(F("Real"));
+  real->SetAsFloat(2.0 / 3.0);
+  EXPECT_EQ(real->DisplayText(), "0.666666666666667");
+  real->SetPrecision(4);
+  EXPECT_EQ(real->DisplayText(), "0.6667");
+  EXPECT_EQ(real->Text(), "0.6667");
+  EXPECT_EQ(real->AsString(), "0.6667");
+  real->SetAsFloat(1e20);
+  EXPECT_EQ(real->DisplayText(), "1e+20");
+  table_->Cancel();
+}
+
 TEST_F(AllTypesTest, FieldByNameNamesTheMissingField) {
   table_->SetName("Everything");
   table_->Open();

@@ -152,6 +152,19 @@ TEST_F(GridPainting, OnlyCellsMeetingTheUpdateRegionAreDrawn) {
   EXPECT_EQ(grid_->Cells[0].Row, 2);
 }
 
+TEST_F(GridPainting, InvalidateRowRepaintsTheRowWhileColumnZeroIsScrolledAway) {
+  grid_->SetFixedCols(0);
+  grid_->SetLeftCol(1);
+  ASSERT_EQ(grid_->LeftCol(), 1);
+  Pump();
+  grid_->Cells.clear();
+  grid_->InvalidateRow(2);
+  Pump();
+  // Columns 1 to 4 are in view; each is drawn in row 2 and nothing else is.
+  ASSERT_EQ(grid_->Cells.size(), 4u);
+  for (const auto& d : grid_->Cells) EXPECT_EQ(d.Row, 2);
+}
+
 TEST_F(GridPainting, StatesAndTheDefaultDrawing) {
   grid_->SetFocus();
   Pump();

@@ -35,6 +35,7 @@ class TTestGrid : public TCustomGrid {
 
   using TCustomGrid::Dispatch;
   using TCustomGrid::MaxTopRow;
+  using TCustomGrid::InvalidateRow;
 
  protected:
   void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override {

@@ -125,9 +125,18 @@ TEST_F(StatusBarTest, SitsAtTheBottomWithPanelsOrSimpleText) {
   for (int x = grip.left; x < grip.right; ++x)
     for (int y = grip.top; y < grip.bottom; ++y) darkest = std::min(darkest, Pixel(bar, x, y));
   EXPECT_EQ(darkest, Rgb(clBtnShadow)) << "the size grip's lines";
+  const int middle = bar->ClientHeight() / 2;
+  const int boundary = bar->PanelRect(1).left;
+  ASSERT_EQ(Pixel(bar, boundary, middle), Rgb(clBtnShadow)) << "the second panel's edge";
   bar->SetSimplePanel(true);
   bar->SetSimpleText("Simple");
+  Pump();
   EXPECT_EQ(bar->SimpleText(), "Simple");
+  EXPECT_EQ(Pixel(bar, boundary, middle), Rgb(clBtnFace)) << "one panel spans the bar";
+  uint32_t darkestText = 0xFFFFFF;
+  for (int x = 3; x < boundary - 4; ++x)
+    for (int y = 3; y < bar->ClientHeight() - 2; ++y) darkestText = std::min(darkestText, Pixel(bar, x, y));
+  EXPECT_LT(darkestText, Rgb(clBtnShadow)) << "the simple text is drawn";
 }
 
 class ScrollBoxTest : public StdControlsTest {
