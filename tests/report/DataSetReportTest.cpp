@@ -207,6 +207,8 @@ struct TurnCase {
   std::vector<double> Lefts;  // of the fields placed
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.Name; }
+
 class DataSetTurnTest : public ReportBuilderTest, public ::testing::WithParamInterface<TurnCase> {
  protected:
   TTable* OpenWide(const std::vector<Integer>& widths) {

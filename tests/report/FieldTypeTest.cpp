@@ -31,6 +31,8 @@ const TypeCase kTypeCases[] = {
     {ftCursor, taLeftJustify, true},
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << FieldTypeName(c.Type); }
+
 // A field of a type no table stores.
 class TTypedField : public TField {
  public:

@@ -118,6 +118,8 @@ struct FontCase {
   TFontCharset PrintedCharset;
 };
 
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.Name; }
+
 class GridFontTest : public GridReportTest, public ::testing::WithParamInterface<FontCase> {};
 
 const FontCase kFontCases[] = {
@@ -162,6 +164,8 @@ struct GridTurnCase {
   TPrinterOrientation Orientation;
   std::vector<Integer> Lefts;
 };
+
+void PrintTo(const GridTurnCase& c, std::ostream* os) { *os << c.Name; }
 
 class GridTurnTest : public GridReportTest, public ::testing::WithParamInterface<GridTurnCase> {};
 

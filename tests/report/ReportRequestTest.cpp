@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/controls/StdCtrls.h"
 #include "tests/report/ReportBuilderFixture.h"
@@ -161,6 +164,14 @@ class ReportPictureTest : public ReportBuilderTest {
     WriteFirstPagePng(report, stem);
     EXPECT_GT(std::filesystem::file_size(OutputPath(stem + ".png")), 2000u);
   }
+  // What pdfinfo says of the PDF the picture was made from.
+  static String PdfInfo(const String& stem) {
+    const String info = OutputPath(stem + ".txt");
+    const String command = "pdfinfo '" + OutputPath(stem + ".pdf") + "' > '" + info + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream text(info);
+    return String((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+  }
 };
 
 TEST_F(ReportPictureTest, DataSetModeFirstPage) {
@@ -188,6 +199,11 @@ TEST_F(ReportPictureTest, LandscapeFirstPage) {
   TQuickRep* report = PreviewDataSet(fish, "Landscape Report");
   ASSERT_EQ(report->Page()->Orientation(), poLandscape);
   LookAt(report, "unitreport_landscape_page1");
+  // The printed pages are A4 turned: 1123 x 794 pixels at 0.75 points each.
+  const String info = PdfInfo("unitreport_landscape_page1");
+  EXPECT_NE(info.find("Title:           Landscape Report"), String::npos) << info;
+  EXPECT_NE(info.find("Pages:           " + IntToStr(report->PageCount()) + "\n"), String::npos) << info;
+  EXPECT_NE(info.find("Page size:       842.25 x 595.5 pts"), String::npos) << info;
 }
 
 }  // namespace
