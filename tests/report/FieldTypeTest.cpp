@@ -57,8 +57,8 @@ class FieldTypeTest : public ::testing::TestWithParam<TypeCase>, protected vtest
     return table_->Fields()[0];
   }
 
-  std::unique_ptr<TTable> table_;
-  std::unique_ptr<TField> loose_;
+  std::unique_ptr<TTable> table_;  // the one-column table, when a table stores the type
+  std::unique_ptr<TField> loose_;  // the field, when no table stores the type
 };
 
 TEST_P(FieldTypeTest, AlignsAndPrintsByTypeAlone) {

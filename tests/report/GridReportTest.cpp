@@ -32,8 +32,8 @@ class GridReportTest : public ReportBuilderTest {
     for (const auto& [name, width] : widths) ColumnOf(name)->SetWidth(width);
   }
 
-  TTable* fish_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TTable* fish_ = nullptr;    // the "Catch" table, owned by tables_
+  TVelmora* grid_ = nullptr;  // over fish_, on a shown form
 };
 
 TEST_F(GridReportTest, ColumnsOf64And100PixelsStartAt1And68) {

@@ -134,6 +134,7 @@ class ReportBuilderTest : public veltest::VelmoraTest {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
 
+  // Owns the test's tables and data sources; freed after the reports that use them.
   std::unique_ptr<TComponent> tables_ = std::make_unique<TComponent>(nullptr);
 };
 

@@ -84,6 +84,20 @@ TEST_F(ReportRequestTest, ARequestWhileAPreviewIsOpenBuildsAnIndependentReport) 
   EXPECT_FALSE(AnyPreviewOpen());
 }
 
+TEST_F(ReportRequestTest, TheGridFollowsTheWalkAndKeepsWorkingWhileThePreviewIsOpen) {
+  TTable* fish = CreateCatch(4);
+  TVelmora* grid = NewGrid(ShownForm());
+  Integer afterWalk = 0, afterClick = 0;
+  PreviewGrid(grid, "Modeless", [&](TQRPreviewForm*) {
+    afterWalk = fish->RecNo();
+    const TRect firstRow = grid->CellRect(1, 1);
+    ClickAt(grid, firstRow.left + 5, firstRow.top + 5);
+    afterClick = fish->RecNo();
+  });
+  EXPECT_EQ(afterWalk, 4);
+  EXPECT_EQ(afterClick, 1);
+}
+
 // Errors: what raises, and where the message ends up.
 class ReportErrorTest : public ReportRequestTest {
  protected:
