@@ -2,8 +2,9 @@
 
 namespace {
 
-// Grid mode prints these column fonts as they are, in the symbol character set; every other
-// column font gives way to the report's.
+// Grid mode prints a column in its own font only when the font is one of the two symbol
+// fonts, named exactly (letter case included), in the symbol character set; every other column
+// font gives way to the report's.
 constexpr TFontCharset kSymbolCharset = 2;
 
 bool IsSymbolFontName(const String& name) { return name == "Wingdings" || name == "Symbol"; }
