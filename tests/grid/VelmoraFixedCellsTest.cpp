@@ -358,6 +358,19 @@ TEST_F(LockedPainting, LockedDataCellsPaintInTheLockedFontAndColourOnlyWithCtl3D
 
 // The shared background copy -------------------------------------------------------------------
 
+// A grid that counts its paints.
+class TPaintCountingVelmora : public TVelmora {
+ public:
+  using TVelmora::TVelmora;
+  int Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    TVelmora::Paint();
+  }
+};
+
 class SharedBackground : public VelmoraTest {
  protected:
   void SetUp() override {
@@ -444,6 +457,23 @@ TEST_F(SharedBackground, ANewPictureShowsFromTheNextPaintWithoutARepaintRequest)
   ClearRepaintRequest(left_);
   left_->SetUseBackgroundPicture(true);
   EXPECT_FALSE(RepaintRequested(left_));
+}
+
+TEST_F(SharedBackground, AtDesignTimeTheWritersRepaintAtOnce) {
+  TForm* designed = ShownForm(300, 200);
+  designed->SetDesigning(true);
+  auto* grid = new TPaintCountingVelmora(designed);
+  grid->SetParent(designed);
+  grid->SetBounds(0, 0, 280, 180);
+  Pump();
+  const int painted = grid->Paints;
+  grid->SetUseBackgroundPicture(false);  // its current value
+  EXPECT_EQ(grid->Paints, painted + 1);
+  TBitmap picture;
+  Fill(&picture, clRed);
+  grid->SetBackgroundPicture(&picture);
+  EXPECT_EQ(grid->Paints, painted + 2);
+  designed->SetDesigning(false);
 }
 
 TEST_F(SharedBackground, AJpegBecomesTheBackgroundAsItsImage) {
