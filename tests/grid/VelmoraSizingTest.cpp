@@ -392,6 +392,7 @@ TEST_F(TitleRow, IsAsHighAsTheTallestWrappedTitle) {
     if (!c.rowLines) grid_->SetOptions(grid_->Options() - dgRowLines);
     WrapName(c.lines);
     grid_->SetMultiLineTitles(true);
+    ASSERT_GT(LineHeight(), 0);
     const Integer expected = std::max<Integer>(17, c.lines * LineHeight() + (c.rowLines ? 3 : 2));
     EXPECT_EQ(grid_->RowHeights(0), expected);
     // A re-layout measures the titles again.
@@ -532,6 +533,7 @@ TEST_F(FontChange, RaisesTheRowsOnlyForTextTallerThanSeventeen) {
     Integer textHeight;
     bool raises;
   };
+  int tried[2] = {0, 0};
   for (const Case& c : {Case{15, false}, Case{16, false}, Case{17, false}, Case{18, true}, Case{19, true}}) {
     SCOPED_TRACE(c.textHeight);
     Open(PlainRecords(4));
@@ -540,6 +542,7 @@ TEST_F(FontChange, RaisesTheRowsOnlyForTextTallerThanSeventeen) {
       Reset();
       continue;  // this face has no size with that text height
     }
+    ++tried[c.raises];
     grid_->SetDefaultRowHeight(25);
     grid_->Font()->SetHeight(fontHeight);
     Pump();
@@ -547,6 +550,8 @@ TEST_F(FontChange, RaisesTheRowsOnlyForTextTallerThanSeventeen) {
     for (Integer row = 1; row < grid_->RowCount(); ++row) EXPECT_EQ(grid_->RowHeights(row), grid_->DefaultRowHeight());
     Reset();
   }
+  EXPECT_GT(tried[0], 0);
+  EXPECT_GT(tried[1], 0);
 }
 
 // Locked columns -----------------------------------------------------------------------------
