@@ -215,6 +215,10 @@ unsigned long FocusedWindow() {
   return focus;
 }
 
+bool WaitForFocus(unsigned long window, int timeoutMs) {
+  return Poll(timeoutMs, [&] { return FocusedWindow() == window; });
+}
+
 bool Xdo(const std::string& args) {
   const std::string command = "xdotool " + args;
   const int status = std::system(command.c_str());

@@ -70,6 +70,8 @@ std::optional<WindowGeometry> WaitForWindow(const std::string& title, int timeou
 bool WaitForNoWindow(const std::string& title, int timeoutMs = kTimeoutMs);
 // The window that has the X input focus (0 for none).
 unsigned long FocusedWindow();
+// True once `window` has the X input focus.
+bool WaitForFocus(unsigned long window, int timeoutMs = kTimeoutMs);
 
 // Runs `xdotool <args>` on the test display; false (and a test failure) when it fails.
 bool Xdo(const std::string& args);

@@ -1,4 +1,5 @@
-// A lime form of 300 x 200 placed with poScreenCenter.
+// A lime form of 300 x 200 placed with poScreenCenter. Its window exists before it is placed,
+// as for a form whose OnCreate uses its handle, so the placing moves a native window.
 
 #include "tests/realwindow/apps/CaseProgram.h"
 
@@ -10,6 +11,7 @@ class TCaseForm : public TForm {
     SetClientWidth(300);
     SetClientHeight(200);
     SetPosition(poScreenCenter);
+    HandleNeeded();
   }
 };
 

@@ -35,7 +35,7 @@ TEST_F(MessageBoxTest, TypingGoesToTheFormAfterTheBoxCloses) {
   EXPECT_TRUE(WaitForNoWindow("Confirm"));
   Xdo("type abc");
   EXPECT_TRUE(program_->WaitForLine("text=abc")) << program_->Log();
-  EXPECT_EQ(FocusedWindow(), form_->id);
+  EXPECT_TRUE(WaitForFocus(form_->id));
   Screenshot shot = Screenshot::Take();
   shot.Save("message_box_closed_typed");
   const int inked = shot.CountOther(form_->x + kEditLeft + 3, form_->y + kEditTop + 3,

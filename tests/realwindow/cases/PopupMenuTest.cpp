@@ -19,12 +19,12 @@ TEST_F(PopupMenuTest, OpensAtTheMouseAndTheFormTypesOnAfterIt) {
   EXPECT_EQ(shot.At(x + 8, y - 4), kYellow) << "the form just above the mouse";
   EXPECT_EQ(shot.At(x - 4, y + 8), kYellow) << "the form just left of the mouse";
   EXPECT_NE(shot.At(8, 8), menu) << "nothing at the screen's corner";
-  EXPECT_EQ(FocusedWindow(), form->id) << "the menu leaves the X focus with the form";
+  EXPECT_TRUE(WaitForFocus(form->id)) << "the menu leaves the X focus with the form";
 
   Xdo(MoveTo(*form, 280, 162) + " click 1");
   EXPECT_TRUE(program.WaitForLine("chosen=&First")) << program.Log();
   Xdo("type ab");
   EXPECT_TRUE(program.WaitForLine("text=ab")) << program.Log();
-  EXPECT_EQ(FocusedWindow(), form->id);
+  EXPECT_TRUE(WaitForFocus(form->id));
   WaitForScreen([&](const Screenshot& s) { return s.At(x + 8, y + 8) == kYellow; }).Save("popup_closed_typed");
 }
