@@ -219,6 +219,38 @@ bool WaitForFocus(unsigned long window, int timeoutMs) {
   return Poll(timeoutMs, [&] { return FocusedWindow() == window; });
 }
 
+void DropFocus() {
+  XSetInputFocus(Connection(), None, RevertToNone, CurrentTime);
+  XSync(Connection(), False);
+}
+
+std::string WindowTypeAt(int x, int y) {
+  Display* d = Connection();
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return {};
+  std::string type;
+  for (unsigned int i = count; i-- > 0;) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    if (x < a.x || y < a.y || x >= a.x + a.width || y >= a.y + a.height) continue;
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, children[i], XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM,
+                           &actual, &format, &items, &left, &data) == Success && data && items == 1) {
+      char* name = XGetAtomName(d, *reinterpret_cast<Atom*>(data));
+      if (name) type = name;
+      XFree(name);
+    }
+    if (data) XFree(data);
+    break;
+  }
+  if (children) XFree(children);
+  return type;
+}
+
 bool Xdo(const std::string& args) {
   const std::string command = "xdotool " + args;
   const int status = std::system(command.c_str());

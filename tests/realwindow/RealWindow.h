@@ -73,6 +73,12 @@ unsigned long FocusedWindow();
 // True once `window` has the X input focus.
 bool WaitForFocus(unsigned long window, int timeoutMs = kTimeoutMs);
 
+// Takes the X focus from every window, as when the focused window of another program goes.
+void DropFocus();
+// The _NET_WM_WINDOW_TYPE (e.g. "_NET_WM_WINDOW_TYPE_POPUP_MENU") of the topmost top-level
+// window at a screen point, "" when it has none.
+std::string WindowTypeAt(int x, int y);
+
 // Runs `xdotool <args>` on the test display; false (and a test failure) when it fails.
 bool Xdo(const std::string& args);
 // What a window manager's close button sends: WM_DELETE_WINDOW.

@@ -21,6 +21,7 @@ TEST_F(HintTest, OpensUnderTheMouseAndTheFormTypesOnWhileItShowsAndAfter) {
   EXPECT_NE(shot.At(x + 2, y + 18), hint) << "its top edge where the framework put it";
   EXPECT_NE(shot.At(5, 25), hint) << "nothing at the screen's corner";
   EXPECT_TRUE(WaitForFocus(form->id)) << "the hint leaves the X focus with the form";
+  EXPECT_EQ(WindowTypeAt(x + 2, y + 22), "_NET_WM_WINDOW_TYPE_TOOLTIP");
   Xdo("type ab");
   EXPECT_TRUE(program.WaitForLine("text=ab")) << program.Log();
 

@@ -20,6 +20,7 @@ TEST_F(PopupMenuTest, OpensAtTheMouseAndTheFormTypesOnAfterIt) {
   EXPECT_EQ(shot.At(x - 4, y + 8), kYellow) << "the form just left of the mouse";
   EXPECT_NE(shot.At(8, 8), menu) << "nothing at the screen's corner";
   EXPECT_TRUE(WaitForFocus(form->id)) << "the menu leaves the X focus with the form";
+  EXPECT_EQ(WindowTypeAt(x + 8, y + 8), "_NET_WM_WINDOW_TYPE_POPUP_MENU");
 
   Xdo(MoveTo(*form, 280, 162) + " click 1");
   EXPECT_TRUE(program.WaitForLine("chosen=&First")) << program.Log();
@@ -27,4 +28,15 @@ TEST_F(PopupMenuTest, OpensAtTheMouseAndTheFormTypesOnAfterIt) {
   EXPECT_TRUE(program.WaitForLine("text=ab")) << program.Log();
   EXPECT_TRUE(WaitForFocus(form->id));
   WaitForScreen([&](const Screenshot& s) { return s.At(x + 8, y + 8) == kYellow; }).Save("popup_closed_typed");
+}
+
+TEST_F(PopupMenuTest, AClickGivesTheKeyboardBackWhenTheFocusWasLost) {
+  Program program("PopupMenu");
+  auto form = WaitForForm("rw popup menu", kYellow, 300, 250);
+  ASSERT_TRUE(form) << program.Log();
+  DropFocus();
+  Xdo(MoveTo(*form, 300, 250) + " click 1");
+  EXPECT_TRUE(WaitForFocus(form->id));
+  Xdo("type q");
+  EXPECT_TRUE(program.WaitForLine("text=q")) << program.Log();
 }
