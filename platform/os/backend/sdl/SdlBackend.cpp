@@ -141,7 +141,10 @@ class SdlBackend : public Backend {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-      display_ = info.info.x11.display;
+      if (!display_) {
+        display_ = info.info.x11.display;
+        windowManager_ = WindowManagerRuns(display_);
+      }
       native.xwindow = info.info.x11.window;
     }
     windows_[hwnd] = native;
@@ -272,11 +275,26 @@ class SdlBackend : public Backend {
     return false;
   }
 
+  // As SDL decides whether to hand the X focus on itself: by the window manager's mark on the
+  // root window.
+  static bool WindowManagerRuns(Display* display) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display),
+                                          XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                          XA_WINDOW, &actual, &format, &items, &left, &data) == Success &&
+                       items == 1;
+    if (data) XFree(data);
+    return found;
+  }
+
   // Without a window manager nobody hands the X focus on: SDL gives it to every window it
   // maps (hints and menus too), and it falls to none when a focused window goes. So after
   // windows come, go or are raised, and after a click, the X focus moves to the active window
-  // when it rests on none of the program's windows but that one. The focus of other programs
-  // is left alone.
+  // when it rests on another of the program's windows or, with no window manager, on none.
+  // The focus of other programs is left alone.
   void KeepInputFocus() {
     if (!focusCheckPending_ || !display_) return;
     focusCheckPending_ = false;
@@ -288,8 +306,8 @@ class SdlBackend : public Backend {
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
     if (focus == target) return;
-    bool nobodys = focus == None || focus == PointerRoot || focus == DefaultRootWindow(display_);
-    if (!nobodys && !IsOurs(focus)) return;
+    const bool nobodys = focus == None || focus == PointerRoot || focus == DefaultRootWindow(display_);
+    if (!(nobodys && !windowManager_) && !IsOurs(focus)) return;
     // Focusing a window that is not viewable is an X error, which would end the program.
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, target, &attributes) || attributes.map_state != IsViewable) return;
@@ -378,6 +396,7 @@ class SdlBackend : public Backend {
   std::unordered_map<Uint32, HWND> ids_;
   std::unordered_map<int, SDL_Cursor*> cursors_;
   Display* display_ = nullptr;      // the X connection, when SDL's video driver is X11
+  bool windowManager_ = false;      // one ran when the first window was made
   bool focusCheckPending_ = false;  // windows changed since the X focus was last looked at
 };
 
