@@ -9,7 +9,7 @@ build=${1:-build-asan}
 shift $(( $# > 0 ? 1 : 0 ))
 out="$build/test-output/realwindow"
 mkdir -p "$out"
-for tool in Xvfb xdotool xdpyinfo xprop openbox; do
+for tool in Xvfb xdotool xclip xdpyinfo xprop openbox; do
   command -v "$tool" >/dev/null || { echo "realwindow: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
 

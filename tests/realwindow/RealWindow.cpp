@@ -271,6 +271,23 @@ void RequestClose(unsigned long window) {
   XFlush(d);
 }
 
+std::string ClipboardText() {
+  std::string text;
+  if (FILE* in = popen("xclip -o -selection clipboard 2>/dev/null", "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    pclose(in);
+  }
+  return text;
+}
+
+bool SetClipboardText(const std::string& text) {
+  FILE* out = popen("xclip -i -selection clipboard", "w");
+  if (!out) return false;
+  const bool written = fwrite(text.data(), 1, text.size(), out) == text.size();
+  return pclose(out) == 0 && written;
+}
+
 // Screenshots ------------------------------------------------------------------------------------
 
 Screenshot Screenshot::Take() {

@@ -84,6 +84,11 @@ bool Xdo(const std::string& args);
 // What a window manager's close button sends: WM_DELETE_WINDOW.
 void RequestClose(unsigned long window);
 
+// The X clipboard through xclip: the text it holds ("" for none), and text put on it (xclip
+// serves it in the background until another program takes the clipboard or the display ends).
+std::string ClipboardText();
+bool SetClipboardText(const std::string& text);
+
 class Screenshot {
  public:
   // The whole screen as it is now.
