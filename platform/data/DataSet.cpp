@@ -397,6 +397,14 @@ TDataSet::TWindowRead TDataSet::ReadAround(TRecordPtr center, Integer preferredR
   return read;
 }
 
+std::vector<TDataSet::TRecordBuffer> TDataSet::CalculateAhead(std::vector<TRecordPtr>& rows) {
+  std::vector<TRecordBuffer> buffers;
+  if (calc_field_count_ == 0) return buffers;  // MakeBuffer cannot fail then
+  buffers.reserve(rows.size());
+  for (auto& row : rows) buffers.push_back(MakeBuffer(std::move(row)));
+  return buffers;
+}
+
 void TDataSet::ShowWindow(TWindowRead read) {
   window_ = std::move(read.Buffers);
   SetCurrent(read.Current);
@@ -468,13 +476,11 @@ Integer TDataSet::MoveForward(Integer distance) {
   }
   std::vector<TRecordPtr> rows;
   if (remaining > 0) rows = FetchRecords(TFetchFrom::After, window_.back().Row.get(), remaining, 0);
-  std::vector<TRecordBuffer> added;
-  added.reserve(rows.size());
-  for (auto& row : rows) added.push_back(MakeBuffer(std::move(row)));
+  std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
   Integer shift = 0;
   current_record_ += inWindow;
-  for (TRecordBuffer& buffer : added) {
-    window_.push_back(std::move(buffer));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    window_.push_back(calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
     current_record_ = static_cast<Integer>(window_.size()) - 1;
     if (static_cast<Integer>(window_.size()) > buffer_count_) {
       window_.erase(window_.begin());
@@ -483,10 +489,10 @@ Integer TDataSet::MoveForward(Integer distance) {
     }
   }
   bof_ = false;
-  eof_ = static_cast<Integer>(added.size()) < remaining;
+  eof_ = static_cast<Integer>(rows.size()) < remaining;
   SetCurrent(current_record_);
   DataEvent(deDataSetScroll, shift);
-  return inWindow + static_cast<Integer>(added.size());
+  return inWindow + static_cast<Integer>(rows.size());
 }
 
 Integer TDataSet::MoveBackward(Integer distance) {
@@ -512,22 +518,20 @@ Integer TDataSet::MoveBackward(Integer distance) {
   }
   std::vector<TRecordPtr> rows;
   if (remaining > 0) rows = FetchRecords(TFetchFrom::Before, window_.front().Row.get(), remaining, 0);
-  std::vector<TRecordBuffer> added;  // nearest first
-  added.reserve(rows.size());
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) added.push_back(MakeBuffer(*it));
+  std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
   Integer shift = 0;
   current_record_ -= inWindow;
-  for (TRecordBuffer& buffer : added) {
-    window_.insert(window_.begin(), std::move(buffer));
+  for (size_t i = rows.size(); i-- > 0;) {  // nearest first
+    window_.insert(window_.begin(), calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
     current_record_ = 0;
     if (static_cast<Integer>(window_.size()) > buffer_count_) window_.pop_back();
     --shift;
   }
-  bof_ = static_cast<Integer>(added.size()) < remaining;
+  bof_ = static_cast<Integer>(rows.size()) < remaining;
   eof_ = false;
   SetCurrent(current_record_);
   DataEvent(deDataSetScroll, shift);
-  return -inWindow - static_cast<Integer>(added.size());
+  return -inWindow - static_cast<Integer>(rows.size());
 }
 
 Integer TDataSet::RecNo() {

@@ -751,6 +751,9 @@ class TDataSet : public TComponent {
   TWindowRead ReadFromEnd();
   TWindowRead ReadAround(TRecordPtr center, Integer preferredRow);
   void ShowWindow(TWindowRead read);
+  // Buffers for rows about to join the window, made before the window changes when making
+  // them can fail (calculating fields); otherwise empty, the rows left untouched.
+  std::vector<TRecordBuffer> CalculateAhead(std::vector<TRecordPtr>& rows);
   void FillFromStart() { ShowWindow(ReadFromStart()); }
   void FillFromEnd() { ShowWindow(ReadFromEnd()); }
   void FillAround(TRecordPtr center, Integer preferredRow) { ShowWindow(ReadAround(std::move(center), preferredRow)); }
