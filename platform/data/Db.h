@@ -593,7 +593,8 @@ class TDataSet : public TComponent {
   void Close();
   TDataSetState State() const { return state_; }
 
-  // Moves. Each first ends a pending edit or insert (CheckBrowseMode).
+  // Moves. Each first ends a pending edit or insert (CheckBrowseMode). A move that cannot read
+  // what it needs raises and leaves the dataset where it was: record, window, Bof and Eof.
   void First();
   void Last();
   void Next() { MoveBy(1); }
@@ -632,7 +633,9 @@ class TDataSet : public TComponent {
   void Append();  // a new record after the last one
   // Writes the record; a refusal raises EDatabaseError with the engine's message and keeps
   // the edit or insert state and every value.
+  // Write streams still open on BLOB fields hand their data over first.
   void Post();
+  // Reads nothing, so no state of the database can refuse it.
   void Cancel();
   void Delete();
   bool Modified() const { return modified_; }
