@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/grid/VelmoraTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace veltest {
 namespace {
@@ -412,6 +413,36 @@ TEST_F(MemoCells, AHundredThousandCharactersPaint) {
   TRect cell = Cell("Notes", 0);
   EXPECT_GT(CountNot(cell, kWhite), 20);
   EXPECT_EQ(grid_->UpdateLock(), 0);
+}
+
+TEST_F(MemoCells, TabsBeforeWordsWiderThanTheCellPaintInBoundedTime) {
+  const String wide(80, 'W');
+  String mixed;
+  while (mixed.size() < 100000) mixed += "word\t" + wide + " \t\r\nx  y\t";
+  mixed.resize(100000);
+  struct Case {
+    const char* what;
+    String memo;
+    String title;  // a column title, with multi-line titles on
+  } cases[] = {
+      {"a tab before a long word", "\t" + wide, ""},
+      {"a word, a tab and a long word", "Fish\t" + wide, ""},
+      {"a hundred thousand characters of such text", mixed, ""},
+      {"a multi-line title holding a tab", "memo", "Notes\t" + wide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(vtest::FinishesWithin(std::chrono::seconds(60), [&] {
+      Open({{"One", 1, 1, 1, c.memo, ""}}, 40);
+      if (!c.title.empty()) {
+        Column("Notes")->Title()->SetCaption(c.title);
+        grid_->SetMultiLineTitles(true);
+      }
+      PaintNow(grid_);
+      if (CountNot(Cell("Notes", 0), kWhite) == 0) _exit(1);  // the memo shows
+    }));
+    Exec("DROP TABLE IF EXISTS Items");  // the child's table, for the next case
+  }
 }
 
 TEST_F(MemoCells, WithMemosOffTheDisplayTextIsCentred) {

@@ -2,41 +2,14 @@
 // blanks, line ends and words wider than the rectangle. Wrapping that makes no progress never
 // returns, so each case paints in a child process that must finish in time.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "tests/platform/os/gdi/GdiTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 using namespace gdi_test;
 
 namespace {
-
-// Runs `work` in a child process; true when it exits normally within `limit`.
-bool FinishesWithin(std::chrono::seconds limit, const std::function<void()>& work) {
-  pid_t child = fork();
-  if (child == 0) {
-    work();
-    _exit(0);
-  }
-  if (child < 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string Repeat(const std::string& piece, size_t length) {
   std::string out;
@@ -86,7 +59,7 @@ TEST_F(WordBreak, EveryMixOfBlanksAndLongWordsFinishes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(FinishesWithin(std::chrono::seconds(20), [&] {
+    EXPECT_TRUE(vtest::FinishesWithin(std::chrono::seconds(20), [&] {
       RECT r{0, 0, c.width, 200};
       DrawTextA(dc_, c.text.c_str(), static_cast<int>(c.text.size()), &r, DT_WORDBREAK | DT_NOPREFIX | c.format);
       RECT calc{0, 0, c.width, 0};
