@@ -18,6 +18,8 @@
 // when bound to a published method; references when set; collections and string lists when
 // not empty; Stored(false) or Stored(&C::IsXStored) to decide otherwise. Give strings
 // Default("") to store them only when not empty.
+// Integers narrower than their type (sizes, font heights) say so with Range(min, max): a form
+// description holding a value outside is a read error naming the line.
 // Integers whose text is an identifier (TColor, TCursor, charsets) say so with Ident("TColor");
 // the layer that owns the type registers the names once:
 //   RegisterIntegerConsts("TColor", ColorToIdent, IdentToColor);   // or a {value, name} table
