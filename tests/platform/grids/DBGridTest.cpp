@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/Dialogs.h"
 #include "tests/platform/grids/DBGridTestSupport.h"
 
 namespace gridtest {
