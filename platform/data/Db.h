@@ -594,6 +594,9 @@ class TDataSet : public TComponent {
   Integer RecNo();
   void SetRecNo(Integer Value);
   Integer RecordCount();
+  // Whether RecNo and RecordCount say where the record stands among all (a scroll bar can then
+  // show the position); a dataset that cannot say is not sequenced.
+  virtual bool IsSequenced() const { return false; }
   bool IsEmpty() const;
   // Moves to the first record (in the dataset's order) whose fields (';'-separated) hold the
   // values; false, not moving, when there is none.
