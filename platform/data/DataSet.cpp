@@ -94,6 +94,7 @@ void TDataSet::Loaded() {
 
 void TDataSet::Open() {
   if (Active()) return;
+  ForgetRecNo();
   DoEvent(BeforeOpen);
   try {
     InternalOpen();
@@ -389,6 +390,17 @@ void TDataSet::FillAround(TRecordPtr center, Integer preferredRow) {
   SetCurrent(nBefore);
 }
 
+Integer TDataSet::KnownRecNo() const {
+  TRecordPtr row = CurrentStoredRow();
+  return rec_no_ > 0 && row && row->Key == rec_no_key_ ? rec_no_ : 0;
+}
+
+void TDataSet::KeepRecNo(Integer Value) {
+  TRecordPtr row = CurrentStoredRow();
+  rec_no_ = row && Value > 0 ? Value : 0;
+  rec_no_key_ = row ? row->Key : 0;
+}
+
 TRecordPtr TDataSet::CurrentStoredRow() const {
   if (current_record_ < 0 || window_.empty()) return nullptr;
   if (state_ == dsEdit) return original_row_;
@@ -404,6 +416,7 @@ void TDataSet::First() {
   FillFromStart();
   bof_ = true;
   eof_ = window_.empty();
+  KeepRecNo(1);
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
 }
@@ -423,6 +436,7 @@ Integer TDataSet::MoveBy(Integer Distance) {
   if (Distance == 0 || window_.empty()) return 0;
   if ((Distance > 0 && eof_) || (Distance < 0 && bof_)) return 0;
   DoEvent(BeforeScroll);
+  const Integer knownRecNo = KnownRecNo();
   bof_ = eof_ = false;
   Integer moved = 0;
   Integer shift = 0;
@@ -493,6 +507,8 @@ Integer TDataSet::MoveBy(Integer Distance) {
       if (static_cast<Integer>(rows.size()) < remaining) bof_ = true;
     }
   }
+  if (knownRecNo > 0) KeepRecNo(knownRecNo + moved);
+  else ForgetRecNo();
   if (jumped) {
     DataEvent(deDataSetChange, 0);
   } else {
@@ -506,8 +522,11 @@ Integer TDataSet::MoveBy(Integer Distance) {
 Integer TDataSet::RecNo() {
   CheckActive();
   if (state_ == dsInsert) return -1;
+  if (const Integer known = KnownRecNo()) return known;
   TRecordPtr row = CurrentStoredRow();
-  return row ? InternalRecNo(*row) : 0;
+  if (!row) return 0;
+  KeepRecNo(InternalRecNo(*row));
+  return rec_no_;
 }
 
 void TDataSet::SetRecNo(Integer Value) {
@@ -528,6 +547,7 @@ void TDataSet::SetRecNo(Integer Value) {
   } else {
     FillAround(target.front(), buffer_count_ / 2);
     bof_ = eof_ = false;
+    KeepRecNo(Value);
   }
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
@@ -788,6 +808,7 @@ void TDataSet::UpdateRecord() {
 
 void TDataSet::Post() {
   if (!IsEditing(state_)) return;
+  ForgetRecNo();  // a posted record may stand elsewhere in the order
   UpdateRecord();
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforePost);
@@ -859,6 +880,7 @@ void TDataSet::CheckBrowseMode() {
 
 void TDataSet::Delete() {
   CheckActive();
+  ForgetRecNo();
   if (state_ == dsInsert) {
     Cancel();
     return;
@@ -893,6 +915,7 @@ void TDataSet::Delete() {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
+  ForgetRecNo();
   InternalRefresh();
   TRecordPtr current = CurrentStoredRow();
   TRecordPtr fresh = current ? FetchRecord(current->Key) : nullptr;

@@ -739,6 +739,10 @@ class TDataSet : public TComponent {
   TRecordPtr FindByValues(const String& keyFields, const std::vector<Variant>& keyValues,
                           TLocateOptions options);
   TRecordPtr CurrentStoredRow() const;
+  // The current record's number if known (0 if not); keeping and forgetting it.
+  Integer KnownRecNo() const;
+  void KeepRecNo(Integer Value);
+  void ForgetRecNo() { rec_no_ = 0; }
   void NotifySources(TDataEvent event, intptr_t info);
   void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
 
@@ -753,6 +757,10 @@ class TDataSet : public TComponent {
   Integer buffer_count_ = 1;
   Integer current_record_ = -1;
   Integer active_record_ = -1;
+  // The current record's number once asked, and the key of the record it belongs to: moves by
+  // a known distance carry it along, so asking again after a scroll costs no count.
+  Integer rec_no_ = 0;
+  Int64 rec_no_key_ = 0;
   bool bof_ = true;
   bool eof_ = true;
   Integer calc_field_count_ = 0;
