@@ -227,6 +227,8 @@ void TCustomEdit::InsertText(const String& text) {
       MessageBeep(0);
       return;
     }
+    // FIXME: MaxLength counts bytes, and typed characters arrive a byte at a time, so a
+    // character of several bytes typed or pasted at the limit can be cut in two.
     if (static_cast<Integer>(piece.size()) > room) piece.resize(static_cast<size_t>(room));
   }
   if (!StartEdit(piece.size() == 1 && piece[0] != '\n' ? TEditKind::Typing : TEditKind::Other)) return;
