@@ -68,9 +68,10 @@ void TSwatchList::UpdateScrollBar() {
   SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
 }
 
+int TSwatchList::MaxTopRow() const { return std::max(0, kColorCount - std::max(1, ClientHeight() / kRowHeight)); }
+
 void TSwatchList::ScrollTo(int row) {
-  int page = std::max(1, ClientHeight() / kRowHeight);
-  row = std::clamp(row, 0, std::max(0, kColorCount - page));
+  row = std::clamp(row, 0, MaxTopRow());
   if (row == FTopRow) return;
   FTopRow = row;
   SetScrollPos(Handle(), SB_VERT, row, TRUE);
@@ -93,7 +94,10 @@ void TSwatchList::WMVScroll(TMessage& Message) {
 
 void TSwatchList::WMSize(TMessage& Message) {
   TCustomControl::WMSize(Message);
+  // Grown, the list may scroll less far than it did: its first rows come back into reach.
+  FTopRow = std::min(FTopRow, MaxTopRow());
   UpdateScrollBar();
+  Invalidate();
 }
 
 bool TSwatchList::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
@@ -325,6 +329,7 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
   }
 
   FSwatches = new TSwatchList(this);
+  FSwatches->SetName("Swatches");
   FSwatches->SetParent(this);
   FSwatches->SetWidth(220);
   FSwatches->SetAlign(alLeft);

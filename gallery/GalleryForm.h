@@ -32,6 +32,7 @@ class TSwatchList : public TCustomControl {
 
  private:
   void ScrollTo(int row);
+  int MaxTopRow() const;
   void UpdateScrollBar();
   int FTopRow = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/controls/ControlPaint.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 
 template <class T>
@@ -248,84 +249,4 @@ void TApplication::ResetForTests() {
   OnException = nullptr;
   OnIdle = nullptr;
   os::ShutdownWindowSystem();
-}
-
-// TMessageForm ------------------------------------------------------------------------------------
-
-namespace {
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
-constexpr int kMargin = 12;
-}  // namespace
-
-TMessageForm::TMessageForm(TComponent* AOwner, const String& Text, const String& Caption, UINT Flags)
-    : TForm(AOwner), FMessage(Text) {
-  FInitialized = true;
-  FFormState -= fsCreating;
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(TBorderIcons{biSystemMenu});
-  SetPosition(poScreenCenter);
-  SetCaption(Caption);
-  SetKeyPreview(true);
-  switch (Flags & 0x0F) {
-    case MB_OKCANCEL: FButtons = {{"OK", mrOk}, {"Cancel", mrCancel}}; break;
-    case MB_ABORTRETRYIGNORE: FButtons = {{"Abort", mrAbort}, {"Retry", mrRetry}, {"Ignore", mrIgnore}}; break;
-    case MB_YESNOCANCEL: FButtons = {{"Yes", mrYes}, {"No", mrNo}, {"Cancel", mrCancel}}; break;
-    case MB_YESNO: FButtons = {{"Yes", mrYes}, {"No", mrNo}}; break;
-    case MB_RETRYCANCEL: FButtons = {{"Retry", mrRetry}, {"Cancel", mrCancel}}; break;
-    default: FButtons = {{"OK", mrOk}}; break;
-  }
-  const SIZE text = MeasureCaption(Font(), FMessage, DT_WORDBREAK | DT_NOPREFIX, 360);
-  int buttons = static_cast<int>(FButtons.size()) * (kButtonWidth + 8) - 8;
-  int width = std::max<int>(text.cx, buttons) + 2 * kMargin;
-  FTextRect = TRect{kMargin, kMargin, kMargin + text.cx, kMargin + text.cy};
-  SetBounds(0, 0, std::max(width, 160), text.cy + kButtonHeight + 3 * kMargin);
-}
-
-TRect TMessageForm::ButtonRect(size_t index) const {
-  int total = static_cast<int>(FButtons.size()) * (kButtonWidth + 8) - 8;
-  int left = (ClientWidth() - total) / 2 + static_cast<int>(index) * (kButtonWidth + 8);
-  int top = ClientHeight() - kMargin - kButtonHeight;
-  return TRect{left, top, left + kButtonWidth, top + kButtonHeight};
-}
-
-void TMessageForm::Paint() {
-  TCanvas* canvas = Canvas();
-  canvas->Brush()->SetColor(clBtnFace);
-  canvas->FillRect(ClientRect());
-  canvas->SetFont(Font());
-  canvas->Brush()->SetStyle(bsClear);
-  RECT text = FTextRect;
-  DrawTextA(canvas->Handle(), FMessage.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX);
-  for (size_t i = 0; i < FButtons.size(); ++i) {
-    RECT b = ButtonRect(i);
-    DrawFrameControl(canvas->Handle(), &b, DFC_BUTTON, DFCS_BUTTONPUSH);
-    canvas->Brush()->SetStyle(bsClear);
-    DrawTextA(canvas->Handle(), FButtons[i].first.c_str(), -1, &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
-}
-
-void TMessageForm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TForm::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
-  for (size_t i = 0; i < FButtons.size(); ++i) {
-    TRect b = ButtonRect(i);
-    if (X >= b.left && X < b.right && Y >= b.top && Y < b.bottom) {
-      SetModalResult(FButtons[i].second);
-      return;
-    }
-  }
-}
-
-void TMessageForm::KeyDown(Word& Key, TShiftState Shift) {
-  TForm::KeyDown(Key, Shift);
-  if (Key == VK_RETURN) {
-    SetModalResult(FButtons.front().second);
-    Key = 0;
-  } else if (Key == VK_ESCAPE) {
-    for (const auto& [caption, result] : FButtons)
-      if (result == mrCancel) SetModalResult(mrCancel);
-    if (FButtons.size() == 1) SetModalResult(FButtons.front().second);
-    Key = 0;
-  }
 }

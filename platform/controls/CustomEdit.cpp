@@ -118,6 +118,12 @@ void TCustomEdit::SetText(const String& value) {
   Invalidate();
 }
 
+bool TCustomEdit::StartEdit(TEditKind kind) {
+  if (!PrepareEdit()) return false;
+  BeginEdit(kind);
+  return true;
+}
+
 void TCustomEdit::BeginEdit(TEditKind kind) {
   if (kind == TEditKind::Other || kind != FLastEdit || SelLength() > 0 || FBuffer.CaretOffset() != FCaretAfterEdit) {
     FUndoText = FBuffer.Text();
@@ -134,7 +140,7 @@ void TCustomEdit::EndEdit() {
 }
 
 void TCustomEdit::Undo() {
-  if (!FCanUndo || FReadOnly) return;
+  if (!FCanUndo || FReadOnly || !PrepareEdit()) return;
   String redo = FBuffer.Text();
   const Integer anchor = FBuffer.AnchorOffset(), caret = FBuffer.CaretOffset();
   FBuffer.SetText(FUndoText);
@@ -151,7 +157,7 @@ void TCustomEdit::DeleteChar(bool forward) {
   if (FReadOnly) return;
   const Integer other = forward ? FBuffer.NextChar(FBuffer.CaretOffset()) : FBuffer.PrevChar(FBuffer.CaretOffset());
   if (SelLength() == 0 && other == FBuffer.CaretOffset()) return;
-  BeginEdit(SelLength() > 0 ? TEditKind::Other : TEditKind::Deleting);
+  if (!StartEdit(SelLength() > 0 ? TEditKind::Other : TEditKind::Deleting)) return;
   if (forward) FBuffer.DeleteForward();
   else FBuffer.DeleteBackward();
   EndEdit();
@@ -188,7 +194,7 @@ void TCustomEdit::SelectAll() { FBuffer.SelectAll(); }
 
 void TCustomEdit::ClearSelection() {
   if (FReadOnly || SelLength() == 0) return;
-  BeginEdit(TEditKind::Other);
+  if (!StartEdit(TEditKind::Other)) return;
   FBuffer.ReplaceSelection({});
   EndEdit();
   ScrollCaret();
@@ -221,9 +227,11 @@ void TCustomEdit::InsertText(const String& text) {
       MessageBeep(0);
       return;
     }
+    // FIXME: MaxLength counts bytes, and typed characters arrive a byte at a time, so a
+    // character of several bytes typed or pasted at the limit can be cut in two.
     if (static_cast<Integer>(piece.size()) > room) piece.resize(static_cast<size_t>(room));
   }
-  BeginEdit(piece.size() == 1 && piece[0] != '\n' ? TEditKind::Typing : TEditKind::Other);
+  if (!StartEdit(piece.size() == 1 && piece[0] != '\n' ? TEditKind::Typing : TEditKind::Other)) return;
   FBuffer.ReplaceSelection(piece);
   EndEdit();
   ScrollCaret();
@@ -645,11 +653,11 @@ void TCustomEdit::WndProc(TMessage& Message) {
       Message.Result = 1;
       return;
     case EM_REPLACESEL:
-      BeginEdit(TEditKind::Other);
+      Message.Result = 0;
+      if (!StartEdit(TEditKind::Other)) return;
       if (Message.LParam) FBuffer.ReplaceSelection(reinterpret_cast<const char*>(Message.LParam));
       EndEdit();
       ScrollCaret();
-      Message.Result = 0;
       return;
     case EM_SETREADONLY:
       SetReadOnly(Message.WParam != 0);

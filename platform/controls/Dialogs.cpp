@@ -66,11 +66,25 @@ void RegisterDialogTypes() {
 // TMessageDialog ----------------------------------------------------------------------------------
 
 TMessageDialog::TMessageDialog(TComponent* AOwner, const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
-    : TForm(AOwner), FMessage(Msg), FDlgType(DlgType) {
+    : TMessageDialog(AOwner, Msg, DlgType, DialogChoices(Buttons)) {}
+
+TMessageDialog::TChoices TMessageDialog::DialogChoices(TMsgDlgButtons Buttons) {
+  if (Buttons.Empty()) Buttons = TMsgDlgButtons{mbOK};
+  TChoices choices;
+  for (TMsgDlgBtn kind : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp})
+    if (Buttons.Contains(kind)) choices.Kinds.push_back(kind);
+  choices.Default = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : choices.Kinds.front();
+  if (Buttons.Contains(mbCancel)) choices.Cancel = mbCancel;
+  else if (Buttons.Contains(mbNo)) choices.Cancel = mbNo;
+  else if (Buttons.Contains(mbOK)) choices.Cancel = mbOK;
+  return choices;
+}
+
+TMessageDialog::TMessageDialog(TComponent* AOwner, const String& Msg, TMsgDlgType DlgType, const TChoices& Choices)
+    : TForm(AOwner), FMessage(Msg), FDlgType(DlgType), FKinds(Choices.Kinds) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetCaption(DialogCaption(DlgType));
-  if (Buttons.Empty()) Buttons = TMsgDlgButtons{mbOK};
 
   const bool icon = DlgType != mtCustom;
   FIconRect = icon ? Bounds(kMargin, kMargin, kIconSize, kIconSize) : TRect{};
@@ -86,22 +100,12 @@ TMessageDialog::TMessageDialog(TComponent* AOwner, const String& Msg, TMsgDlgTyp
                    textSize.cx, textSize.cy);
   FText->SetCaption(Msg);
 
-  for (TMsgDlgBtn kind : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp})
-    if (Buttons.Contains(kind)) FKinds.push_back(kind);
   const int buttonsWidth = static_cast<int>(FKinds.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
   const int clientWidth = std::max(textLeft + static_cast<int>(textSize.cx) + kMargin, buttonsWidth + 2 * kMargin);
   const int contentBottom = std::max<int>(FIconRect.bottom, FText->Top() + FText->Height());
   const int buttonTop = contentBottom + 14;
   SetClientWidth(clientWidth);
   SetClientHeight(buttonTop + kButtonHeight + kMargin);
-
-  const TMsgDlgBtn defaultKind = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : FKinds.front();
-  TMsgDlgBtn cancelKind = FKinds.front();
-  bool hasCancel = true;
-  if (Buttons.Contains(mbCancel)) cancelKind = mbCancel;
-  else if (Buttons.Contains(mbNo)) cancelKind = mbNo;
-  else if (Buttons.Contains(mbOK)) cancelKind = mbOK;
-  else hasCancel = false;
 
   int x = (clientWidth - buttonsWidth) / 2;
   TButton* defaultButton = nullptr;
@@ -113,11 +117,11 @@ TMessageDialog::TMessageDialog(TComponent* AOwner, const String& Msg, TMsgDlgTyp
     button->SetCaption(info.Caption);
     button->SetModalResult(info.Result);
     button->SetTabOrder(static_cast<Integer>(FButtons.size()));
-    if (kind == defaultKind) {
+    if (kind == Choices.Default) {
       button->SetDefault(true);
       defaultButton = button;
     }
-    if (hasCancel && kind == cancelKind) button->SetCancel(true);
+    if (Choices.Cancel && kind == *Choices.Cancel) button->SetCancel(true);
     FButtons.push_back(button);
     x += kButtonWidth + kButtonGap;
   }
@@ -178,6 +182,36 @@ void TMessageDialog::Paint() {
     canvas->Brush()->SetStyle(bsSolid);
     canvas->SetFont(Font());
   }
+}
+
+// TMessageForm ------------------------------------------------------------------------------------
+
+TMessageForm::TMessageForm(TComponent* AOwner, const String& Text, const String& Caption, UINT Flags)
+    : TMessageDialog(AOwner, Text, BoxType(Flags), BoxChoices(Flags)) {
+  SetCaption(Caption);
+}
+
+TMsgDlgType TMessageForm::BoxType(UINT Flags) {
+  switch (Flags & 0xF0) {
+    case MB_ICONSTOP: return mtError;
+    case MB_ICONQUESTION: return mtConfirmation;
+    case MB_ICONWARNING: return mtWarning;
+    case MB_ICONINFORMATION: return mtInformation;
+    default: return mtCustom;
+  }
+}
+
+TMessageDialog::TChoices TMessageForm::BoxChoices(UINT Flags) {
+  TChoices choices;
+  switch (Flags & 0x0F) {
+    case MB_OKCANCEL: choices = {{mbOK, mbCancel}, mbOK, mbCancel}; break;
+    case MB_ABORTRETRYIGNORE: choices = {{mbAbort, mbRetry, mbIgnore}, mbAbort, std::nullopt}; break;
+    case MB_YESNOCANCEL: choices = {{mbYes, mbNo, mbCancel}, mbYes, mbCancel}; break;
+    case MB_YESNO: choices = {{mbYes, mbNo}, mbYes, std::nullopt}; break;
+    case MB_RETRYCANCEL: choices = {{mbRetry, mbCancel}, mbRetry, mbCancel}; break;
+    default: choices = {{mbOK}, mbOK, mbOK}; break;
+  }
+  return choices;
 }
 
 TMessageDialog* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {

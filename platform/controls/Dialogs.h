@@ -2,6 +2,7 @@
 // Message dialogs (MessageDlg, ShowMessage) and the file dialogs (TOpenDialog, TSaveDialog),
 // all modal forms of our own.
 
+#include <optional>
 #include <vector>
 
 #include "platform/controls/ExtCtrls.h"
@@ -16,7 +17,9 @@ inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
 // A message dialog: its icon, the text and one button per choice. The first of OK and Yes is
-// the default button (Enter); Cancel, else No, else a lone OK is the cancel button (Esc).
+// the default button; Cancel, else No, else a lone OK is the cancel button (Esc). The default
+// button has the focus; Tab and the arrow keys move it between the buttons, Enter and Space
+// press the focused one, and a button's underlined letter presses it.
 class TMessageDialog : public TForm {
  public:
   TMessageDialog(TComponent* AOwner, const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
@@ -29,15 +32,37 @@ class TMessageDialog : public TForm {
   TRect IconRect() const { return FIconRect; }
 
  protected:
+  // The buttons in the order shown, the one that starts focused and the one Esc presses.
+  struct TChoices {
+    std::vector<TMsgDlgBtn> Kinds;
+    TMsgDlgBtn Default = mbOK;
+    std::optional<TMsgDlgBtn> Cancel;
+  };
+  TMessageDialog(TComponent* AOwner, const String& Msg, TMsgDlgType DlgType, const TChoices& Choices);
   void Paint() override;
 
  private:
+  static TChoices DialogChoices(TMsgDlgButtons Buttons);
+
   String FMessage;
   TMsgDlgType FDlgType;
   TLabel* FText = nullptr;
   std::vector<TButton*> FButtons;
   std::vector<TMsgDlgBtn> FKinds;
   TRect FIconRect;
+};
+
+// The application's message box (Application->MessageBox, errors): the buttons and icon of the
+// MB_ flags, in the order and with the Esc rules of the platform's message box: Esc presses
+// Cancel, or OK when it is the only button, and does nothing otherwise.
+class TMessageForm : public TMessageDialog {
+ public:
+  TMessageForm(TComponent* AOwner, const String& Text, const String& Caption, UINT Flags);
+  String ClassName() const override { return "TMessageForm"; }
+
+ private:
+  static TChoices BoxChoices(UINT Flags);
+  static TMsgDlgType BoxType(UINT Flags);
 };
 
 TMessageDialog* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);

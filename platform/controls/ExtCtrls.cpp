@@ -310,6 +310,8 @@ void TScrollBox::AlignControls(TControl* AControl, TRect& Rect) {
 
 void TScrollBox::Resize() {
   TCustomControl::Resize();
+  // Grown, it may scroll less far than it did: the children come back into reach.
+  ScrollBy(0, 0);
   UpdateScrollBars();
 }
 

@@ -273,8 +273,12 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-      if (!FActiveControl) break;
-      SelectNext(FActiveControl, Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN, false);
+      if (!FActiveControl || !FActiveControl->Parent()) break;
+      // As in dialogs, the arrows move among the focused control's group: the tab stops that
+      // share its parent and can take the focus now.
+      if (TWinControl* next = FActiveControl->Parent()->FindNextControl(
+              FActiveControl, Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN, true, true))
+        next->SetFocus();
       Message.Result = 1;
       return;
     default: break;

@@ -161,28 +161,6 @@ class TForm : public TCustomForm {
   static void DeclareProperties(TPublished<TForm, TCustomForm>& P);
 };
 
-// The message box of the application (errors, Application->MessageBox): the text, and one
-// button per choice; Enter takes the first, Esc the cancelling one.
-class TMessageForm : public TForm {
- public:
-  TMessageForm(TComponent* AOwner, const String& Text, const String& Caption, UINT Flags);
-  String ClassName() const override { return "TMessageForm"; }
-  const String& Message() const { return FMessage; }
-  // The buttons' captions and results, in order.
-  const std::vector<std::pair<String, TModalResult>>& Buttons() const { return FButtons; }
-  TRect ButtonRect(size_t index) const;
-
- protected:
-  void Paint() override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
-
- private:
-  String FMessage;
-  std::vector<std::pair<String, TModalResult>> FButtons;
-  TRect FTextRect;
-};
-
 class TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* AOwner);

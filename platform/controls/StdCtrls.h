@@ -236,6 +236,11 @@ class TCustomEdit : public TCustomControl {
   // Inserts typed or pasted text in place of the selection, within MaxLength.
   void InsertText(const String& text);
   enum class TEditKind { Other, Typing, Deleting };
+  // Asked before each edit of the user's changes the text (a data-aware memo enters its edit
+  // state here); false refuses the edit.
+  virtual bool PrepareEdit() { return true; }
+  // PrepareEdit, then BeginEdit; false when the edit was refused.
+  bool StartEdit(TEditKind kind);
   // Keeps the text for Undo unless this edit continues the previous one of its kind.
   void BeginEdit(TEditKind kind);
   void EndEdit();

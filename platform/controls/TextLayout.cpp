@@ -65,6 +65,28 @@ TGlyphRun GlyphAt(const String& line, Integer pos) {
   return {pos, pos + n, std::string_view(line).substr(at, static_cast<size_t>(n))};
 }
 
+Integer CharStartOffset(const String& text, Integer pos) {
+  const auto size = static_cast<Integer>(text.size());
+  pos = std::clamp<Integer>(pos, 0, size);
+  if (pos == 0 || pos == size || !IsContinuation(static_cast<unsigned char>(text[static_cast<size_t>(pos)])))
+    return pos;
+  for (Integer lead = pos - 1; lead >= 0 && lead >= pos - 3; --lead) {
+    if (IsContinuation(static_cast<unsigned char>(text[static_cast<size_t>(lead)]))) continue;
+    return GlyphAt(text, lead).End > pos ? lead : pos;
+  }
+  return pos;
+}
+
+Integer NextCharOffset(const String& text, Integer pos) {
+  pos = CharStartOffset(text, pos);
+  return pos >= static_cast<Integer>(text.size()) ? pos : GlyphAt(text, pos).End;
+}
+
+Integer PrevCharOffset(const String& text, Integer pos) {
+  pos = std::clamp<Integer>(pos, 0, static_cast<Integer>(text.size()));
+  return pos == 0 ? 0 : CharStartOffset(text, pos - 1);
+}
+
 // TTextBuffer -----------------------------------------------------------------------------------
 
 TTextBuffer::TTextBuffer() : FLines(1) {}
@@ -129,15 +151,7 @@ Integer TTextBuffer::OffsetOf(TTextPos pos) const {
 
 Integer TTextBuffer::Snap(Integer offset) const {
   TTextPos pos = PosOf(offset);
-  const String& line = FLines[static_cast<size_t>(pos.Line)];
-  if (pos.Column > 0 && pos.Column < static_cast<Integer>(line.size()) &&
-      IsContinuation(static_cast<unsigned char>(line[static_cast<size_t>(pos.Column)]))) {
-    for (Integer lead = pos.Column - 1; lead >= 0 && lead >= pos.Column - 3; --lead) {
-      if (IsContinuation(static_cast<unsigned char>(line[static_cast<size_t>(lead)]))) continue;
-      if (GlyphAt(line, lead).End > pos.Column) pos.Column = lead;
-      break;
-    }
-  }
+  pos.Column = CharStartOffset(FLines[static_cast<size_t>(pos.Line)], pos.Column);
   return OffsetOf(pos);
 }
 

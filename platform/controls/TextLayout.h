@@ -94,6 +94,12 @@ struct TGlyphRun {
 };
 // The glyph of `line` starting at byte `pos`.
 TGlyphRun GlyphAt(const String& line, Integer pos);
+// Character boundaries of UTF-8 text, for carets and deletions in byte offsets: the start of the
+// character that byte `pos` falls in, and the boundaries after and before `pos`. A byte that
+// is not part of a valid sequence counts as a character of its own.
+Integer CharStartOffset(const String& text, Integer pos);
+Integer NextCharOffset(const String& text, Integer pos);
+Integer PrevCharOffset(const String& text, Integer pos);
 
 class TTextLayout {
  public:

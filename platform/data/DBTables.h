@@ -120,6 +120,8 @@ class TTable : public TDataSet {
   ~TTable() override;
   String ClassName() const override { return "TTable"; }
   static void DeclareProperties(TPublished<TTable, TDataSet>& P);
+  // The engine counts the records before the current one, and all of them.
+  bool IsSequenced() const override { return true; }
 
   const String& DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const String& Value);

@@ -95,6 +95,7 @@ void TDataSet::Loaded() {
 
 void TDataSet::Open() {
   if (Active()) return;
+  ForgetRecNo();
   DoEvent(BeforeOpen);
   try {
     InternalOpen();
@@ -410,6 +411,24 @@ void TDataSet::ShowWindow(TWindowRead read) {
   SetCurrent(read.Current);
 }
 
+Integer TDataSet::KnownRecNo() const {
+  TRecordPtr row = CurrentStoredRow();
+  return rec_no_ > 0 && row && row->Key == rec_no_key_ ? rec_no_ : 0;
+}
+
+// After a move: the record number moves along when it was known before, so listeners of the
+// move's event read it without a count.
+void TDataSet::FollowRecNo(Integer known, Integer moved) {
+  if (known > 0) KeepRecNo(known + moved);
+  else ForgetRecNo();
+}
+
+void TDataSet::KeepRecNo(Integer Value) {
+  TRecordPtr row = CurrentStoredRow();
+  rec_no_ = row && Value > 0 ? Value : 0;
+  rec_no_key_ = row ? row->Key : 0;
+}
+
 TRecordPtr TDataSet::CurrentStoredRow() const {
   if (current_record_ < 0 || window_.empty()) return nullptr;
   if (state_ == dsEdit) return original_row_;
@@ -425,6 +444,7 @@ void TDataSet::First() {
   FillFromStart();
   bof_ = true;
   eof_ = window_.empty();
+  KeepRecNo(1);
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
 }
@@ -446,12 +466,13 @@ Integer TDataSet::MoveBy(Integer Distance) {
   DoEvent(BeforeScroll);
   // Both directions read everything they need before changing anything, so a read that fails
   // (a locked file) leaves the dataset exactly where it was.
-  Integer moved = Distance > 0 ? MoveForward(Distance) : MoveBackward(-Distance);
+  const Integer knownRecNo = KnownRecNo();
+  Integer moved = Distance > 0 ? MoveForward(Distance, knownRecNo) : MoveBackward(-Distance, knownRecNo);
   DoEvent(AfterScroll);
   return moved;
 }
 
-Integer TDataSet::MoveForward(Integer distance) {
+Integer TDataSet::MoveForward(Integer distance, Integer knownRecNo) {
   Integer size = static_cast<Integer>(window_.size());
   Integer inWindow = std::min(distance, size - 1 - current_record_);
   Integer remaining = distance - inWindow;
@@ -471,6 +492,7 @@ Integer TDataSet::MoveForward(Integer distance) {
     ShowWindow(std::move(read));
     bof_ = false;
     eof_ = target.empty();
+    FollowRecNo(knownRecNo, moved);
     DataEvent(deDataSetChange, 0);
     return moved;
   }
@@ -491,11 +513,12 @@ Integer TDataSet::MoveForward(Integer distance) {
   bof_ = false;
   eof_ = static_cast<Integer>(rows.size()) < remaining;
   SetCurrent(current_record_);
+  FollowRecNo(knownRecNo, inWindow + static_cast<Integer>(rows.size()));
   DataEvent(deDataSetScroll, shift);
   return inWindow + static_cast<Integer>(rows.size());
 }
 
-Integer TDataSet::MoveBackward(Integer distance) {
+Integer TDataSet::MoveBackward(Integer distance, Integer knownRecNo) {
   Integer inWindow = std::min(distance, current_record_);
   Integer remaining = distance - inWindow;
   if (remaining > buffer_count_) {
@@ -513,6 +536,7 @@ Integer TDataSet::MoveBackward(Integer distance) {
     ShowWindow(std::move(read));
     bof_ = target.empty();
     eof_ = false;
+    FollowRecNo(knownRecNo, moved);
     DataEvent(deDataSetChange, 0);
     return moved;
   }
@@ -530,6 +554,7 @@ Integer TDataSet::MoveBackward(Integer distance) {
   bof_ = static_cast<Integer>(rows.size()) < remaining;
   eof_ = false;
   SetCurrent(current_record_);
+  FollowRecNo(knownRecNo, -inWindow - static_cast<Integer>(rows.size()));
   DataEvent(deDataSetScroll, shift);
   return -inWindow - static_cast<Integer>(rows.size());
 }
@@ -537,8 +562,11 @@ Integer TDataSet::MoveBackward(Integer distance) {
 Integer TDataSet::RecNo() {
   CheckActive();
   if (state_ == dsInsert) return -1;
+  if (const Integer known = KnownRecNo()) return known;
   TRecordPtr row = CurrentStoredRow();
-  return row ? InternalRecNo(*row) : 0;
+  if (!row) return 0;
+  KeepRecNo(InternalRecNo(*row));
+  return rec_no_;
 }
 
 void TDataSet::SetRecNo(Integer Value) {
@@ -559,6 +587,7 @@ void TDataSet::SetRecNo(Integer Value) {
   } else {
     FillAround(target.front(), buffer_count_ / 2);
     bof_ = eof_ = false;
+    KeepRecNo(Value);
   }
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
@@ -836,6 +865,7 @@ void TDataSet::UpdateRecord() {
 
 void TDataSet::Post() {
   if (!IsEditing(state_)) return;
+  ForgetRecNo();  // a posted record may stand elsewhere in the order
   UpdateRecord();
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforePost);
@@ -942,6 +972,7 @@ void TDataSet::CheckBrowseMode() {
 
 void TDataSet::Delete() {
   CheckActive();
+  ForgetRecNo();
   if (state_ == dsInsert) {
     Cancel();
     return;
@@ -976,6 +1007,7 @@ void TDataSet::Delete() {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
+  ForgetRecNo();
   InternalRefresh();
   TRecordPtr current = CurrentStoredRow();
   TRecordPtr fresh = current ? FetchRecord(current->Key) : nullptr;

@@ -607,6 +607,9 @@ class TDataSet : public TComponent {
   Integer RecNo();
   void SetRecNo(Integer Value);
   Integer RecordCount();
+  // Whether RecNo and RecordCount say where the record stands among all (a scroll bar can then
+  // show the position); a dataset that cannot say is not sequenced.
+  virtual bool IsSequenced() const { return false; }
   bool IsEmpty() const;
   // Moves to the first record (in the dataset's order) whose fields (';'-separated) hold the
   // values; false, not moving, when there is none.
@@ -760,8 +763,9 @@ class TDataSet : public TComponent {
   void FillFromStart() { ShowWindow(ReadFromStart()); }
   void FillFromEnd() { ShowWindow(ReadFromEnd()); }
   void FillAround(TRecordPtr center, Integer preferredRow) { ShowWindow(ReadAround(std::move(center), preferredRow)); }
-  Integer MoveForward(Integer distance);
-  Integer MoveBackward(Integer distance);
+  // `knownRecNo` is the record number before the move (0 when not known).
+  Integer MoveForward(Integer distance, Integer knownRecNo);
+  Integer MoveBackward(Integer distance, Integer knownRecNo);
   void SetCurrent(Integer index);
   void EndEdit();
   void BeginNewRecord();
@@ -775,6 +779,11 @@ class TDataSet : public TComponent {
   TRecordPtr FindByValues(const String& keyFields, const std::vector<Variant>& keyValues,
                           TLocateOptions options);
   TRecordPtr CurrentStoredRow() const;
+  // The current record's number if known (0 if not); keeping and forgetting it.
+  Integer KnownRecNo() const;
+  void KeepRecNo(Integer Value);
+  void FollowRecNo(Integer known, Integer moved);
+  void ForgetRecNo() { rec_no_ = 0; }
   void NotifySources(TDataEvent event, intptr_t info);
   void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
 
@@ -789,6 +798,10 @@ class TDataSet : public TComponent {
   Integer buffer_count_ = 1;
   Integer current_record_ = -1;
   Integer active_record_ = -1;
+  // The current record's number once asked, and the key of the record it belongs to: moves by
+  // a known distance carry it along, so asking again after a scroll costs no count.
+  Integer rec_no_ = 0;
+  Int64 rec_no_key_ = 0;
   bool bof_ = true;
   bool eof_ = true;
   Integer calc_field_count_ = 0;

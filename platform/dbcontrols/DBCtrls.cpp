@@ -7,6 +7,24 @@
 #include "platform/controls/Forms.h"
 #include "platform/core/TypInfo.h"
 
+namespace {
+
+// Sets a flag for one scope and puts the old value back however the scope ends. Local until
+// platform/core has a scope guard of its own.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : FFlag(flag), FOld(flag) { flag = true; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
+}  // namespace
+
 // TDBMemo ----------------------------------------------------------------------------------------
 
 TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner), FDataLink(std::make_unique<TFieldDataLink>()) {
@@ -69,14 +87,15 @@ void TDBMemo::LoadMemo() {
   TField* field = FDataLink->Field();
   String text;
   if (field) text = field->IsBlob() ? field->AsString() : field->DisplayText();
-  FLoading = true;
-  try {
-    SetText(text);
-  } catch (...) {
-    FLoading = false;
-    throw;
+  if (!FEntering || text != FLoadedText) {
+    const Integer anchor = FBuffer.AnchorOffset(), caret = FBuffer.CaretOffset();
+    {
+      TFlagScope loading(FLoading);
+      SetText(text);
+    }
+    FLoadedText = text;
+    if (FEntering) FBuffer.SetSelection(anchor, caret);
   }
-  FLoading = false;
   FDataLink->Modified(false);
   EditingChange(nullptr);
 }
@@ -99,40 +118,21 @@ void TDBMemo::UpdateData(TObject*) {
 
 bool TDBMemo::BeginEditing() {
   if (!FDataLink->DataSource()) return !FDataLink->ReadOnly();
-  if (FDataLink->Edit()) return true;
+  if (FDataLink->Editing()) return true;
+  bool editing = false;
+  {
+    TFlagScope entering(FEntering);
+    editing = FDataLink->Edit();
+  }
+  if (editing) return true;
   MessageBeep(0);
   return false;
 }
 
-void TDBMemo::KeyDown(Word& Key, TShiftState Shift) {
-  TWinControl::KeyDown(Key, Shift);
-  if (Key == 0) return;
-  bool modifies = Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
-  if (modifies && !BeginEditing()) {
-    Key = 0;
-    return;
-  }
-  // The key event has fired already; the editing keys come next.
-  auto saved = OnKeyDown;
-  OnKeyDown = nullptr;
-  try {
-    TCustomMemo::KeyDown(Key, Shift);
-  } catch (...) {
-    OnKeyDown = saved;
-    throw;
-  }
-  OnKeyDown = saved;
-}
+bool TDBMemo::PrepareEdit() { return BeginEditing(); }
 
 void TDBMemo::KeyPress(char& Key) {
-  unsigned char ch = static_cast<unsigned char>(Key);
-  // Backspace, Tab, line feed, Enter, Ctrl+V, Ctrl+X and every printable character change the text.
-  bool modifies = ch >= 32 || ch == 8 || ch == 9 || ch == 10 || ch == 13 || ch == 22 || ch == 24;
-  if (ch == 27) FDataLink->Reset();
-  if (modifies && !BeginEditing()) {
-    Key = 0;
-    return;
-  }
+  if (Key == 27) FDataLink->Reset();
   TCustomMemo::KeyPress(Key);
 }
 

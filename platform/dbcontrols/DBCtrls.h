@@ -34,10 +34,11 @@ class TDBMemo : public TCustomMemo {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void Change() override;
   void CMExit(TMessage& Message) override;
+  // Every edit of the user's first asks the link for the edit state.
+  bool PrepareEdit() override;
   // Asks the link for the edit state; false (and a beep) when the field cannot be edited.
   bool BeginEditing();
 
@@ -49,6 +50,11 @@ class TDBMemo : public TCustomMemo {
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FLoading = false;
+  // True while an edit of the user's puts the dataset into its edit state: the record read
+  // again then keeps the text, caret and selection unless its value changed meanwhile.
+  bool FEntering = false;
+  // The field's value as last shown, before the memo joined its lines by CR LF.
+  String FLoadedText;
 };
 
 enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };

@@ -10,11 +10,13 @@
 
 void TGridDataLink::ActiveChanged() {
   FModified = false;
+  FGrid->ForgetScrollRecNo();
   FGrid->LinkActive(Active());
 }
 
 void TGridDataLink::DataSetChanged() {
   FModified = false;
+  FGrid->ForgetScrollRecNo();
   if (FGrid->FUpdateLock > 0) {
     FGrid->FSyncPending = true;
     return;
@@ -42,6 +44,7 @@ void TGridDataLink::RecordChanged(TField* Field) {
 }
 
 void TGridDataLink::EditingChanged() {
+  FGrid->ForgetScrollRecNo();
   if (FGrid->FUpdateLock > 0) {
     FGrid->FSyncPending = true;
     return;
@@ -414,21 +417,52 @@ void TCustomDBGrid::UpdateScrollRange() {
 
 void TCustomDBGrid::UpdateScrollBar() {
   if (!HandleAllocated() || !(ScrollBars() == ssVertical || ScrollBars() == ssBoth)) return;
-  // Three places the record can be: at the start, in between, at the end; no count of
-  // records is needed, so a large table scrolls as fast as a small one.
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMin = 0;
   si.nMax = 4;
   si.nPage = 0;
   si.nPos = 0;
-  if (FDataLink->Active()) {
-    TDataSet* dataset = FDataLink->DataSet();
+  TDataSet* dataset = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
+  if (dataset && dataset->IsSequenced()) {
+    // One position per record. The page is the rows shown, and the range is longer by it, so
+    // the thumb's last position is the last record.
+    const Integer count = dataset->RecordCount();
+    const Integer page = std::max<Integer>(1, VisibleRowCount());
+    si.nMax = static_cast<int>(std::max<Integer>(0, count + page - 2));
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = static_cast<int>(std::clamp<Integer>(ScrollRecNo(dataset) - 1, 0, std::max<Integer>(0, count - 1)));
+  } else if (dataset) {
+    // Three places the record can be: no count of records is needed.
     if (dataset->Bof()) si.nPos = 0;
     else if (dataset->Eof()) si.nPos = 4;
     else si.nPos = 2;
   }
   SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
+}
+
+Integer TCustomDBGrid::ScrollRecNo(TDataSet* DataSet) {
+  // A record being inserted shows where the record it came before stood.
+  if (DataSet->State() == dsInsert) return FScrollRecNo;
+  const TBookmark current = DataSet->GetBookmark();
+  if (current.empty() || current != FScrollBookmark) {
+    FScrollRecNo = DataSet->RecNo();
+    FScrollBookmark = current;
+  }
+  return FScrollRecNo;
+}
+
+Integer TCustomDBGrid::ThumbPosition(const TMessage& Message) {
+  // The message holds 16 bits of the position; the bar knows all of it while the thumb is
+  // dragged, and that drag's last position still holds when the thumb is let go.
+  const int low = HIWORD(Message.WParam);
+  SCROLLINFO si;
+  si.fMask = SIF_TRACKPOS;
+  if (Message.ScrollCode() == SB_THUMBTRACK && GetScrollInfo(FHandle, SB_VERT, &si) && (si.nTrackPos & 0xFFFF) == low)
+    FThumbTrackPos = si.nTrackPos;
+  Integer pos = FThumbTrackPos >= 0 && (FThumbTrackPos & 0xFFFF) == low ? FThumbTrackPos : low;
+  if (Message.ScrollCode() == SB_THUMBPOSITION) FThumbTrackPos = -1;
+  return pos;
 }
 
 // What the link tells ---------------------------------------------------------------------------
@@ -1000,9 +1034,15 @@ void TCustomDBGrid::WMVScroll(TMessage& Message) {
     case SB_PAGEUP: FDataLink->MoveBy(-page); break;
     case SB_PAGEDOWN: FDataLink->MoveBy(page); break;
     case SB_THUMBTRACK:
-      if (!TCustomGrid::Options().Contains(goThumbTracking)) break;
-      [[fallthrough]];
     case SB_THUMBPOSITION:
+      if (Message.ScrollCode() == SB_THUMBTRACK && !TCustomGrid::Options().Contains(goThumbTracking)) {
+        ThumbPosition(Message);
+        break;
+      }
+      if (dataset->IsSequenced()) {
+        dataset->SetRecNo(ThumbPosition(Message) + 1);
+        break;
+      }
       switch (Message.Pos()) {
         case 0: dataset->First(); break;
         case 1: FDataLink->MoveBy(-page); break;

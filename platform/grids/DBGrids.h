@@ -367,6 +367,11 @@ class TCustomDBGrid : public TCustomGrid {
   void InternalLayout();
   void UpdateRowCount();
   void UpdateActive();
+  Integer ScrollRecNo(TDataSet* DataSet);
+  Integer ThumbPosition(const TMessage& Message);
+  void ForgetScrollRecNo() { FScrollBookmark.clear(); }
+  // A dataset that is sequenced gets one scroll position per record; others get three: at the
+  // start, in between, at the end.
   virtual void UpdateScrollBar();
   void UpdateScrollRange() override;
   Integer DataRowsThatFit() const;
@@ -446,6 +451,11 @@ class TCustomDBGrid : public TCustomGrid {
   String FEditText;
   Integer FFieldGeneration = 0;  // columns look their field up again when it changes
   mutable std::unique_ptr<TBitmap> FMeasureBitmap;
+  // The record number the scroll bar shows and the record it belongs to: asked of the dataset
+  // once per record, forgotten when the dataset's records change.
+  Integer FScrollRecNo = 0;
+  TBookmark FScrollBookmark;
+  Integer FThumbTrackPos = -1;  // the dragged thumb's full position, for SB_THUMBPOSITION
 };
 
 // The data grid with its properties published.

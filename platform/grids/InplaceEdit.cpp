@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/TextLayout.h"
 #include "platform/grids/Grids.h"
 
 namespace {
@@ -18,21 +19,24 @@ TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TInplaceEdit::SetText(const String& value) {
   TCustomControl::SetText(value);
-  Integer length = static_cast<Integer>(value.size());
-  FSelStart = std::min(FSelStart, length);
-  FSelLength = std::min(FSelLength, length - FSelStart);
+  const Integer start = CharStartOffset(value, FSelStart);
+  FSelLength = CharStartOffset(value, FSelStart + FSelLength) - start;
+  FSelStart = start;
   Invalidate();
 }
 
 void TInplaceEdit::SetSel(Integer start, Integer end) {
-  Integer length = static_cast<Integer>(Text().size());
+  const String& text = Text();
+  Integer length = static_cast<Integer>(text.size());
   if (start < 0) {
     // The framework's convention: a negative start removes the selection.
-    FSelStart = std::clamp(FSelStart + FSelLength, 0, length);
+    FSelStart = CharStartOffset(text, FSelStart + FSelLength);
     FSelLength = 0;
   } else {
     if (end < 0 || end > length) end = length;
-    start = std::min(start, length);
+    // Both ends on whole characters.
+    start = CharStartOffset(text, start);
+    end = CharStartOffset(text, end);
     FSelStart = std::min(start, end);
     FSelLength = std::abs(end - start);
   }
@@ -88,7 +92,8 @@ void TInplaceEdit::SendToGrid(Word& Key, TShiftState Shift) {
 void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
-  Integer length = static_cast<Integer>(Text().size());
+  const String text = Text();
+  Integer length = static_cast<Integer>(text.size());
   bool shift = Shift.Contains(ssShift);
   bool ctrl = Shift.Contains(ssCtrl);
   auto moveCaret = [&](Integer to) {
@@ -117,7 +122,7 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      moveCaret(FSelLength > 0 && !shift ? FSelStart : FSelStart - 1);
+      moveCaret(FSelLength > 0 && !shift ? FSelStart : PrevCharOffset(text, FSelStart));
       Key = 0;
       return;
     case VK_RIGHT:
@@ -126,7 +131,7 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      moveCaret(FSelLength > 0 && !shift ? FSelStart + FSelLength : FSelStart + FSelLength + 1);
+      moveCaret(FSelLength > 0 && !shift ? FSelStart + FSelLength : NextCharOffset(text, FSelStart + FSelLength));
       Key = 0;
       return;
     case VK_HOME:
@@ -151,7 +156,7 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      if (FSelLength == 0 && FSelStart < length) FSelLength = 1;
+      if (FSelLength == 0 && FSelStart < length) FSelLength = NextCharOffset(text, FSelStart) - FSelStart;
       if (FSelLength > 0) ReplaceSelection(String());
       Key = 0;
       return;
@@ -170,8 +175,9 @@ void TInplaceEdit::KeyPress(char& Key) {
       return;
     case 8:  // Backspace
       if (FSelLength == 0 && FSelStart > 0) {
-        --FSelStart;
-        FSelLength = 1;
+        const Integer before = PrevCharOffset(Text(), FSelStart);
+        FSelLength = FSelStart - before;
+        FSelStart = before;
       }
       if (FSelLength > 0) ReplaceSelection(String());
       Key = 0;
@@ -219,10 +225,12 @@ void TInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     canvas->SetFont(Font());
     Integer target = X - kTextMargin + FScrollX;
     Integer best = 0, bestDistance = std::abs(target);
-    for (size_t i = 1; i <= text.size(); ++i) {
-      Integer distance = std::abs(canvas->TextWidth(text.substr(0, i)) - target);
+    const auto length = static_cast<Integer>(text.size());
+    for (Integer i = 0; i < length;) {
+      i = NextCharOffset(text, i);
+      Integer distance = std::abs(canvas->TextWidth(text.substr(0, static_cast<size_t>(i))) - target);
       if (distance < bestDistance) {
-        best = static_cast<Integer>(i);
+        best = i;
         bestDistance = distance;
       }
     }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "tests/grid/VelmoraTestSupport.h"
 

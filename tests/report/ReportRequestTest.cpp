@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/report/ReportBuilderFixture.h"
 

@@ -1,3 +1,4 @@
+#include "platform/controls/Dialogs.h"
 #include "platform/core/FormResources.h"
 #include "TestControls.h"
 
@@ -327,8 +328,7 @@ TEST_F(LifetimeTest, MessageBoxButtonsAndResults) {
     auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm());
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->Buttons().size(), 2u);
-    TRect no = box->ButtonRect(1);
-    hl::Click(box->Handle(), no.left + 5, no.top + 5);
+    hl::Click(box->Buttons()[1]->Handle(), 5, 5);
   });
   EXPECT_EQ(Application->MessageBox("Delete the record?", "Confirm", MB_YESNO), IDNO);
   Application->QueueTestStep([] { hl::KeyStroke(VK_ESCAPE); });

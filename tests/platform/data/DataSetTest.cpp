@@ -99,6 +99,51 @@ TEST_F(NavigationTest, MoveByAndRecNoReachAnyRecord) {
   }
 }
 
+// The record number is carried along by moves instead of counted again; whatever changes the
+// order or the records makes it counted anew.
+TEST_F(NavigationTest, RecNoStaysRightAcrossMovesEditsAndOtherProgramsChanges) {
+  table_->SetIndexFieldNames("Count");
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    Integer recNo;
+  };
+  const Step steps[] = {
+      {"SetRecNo", [&] { table_->SetRecNo(40); }, 40},
+      {"MoveByInTheWindow", [&] { table_->MoveBy(3); }, 43},
+      {"MoveByFarBack", [&] { table_->MoveBy(-30); }, 13},
+      {"MoveByPastTheEnd", [&] { table_->MoveBy(500); }, 100},
+      {"Prior", [&] { table_->Prior(); }, 99},
+      {"First", [&] { table_->First(); }, 1},
+      {"Locate", [&] { table_->Locate("Count", Variant(77), {}); }, 77},
+      {"Last", [&] { table_->Last(); }, 100},
+      {"EditMovesTheRecordToTheStart", [&] {
+         table_->SetRecNo(50);
+         table_->Edit();
+         table_->FieldByName("Count")->SetAsInteger(0);
+         table_->Post();
+       }, 1},
+      {"DeleteStandsOnTheNextRecord", [&] {
+         table_->SetRecNo(5);
+         table_->Delete();
+       }, 5},
+      {"AnotherProgramInsertsBeforeAndTheTableRefreshes", [&] {
+         table_->SetRecNo(10);
+         Exec("INSERT INTO Fish (Name, Count) VALUES ('Minnow', -1)");
+         table_->Refresh();
+       }, 11},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    const Integer carried = table_->RecNo();
+    EXPECT_EQ(carried, step.recNo);
+    // What a fresh count says.
+    const Integer count = table_->FieldByName("Count")->AsInteger();
+    EXPECT_EQ(Query("SELECT count(*) FROM Fish WHERE Count < " + IntToStr(count)), IntToStr(carried - 1));
+  }
+}
+
 TEST_F(NavigationTest, LocateAndLookupFindWithoutLoadingTheTable) {
   EXPECT_TRUE(table_->Locate("Name", Variant("Fish 42"), {}));
   EXPECT_EQ(Count(), 42);

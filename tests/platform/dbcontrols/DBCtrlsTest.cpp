@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <ostream>
+#include <string>
 
+#include "platform/controls/Clipbrd.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/DBTables.h"
 #include "platform/dbcontrols/DBCtrls.h"
@@ -140,6 +146,79 @@ TEST_F(DBMemoTest, LookProperties) {
   EXPECT_FALSE(memo_->WordWrap());
   EXPECT_FALSE(memo_->Visible());
   EXPECT_EQ(memo_->Text(), "First body");
+}
+
+// Real key strokes, each handled before the next.
+void Stroke(BYTE vk, std::initializer_list<BYTE> mods = {}) {
+  hl::KeyStroke(vk, mods);
+  Application->ProcessMessages();
+}
+void Typed(const std::string& text) {
+  hl::TypeText(text);
+  Application->ProcessMessages();
+}
+
+// The keystroke that starts editing is the first edit itself: it lands where the caret and the
+// selection were, on a body with plain line feeds as other programs store them.
+struct FirstKeyCase {
+  const char* name;
+  std::function<void()> keys;
+  const char* memoText;
+};
+void PrintTo(const FirstKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class DBMemoFirstKeyTest : public DBMemoTest, public ::testing::WithParamInterface<FirstKeyCase> {
+ protected:
+  void SetUp() override {
+    DBMemoTest::SetUp();
+    Exec("UPDATE Notes SET Body = 'ab' || char(10) || 'cd' WHERE ID = 1");
+    table_->Refresh();
+    Clipboard()->SetAsText("P");
+    memo_->SetFocus();
+    Pump();
+  }
+};
+
+TEST_P(DBMemoFirstKeyTest, LandsWhereTheCaretWasAndReachesTheFile) {
+  ASSERT_EQ(memo_->Text(), "ab\r\ncd");
+  GetParam().keys();
+  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(memo_->Text(), GetParam().memoText);
+  table_->Post();
+  EXPECT_EQ(Query("SELECT Body FROM Notes WHERE ID = 1"), GetParam().memoText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DBMemoFirstKeyTest,
+    ::testing::Values(
+        FirstKeyCase{"CtrlEndThenALetterAppends", [] { Stroke(VK_END, {VK_CONTROL}); Typed("B"); }, "ab\r\ncdB"},
+        FirstKeyCase{"DeleteAtALineEndJoinsTheLines", [] { Stroke(VK_END); Stroke(VK_DELETE); }, "abcd"},
+        FirstKeyCase{"BackspaceAtTheEnd", [] { Stroke(VK_END, {VK_CONTROL}); Stroke(VK_BACK); }, "ab\r\nc"},
+        FirstKeyCase{"CtrlAThenALetterReplacesAll", [] { Stroke('A', {VK_CONTROL}); Typed("x"); }, "x"},
+        FirstKeyCase{"CtrlVPastesAtTheCaret", [] { Stroke(VK_END, {VK_CONTROL}); Stroke('V', {VK_CONTROL}); }, "ab\r\ncdP"},
+        FirstKeyCase{"ShiftInsertPastesAtTheCaret", [] { Stroke(VK_RIGHT); Stroke(VK_INSERT, {VK_SHIFT}); }, "aPb\r\ncd"},
+        FirstKeyCase{"CtrlXCutsTheSelection", [] { Stroke(VK_END, {VK_SHIFT}); Stroke('X', {VK_CONTROL}); }, "\r\ncd"},
+        FirstKeyCase{"EnterBreaksTheLineAtTheCaret", [] { Stroke(VK_RIGHT); Stroke(VK_RETURN); }, "a\r\nb\r\ncd"}),
+    [](const ::testing::TestParamInfo<FirstKeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DBMemoTest, FocusAndMovingTheCaretLeaveTheRecordAlone) {
+  other_->SetFocus();
+  Pump();
+  // Tab into the memo, move about in it, select, copy, tab out again.
+  TWinControl* next = form_->FindNextControl(other_, true, true, false);
+  ASSERT_EQ(next, memo_);
+  Key(VK_TAB);
+  ASSERT_TRUE(memo_->Focused());
+  for (BYTE key : {VK_DOWN, VK_END, VK_LEFT, VK_HOME, VK_NEXT}) Key(key);
+  Key(VK_END, {VK_CONTROL});
+  Key(VK_DELETE);  // at the end of the text: nothing to delete
+  Key(VK_HOME, {VK_CONTROL, VK_SHIFT});
+  Key('C', {VK_CONTROL});
+  Key(VK_TAB);
+  EXPECT_FALSE(memo_->Focused());
+  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(memo_->Text(), "First body");
+  EXPECT_FALSE(memo_->DataLink()->Modified());
 }
 
 // TDBNavigator ---------------------------------------------------------------------------------------

@@ -394,5 +394,59 @@ TEST_F(GridInput, TypingOpensTheEditorAndEnterWritesItsText) {
   EXPECT_EQ(grid_->Row(), 3);
 }
 
+// The cell editor over text typed as UTF-8 bytes (as the window system delivers it): every caret
+// move and deletion takes whole characters.
+TEST_F(GridInput, TheEditorMovesAndDeletesWholeCharacters) {
+  grid_->SetOptions(grid_->Options() + goEditing);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<BYTE, std::vector<BYTE>>> keys;  // key and modifiers
+    const char* typedAfter;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Backspace", {{VK_BACK, {}}}, "", "\xC3\xA4\xC3\xB6"},
+      {"LeftThenBackspace", {{VK_LEFT, {}}, {VK_BACK, {}}}, "", "\xC3\xA4\xC3\xBC"},
+      {"LeftThenDelete", {{VK_LEFT, {}}, {VK_DELETE, {}}}, "", "\xC3\xA4\xC3\xB6"},
+      {"HomeThenDelete", {{VK_HOME, {}}, {VK_DELETE, {}}}, "", "\xC3\xB6\xC3\xBC"},
+      {"HomeRightThenTyping", {{VK_HOME, {}}, {VK_RIGHT, {}}}, "x", "\xC3\xA4x\xC3\xB6\xC3\xBC"},
+      {"ShiftLeftSelectsOneCharacter", {{VK_LEFT, {VK_SHIFT}}}, "x", "\xC3\xA4\xC3\xB6x"},
+      {"ThreeBackspacesEmptyIt", {{VK_BACK, {}}, {VK_BACK, {}}, {VK_BACK, {}}}, "", ""},
+      {"EuroSignAndBackspace", {}, "\xE2\x82\xAC\x08", "\xC3\xA4\xC3\xB6\xC3\xBC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hl::TypeText("\xC3\xA4\xC3\xB6\xC3\xBC");  // the editor opens with the first character
+    Pump();
+    ASSERT_TRUE(grid_->EditorMode());
+    for (const auto& [key, mods] : c.keys) {
+      for (BYTE m : mods) hl::PressKey(m);
+      hl::KeyStroke(key);
+      for (BYTE m : mods) hl::ReleaseKey(m);
+      Pump();
+    }
+    hl::TypeText(c.typedAfter);
+    Pump();
+    EXPECT_EQ(grid_->InplaceEditor()->Text(), c.text);
+    Key(VK_ESCAPE);
+    Key(VK_DOWN);
+  }
+}
+
+// A click between two characters puts the caret on a boundary, never inside one.
+TEST_F(GridInput, AClickInTheEditorLandsBetweenCharacters) {
+  grid_->SetOptions(grid_->Options() + goEditing);
+  hl::TypeText("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC");
+  Pump();
+  TInplaceEdit* editor = grid_->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  for (int x = 2; x < 60; x += 3) {
+    hl::AdvanceTime(1000);
+    hl::Click(editor->Handle(), x, 5);
+    Pump();
+    EXPECT_EQ(editor->SelStart() % 2, 0) << "x " << x;
+  }
+}
+
 }  // namespace
 }  // namespace gridtest

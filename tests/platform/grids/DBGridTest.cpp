@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/Dialogs.h"
 #include "tests/platform/grids/DBGridTestSupport.h"
 
 namespace gridtest {
@@ -272,9 +273,9 @@ TEST_F(DBGridOverFish, KeysMoveTheDatasetAndTheRowFollows) {
   Key(VK_END, {VK_CONTROL});
   EXPECT_EQ(table_->RecNo(), 50);
   EXPECT_EQ(grid_->Row(), grid_->RowCount() - 1);
-  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), 4);
+  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), 49);
   Key(VK_UP);
-  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), 2);
+  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), 48);
   Key(VK_HOME, {VK_CONTROL});
   EXPECT_EQ(table_->RecNo(), 1);
   EXPECT_EQ(grid_->Row(), 1);
@@ -294,10 +295,76 @@ TEST_F(DBGridOverFish, KeysMoveTheDatasetAndTheRowFollows) {
   EXPECT_GT(grid_->ColEnters, 0);
 }
 
-TEST_F(DBGridOverFish, ScrollBarAndThumb) {
+// The vertical bar over a table, which says its record numbers: one position per record.
+TEST_F(DBGridOverFish, TheScrollBarShowsTheRecordAndItsThumbGoesToTheRecordUnderIt) {
   auto vscroll = [&](int code, int pos) { grid_->Perform(WM_VSCROLL, MAKEWPARAM(code, pos), 0); };
+  const Integer page = grid_->VisibleRowCount();
+  SCROLLINFO si{};
+  si.fMask = SIF_ALL;
+  GetScrollInfo(grid_->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nMax - static_cast<int>(si.nPage) + 1, 49) << "the last position is the last record";
+  EXPECT_EQ(si.nPage, static_cast<UINT>(page));
+  struct Step {
+    int code, pos;
+    Integer recNo;
+  };
+  for (const Step& step : {Step{SB_THUMBPOSITION, 6, 7}, Step{SB_THUMBPOSITION, 49, 50}, Step{SB_THUMBPOSITION, 0, 1},
+                           Step{SB_THUMBPOSITION, 30, 31}, Step{SB_PAGEDOWN, 0, 31 + page}, Step{SB_TOP, 0, 1},
+                           Step{SB_BOTTOM, 0, 50}, Step{SB_THUMBTRACK, 20, 50} /* followed only with tracking */}) {
+    vscroll(step.code, step.pos);
+    EXPECT_EQ(table_->RecNo(), step.recNo) << "code " << step.code << " at " << step.pos;
+    EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), step.recNo - 1) << "the thumb shows the record";
+  }
+  grid_->SetBaseOptions(grid_->BaseOptions() + goThumbTracking);
+  vscroll(SB_THUMBTRACK, 20);
+  EXPECT_EQ(table_->RecNo(), 21);
+
+  // The real thumb, dragged with the mouse: to the bar's end, then back to the middle.
+  grid_->SetBaseOptions(grid_->BaseOptions() - goThumbTracking);
+  vscroll(SB_TOP, 0);
+  Pump();
+  const int bar = grid_->ClientWidth() + os::ScrollBarSize() / 2;
+  const int arrow = os::ScrollBarSize();
+  const int trackLength = grid_->ClientHeight() - 2 * arrow;
+  const int thumbLength = std::max(8, static_cast<int>(trackLength * page / (50 + page - 1)));
+  hl::Drag(grid_->Handle(), bar, arrow + 3, bar, grid_->ClientHeight() + 10, 6);
+  Pump();
+  EXPECT_EQ(table_->RecNo(), 50);
+  const int thumbTop = arrow + (trackLength - thumbLength) * 49 / 49;
+  hl::Drag(grid_->Handle(), bar, thumbTop + 3, bar, thumbTop + 3 - (trackLength - thumbLength) / 2, 6);
+  Pump();
+  EXPECT_NEAR(table_->RecNo(), 26, 2);
+  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), table_->RecNo() - 1);
+  hl::SaveWindowPng(form_->Handle(), OutputPath("dbgrid_thumb_middle.png"));
+}
+
+// A dataset that cannot say its record numbers: three positions, start, in between and end.
+class TUnsequencedTable : public TTable {
+ public:
+  using TTable::TTable;
+  bool IsSequenced() const override { return false; }
+};
+
+class DBGridOverUnsequencedFish : public DBGridTest {
+ protected:
+  void SetUp() override {
+    DBGridTest::SetUp();
+    CreateFish(50)->Close();
+    auto* table = new TUnsequencedTable(tables_.get());
+    table->SetDatabaseName(alias_);
+    table->SetTableName("Fish");
+    ShowGrid(table);
+  }
+};
+
+TEST_F(DBGridOverUnsequencedFish, TheScrollBarHasThreePositions) {
+  auto vscroll = [&](int code, int pos) { grid_->Perform(WM_VSCROLL, MAKEWPARAM(code, pos), 0); };
+  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), 0);
+  Key(VK_DOWN);
+  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), 2);
   vscroll(SB_THUMBPOSITION, 4);
   EXPECT_EQ(table_->RecNo(), 50);
+  EXPECT_EQ(GetScrollPos(grid_->Handle(), SB_VERT), 4);
   vscroll(SB_THUMBPOSITION, 0);
   EXPECT_EQ(table_->RecNo(), 1);
   vscroll(SB_PAGEDOWN, 0);
@@ -307,7 +374,6 @@ TEST_F(DBGridOverFish, ScrollBarAndThumb) {
   grid_->SetBaseOptions(grid_->BaseOptions() + goThumbTracking);
   vscroll(SB_THUMBTRACK, 4);
   EXPECT_EQ(table_->RecNo(), 50);
-  // The real thumb, dragged with the mouse from the top of the bar to its bottom.
   vscroll(SB_TOP, 0);
   Pump();
   int bar = grid_->ClientWidth() + os::ScrollBarSize() / 2;

@@ -192,3 +192,17 @@ TEST_F(ScrollBoxTest, ScrollsChildrenThatDoNotFit) {
   SendMessageA(box->Handle(), WM_HSCROLL, SB_LEFT, 0);
   EXPECT_EQ(big->Left(), 0);
 }
+
+TEST_F(ScrollBoxTest, ScrolledDownThenEnlargedItBringsTheChildrenBack) {
+  auto* box = Make<TScrollBox>(10, 10, 150, 100);
+  auto* big = Make<TPanel>(0, 0, 140, 300, box);
+  Show();
+  SendMessageA(box->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  ASSERT_LT(big->Top(), 0);
+  box->SetHeight(200);  // still too short: scrolled only as far as the panel's end needs
+  EXPECT_EQ(big->Top() + big->Height(), box->ClientHeight());
+  box->SetHeight(400);  // tall enough: nothing to scroll
+  EXPECT_EQ(big->Top(), 0);
+  EXPECT_EQ(box->ScrollPos().y, 0);
+  EXPECT_EQ(VerticalMax(box), 0);
+}

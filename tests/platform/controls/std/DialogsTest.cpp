@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 
 #include "platform/controls/Dialogs.h"
 #include "StdTestSupport.h"
@@ -74,6 +76,109 @@ TEST_F(MessageDlgTest, ShowMessageShowsTheTextWithOneButton) {
   ShowMessage("Exported To File: /tmp/DataExport.Dat");
   EXPECT_EQ(text, "Exported To File: /tmp/DataExport.Dat");
   EXPECT_EQ(buttons, 1u);
+}
+
+// The application's message box ------------------------------------------------------------------
+
+static TMessageForm* ShownMessageBox() { return dynamic_cast<TMessageForm*>(Screen->ActiveForm()); }
+
+class MessageBoxTest : public MessageDlgTest {
+ protected:
+  // Pixels on the line where a focused button draws its dotted focus rectangle.
+  static int FocusLinePixels(TButton* button) {
+    int marked = 0;
+    for (int x = 6; x < button->Width() - 6; ++x)
+      if (hl::ClientPixel(button->Handle(), x, 4) != Rgb(clBtnFace)) ++marked;
+    return marked;
+  }
+  // Whether the button carries the dark outline of the button Enter presses.
+  static bool Outlined(TButton* button) { return hl::ClientPixel(button->Handle(), 0, 0) == Rgb(cl3DDkShadow); }
+};
+
+TEST_F(MessageBoxTest, KeysMoveTheFocusAndPressButtonsAsOnThePlatform) {
+  struct Case {
+    const char* name;
+    UINT flags;
+    std::function<void()> keys;
+    int result;
+  };
+  const auto stroke = [](BYTE vk, std::initializer_list<BYTE> mods = {}) { hl::KeyStroke(vk, mods); };
+  const Case cases[] = {
+      {"EnterTakesTheFirst", MB_YESNO, [&] { stroke(VK_RETURN); }, IDYES},
+      {"TabThenEnter", MB_YESNO, [&] { stroke(VK_TAB); stroke(VK_RETURN); }, IDNO},
+      {"RightArrowThenEnter", MB_YESNO, [&] { stroke(VK_RIGHT); stroke(VK_RETURN); }, IDNO},
+      {"ArrowsThenSpace", MB_YESNOCANCEL, [&] { stroke(VK_RIGHT); stroke(VK_RIGHT); stroke(VK_LEFT); stroke(VK_SPACE); }, IDNO},
+      {"ShiftTabWrapsToTheLast", MB_YESNOCANCEL, [&] { stroke(VK_TAB, {VK_SHIFT}); stroke(VK_RETURN); }, IDCANCEL},
+      {"LetterN", MB_YESNO, [] { hl::TypeText("n"); }, IDNO},
+      {"LetterY", MB_YESNOCANCEL, [&] { stroke(VK_TAB); hl::TypeText("y"); }, IDYES},
+      {"LetterI", MB_ABORTRETRYIGNORE, [] { hl::TypeText("i"); }, IDIGNORE},
+      {"EscWithoutCancelDoesNothing", MB_YESNO, [&] { stroke(VK_ESCAPE); hl::TypeText("n"); }, IDNO},
+      {"EscPressesCancel", MB_OKCANCEL, [&] { stroke(VK_ESCAPE); }, IDCANCEL},
+      {"EscPressesALoneOk", MB_OK, [&] { stroke(VK_ESCAPE); }, IDOK},
+      {"RetryComesFirst", MB_RETRYCANCEL, [&] { stroke(VK_RETURN); }, IDRETRY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application->QueueTestStep([&] {
+      ASSERT_NE(ShownMessageBox(), nullptr);
+      c.keys();
+    });
+    EXPECT_EQ(Application->MessageBox("Save the changes?", "Confirm", c.flags), c.result);
+  }
+}
+
+TEST_F(MessageBoxTest, TheFocusedButtonShowsItsMarksAndTheIconMatchesTheFlags) {
+  std::vector<std::pair<bool, int>> firstMarks, secondMarks;  // outline, focus line pixels
+  Application->QueueTestStep([&] {
+    TMessageForm* box = ShownMessageBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Buttons().size(), 2u);
+    TButton* yes = box->Buttons()[0];
+    TButton* no = box->Buttons()[1];
+    Pump();
+    firstMarks = {{Outlined(yes), FocusLinePixels(yes)}, {Outlined(no), FocusLinePixels(no)}};
+    hl::SaveWindowPng(box->Handle(), OutputPath("std_message_box_first.png"));
+    Key(VK_TAB);
+    secondMarks = {{Outlined(yes), FocusLinePixels(yes)}, {Outlined(no), FocusLinePixels(no)}};
+    hl::SaveWindowPng(box->Handle(), OutputPath("std_message_box_tabbed.png"));
+    Key(VK_RETURN);
+  });
+  EXPECT_EQ(Application->MessageBox("Delete the record?", "Confirm", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ASSERT_EQ(firstMarks.size(), 2u);
+  EXPECT_TRUE(firstMarks[0].first);
+  EXPECT_GT(firstMarks[0].second, 10);
+  EXPECT_FALSE(firstMarks[1].first);
+  EXPECT_EQ(firstMarks[1].second, 0);
+  ASSERT_EQ(secondMarks.size(), 2u);
+  EXPECT_FALSE(secondMarks[0].first) << "the focus took the default mark along";
+  EXPECT_EQ(secondMarks[0].second, 0);
+  EXPECT_TRUE(secondMarks[1].first);
+  EXPECT_GT(secondMarks[1].second, 10);
+
+  struct IconCase {
+    UINT flags;
+    TColor color;  // of the icon's face, or clNone for no icon
+  };
+  for (const IconCase& c : {IconCase{MB_ICONSTOP, clRed}, IconCase{MB_ICONQUESTION, clBlue},
+                            IconCase{MB_ICONINFORMATION, clBlue}, IconCase{MB_ICONWARNING, clYellow},
+                            IconCase{0, clNone}}) {
+    SCOPED_TRACE(c.flags);
+    uint32_t pixel = 0;
+    bool hasIcon = false;
+    Application->QueueTestStep([&] {
+      TMessageForm* box = ShownMessageBox();
+      ASSERT_NE(box, nullptr);
+      Pump();
+      const TRect icon = box->IconRect();
+      hasIcon = icon.Width() > 0;
+      // Low and right of the middle: inside the circle or the triangle, clear of the glyph.
+      if (hasIcon) pixel = hl::ClientPixel(box->Handle(), icon.left + icon.Width() / 2 + 8, icon.bottom - 5);
+      hl::KeyStroke(VK_RETURN);
+    });
+    Application->MessageBox("Text", "Caption", MB_OK | c.flags);
+    EXPECT_EQ(hasIcon, c.color != clNone);
+    if (c.color != clNone) EXPECT_EQ(pixel, Rgb(c.color));
+  }
 }
 
 // A folder of files for the file dialogs.

@@ -133,6 +133,21 @@ TEST_F(ListBoxTest, KeysAndClicksSelectAndScroll) {
   EXPECT_EQ(list_->ItemIndex(), 1) << "a letter goes to the next item that begins with it";
 }
 
+TEST_F(ListBoxTest, ScrolledDownThenEnlargedItShowsItsFirstItems) {
+  list_->SetFocus();
+  Pump();
+  Key(VK_END);
+  ASSERT_GT(list_->TopIndex(), 10);
+  list_->SetHeight(20 * list_->ItemHeight() + 40);
+  Pump();
+  EXPECT_EQ(list_->TopIndex(), 0);
+  SCROLLINFO si{};
+  si.fMask = SIF_ALL;
+  GetScrollInfo(list_->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_EQ(list_->ItemAtPos(Point(5, 2), true), 0);
+}
+
 TEST_F(ListBoxTest, ComboOpensWithF4AndAltDownAndPicksWithTheMouse) {
   combo_->SetFocus();
   Pump();
