@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/os/backend/sdl/X11Clipboard.h"
 #include "platform/os/window/WindowState.h"
 
 namespace os {
@@ -232,8 +233,27 @@ class SdlBackend : public Backend {
     SDL_free(text);
     return result;
   }
+  // SDL carries text only; on X11 pictures go through the selection protocol.
+  bool SetClipboardFormats(const std::vector<ClipboardFormat>& formats) override {
+    x11::PictureClipboard* pictures = Pictures();
+    if (pictures) pictures->Offer(formats);
+    return pictures != nullptr;
+  }
+  bool GetClipboardFormat(const std::vector<std::string>& types, ClipboardFormat& found) override {
+    x11::PictureClipboard* pictures = Pictures();
+    return pictures && pictures->Fetch(types, found);
+  }
 
  private:
+  x11::PictureClipboard* Pictures() {
+    if (!pictures_tried_) {
+      pictures_tried_ = true;
+      const char* driver = SDL_GetCurrentVideoDriver();
+      if (driver && std::strcmp(driver, "x11") == 0) pictures_ = x11::PictureClipboard::Connect();
+    }
+    return pictures_.get();
+  }
+
   SDL_Window* WindowOf(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : it->second.window;
@@ -323,6 +343,8 @@ class SdlBackend : public Backend {
   std::unordered_map<HWND, NativeWindow> windows_;
   std::unordered_map<Uint32, HWND> ids_;
   std::unordered_map<int, SDL_Cursor*> cursors_;
+  std::unique_ptr<x11::PictureClipboard> pictures_;  // made on first use
+  bool pictures_tried_ = false;
 };
 
 }  // namespace
