@@ -375,3 +375,48 @@ TEST_F(ViewerFilesTest, AFileThatCannotBeWrittenIsReportedAndTheDialogGoesOn) {
   EXPECT_EQ(messages_[1], "Cannot create file " + path + ".");
   EXPECT_TRUE(stillOpen);
 }
+
+// A kind of picture the field cannot store, loaded as a program would register an icon format.
+class TTestIcon : public TGraphic {
+ public:
+  String ClassName() const override { return "TTestIcon"; }
+  Integer Width() const override { return FData.empty() ? 0 : 16; }
+  Integer Height() const override { return Width(); }
+  void SetWidth(Integer) override {}
+  void SetHeight(Integer) override {}
+  void Draw(TCanvas*, const TRect&) override {}
+  void LoadFromStream(TStream* stream) override { FData = stream->ReadAll(); }
+  void SaveToStream(TStream* stream) override { stream->WriteBuffer(FData.data(), static_cast<Int64>(FData.size())); }
+  std::unique_ptr<TGraphic> NewEmpty() const override { return std::make_unique<TTestIcon>(); }
+  void Assign(TPersistent* Source) override {
+    if (auto* icon = dynamic_cast<TTestIcon*>(Source)) FData = icon->FData;
+    else TGraphic::Assign(Source);
+  }
+
+ private:
+  std::vector<uint8_t> FData;
+};
+
+TEST_F(ViewerWriteBackTest, OkRefusesAPictureOfAnotherKindAndStaysOpen) {
+  TPicture::RegisterFileFormat("vtico", "Test icons", [] { return std::make_unique<TTestIcon>(); });
+  const String path = files_.File("sign.vtico");
+  {
+    TMemoryStream icon(std::vector<uint8_t>{1, 2, 3});
+    icon.SaveToFile(path);
+  }
+  const String data = FileText(SampleFile("sample_8.bmp"));
+  MakeAlbum(data);
+  table_->Edit();
+  bool stillOpen = false;
+  Choose([] { return Dialog()->Open1; });
+  TypeFileName(path);
+  PressOk();
+  AnswerMessage();
+  Check([&] { stillOpen = Dialog()->ModalResult() == mrNone && dynamic_cast<TTestIcon*>(Shown()); });
+  PressCancel();
+  EXPECT_EQ(Open(Photo(), source_), mrCancel);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "A TTestIcon picture cannot be stored in the field: load a bitmap or a JPEG image.");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(Photo()->AsString(), data);
+}

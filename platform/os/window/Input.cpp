@@ -370,8 +370,8 @@ void SetClipboardFormats(std::vector<ClipboardFormat> formats) {
     State().clipboardFormats.clear();
     return;
   }
-  // FIXME: a backend that carries text only keeps pictures inside the program; other programs
-  // still see its last text.
+  // FIXME: where the backend carries text only (SDL on Wayland) pictures stay inside the
+  // program; other programs see an empty clipboard.
   if (b.HasOwnClipboard()) b.SetClipboardText({});
   State().clipboard.clear();
   State().clipboardFormats = std::move(formats);
