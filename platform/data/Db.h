@@ -499,6 +499,8 @@ class TBlobField : public TField {
 
  protected:
   TBlobField(TComponent* AOwner, TFieldType type);
+  // Fills a picture through the registered graphic reader (Picture->Assign(Field)).
+  void AssignTo(TPersistent* Dest) override;
   void GetText(String& Text, bool DisplayText) const override;
 };
 
@@ -523,6 +525,13 @@ class TGraphicField : public TBlobField {
 // until the graphics layer registers one.
 using TBlobGraphicWriter = std::function<bool(TPersistent* Source, TStream* Dest)>;
 void RegisterBlobGraphicWriter(TBlobGraphicWriter Writer);
+
+// The reverse hook: the reader gets the field's data, without the database's 8-byte graphic
+// header (count 1, type 0x0100, size) when one leads it, and the object the field is assigned
+// to; it returns false for a class it does not fill, which the field then refuses with the
+// conversion error.
+using TBlobGraphicReader = std::function<bool(TStream* Source, TPersistent* Dest)>;
+void RegisterBlobGraphicReader(TBlobGraphicReader Reader);
 
 // Opens a BLOB field's data as a stream. bmRead: the whole data, from its start. bmWrite:
 // starts empty. bmReadWrite: the data, positioned at its start; Truncate there and write to

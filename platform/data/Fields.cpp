@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -11,6 +12,23 @@ const TDbValue kNullValue;
 TBlobGraphicWriter& GraphicWriter() {
   static TBlobGraphicWriter writer;
   return writer;
+}
+
+TBlobGraphicReader& GraphicReader() {
+  static TBlobGraphicReader reader;
+  return reader;
+}
+
+// The graphic header older database engines put in front of a picture: count 1, type 0x0100
+// and the size of what follows, all little-endian.
+constexpr size_t kGraphicHeaderSize = 8;
+
+String WithoutGraphicHeader(const String& data) {
+  if (data.size() < kGraphicHeaderSize || data.compare(0, 4, String("\x01\x00\x00\x01", 4)) != 0) return data;
+  uint32_t size = 0;
+  for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(data[4 + static_cast<size_t>(i)]);
+  const size_t rest = data.size() - kGraphicHeaderSize;
+  return data.substr(kGraphicHeaderSize, std::min<size_t>(size, rest));
 }
 
 // Cuts text to at most size bytes without splitting a UTF-8 sequence.
@@ -62,6 +80,7 @@ String FieldTypeName(TFieldType type) {
 }
 
 void RegisterBlobGraphicWriter(TBlobGraphicWriter Writer) { GraphicWriter() = std::move(Writer); }
+void RegisterBlobGraphicReader(TBlobGraphicReader Reader) { GraphicReader() = std::move(Reader); }
 
 // TField ---------------------------------------------------------------------------------------
 
@@ -699,6 +718,15 @@ void TBlobField::Assign(TPersistent* Source) {
     }
   }
   throw EConvertError("Cannot assign a " + Source->ClassName() + " to a " + ClassName());
+}
+
+void TBlobField::AssignTo(TPersistent* Dest) {
+  if (GraphicReader()) {
+    const String data = WithoutGraphicHeader(GetData().Bytes());
+    TMemoryStream source(std::vector<uint8_t>(data.begin(), data.end()));
+    if (GraphicReader()(&source, Dest)) return;
+  }
+  TField::AssignTo(Dest);
 }
 
 void TBlobField::LoadFromStream(TStream* Stream) {

@@ -3,8 +3,10 @@
 // This header is the seam between the drawing services and the window system: no Cairo or SDL
 // type crosses it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/os/WinTypes.h"
 
@@ -26,6 +28,11 @@ uint32_t* SurfacePixels(Surface* surface, int* strideInPixels);
 // Call after writing pixels directly, before drawing through a DC again.
 void MarkSurfaceDirty(Surface* surface);
 bool WriteSurfacePng(Surface* surface, const std::string& path);
+
+// PNG files in memory, for the clipboard. Pixels are opaque 0xFFRRGGBB, top row first.
+std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, int strideInPixels);
+// A transparent PNG is laid over white. False for data that is not a whole PNG image.
+bool DecodePng(const uint8_t* data, size_t size, int& width, int& height, std::vector<uint32_t>& pixels);
 
 // A device context that draws on `surface` with its logical (0,0) at `origin` (a child window's
 // client area inside its top-level window's image) and never outside `bounds`, given in surface

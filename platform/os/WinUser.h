@@ -2,7 +2,9 @@
 // The window system: windows, messages, input, focus, scroll bars, clipboard. Message numbers,
 // key codes and flags carry their Windows values.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/os/WinGdi.h"
 
@@ -554,6 +556,16 @@ RECT SaneWindowBounds(int x, int y, int width, int height, bool topLevel);
 void SetClipboardText(const std::string& text);
 std::string GetClipboardText();
 bool HasClipboardText();
+
+// Other clipboard contents (pictures) as encoded files under their MIME types ("image/png").
+struct ClipboardFormat {
+  std::string type;
+  std::vector<uint8_t> data;
+};
+// Replaces whatever the clipboard held, text included, with these formats of one content.
+void SetClipboardFormats(std::vector<ClipboardFormat> formats);
+// The first of `types` (in that order of preference) that the clipboard offers; false if none.
+bool GetClipboardFormat(const std::vector<std::string>& types, ClipboardFormat& found);
 
 // The backend in use: "headless" or "sdl". A program calls UseSdlBackend once at start-up;
 // without a display it throws an exception whose message says so. Tests use the headless

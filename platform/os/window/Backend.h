@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/os/WinTypes.h"
+#include "platform/os/WinUser.h"
 
 namespace os {
 
@@ -34,6 +35,9 @@ class Backend {
   virtual bool HasOwnClipboard() const { return false; }
   virtual void SetClipboardText(const std::string& text) {}
   virtual std::string GetClipboardText() { return {}; }
+  // Pictures on the system clipboard; false where the backend cannot carry them.
+  virtual bool SetClipboardFormats(const std::vector<ClipboardFormat>& formats) { return false; }
+  virtual bool GetClipboardFormat(const std::vector<std::string>& types, ClipboardFormat& found) { return false; }
 };
 
 std::unique_ptr<Backend> CreateHeadlessBackend();

@@ -355,13 +355,38 @@ namespace os {
 
 void SetClipboardText(const std::string& text) {
   Backend& b = CurrentBackend();
+  State().clipboardFormats.clear();
   if (b.HasOwnClipboard()) b.SetClipboardText(text);
   else State().clipboard = text;
 }
 
 std::string GetClipboardText() {
   Backend& b = CurrentBackend();
+  if (!State().clipboardFormats.empty()) return {};
   return b.HasOwnClipboard() ? b.GetClipboardText() : State().clipboard;
+}
+
+void SetClipboardFormats(std::vector<ClipboardFormat> formats) {
+  Backend& b = CurrentBackend();
+  if (b.SetClipboardFormats(formats)) {
+    State().clipboardFormats.clear();
+    return;
+  }
+  // FIXME: where the backend carries text only (SDL on Wayland) pictures stay inside the
+  // program; other programs see an empty clipboard.
+  if (b.HasOwnClipboard()) b.SetClipboardText({});
+  State().clipboard.clear();
+  State().clipboardFormats = std::move(formats);
+}
+
+bool GetClipboardFormat(const std::vector<std::string>& types, ClipboardFormat& found) {
+  for (const std::string& type : types)
+    for (const ClipboardFormat& format : State().clipboardFormats)
+      if (format.type == type) {
+        found = format;
+        return true;
+      }
+  return State().clipboardFormats.empty() && CurrentBackend().GetClipboardFormat(types, found);
 }
 
 bool HasClipboardText() { return !GetClipboardText().empty(); }

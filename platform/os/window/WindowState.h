@@ -123,6 +123,7 @@ struct WindowSystemState {
   int quitCode = 0;
   DWORD lastMessageTime = 0;
   std::string clipboard;  // used when the backend has no clipboard of its own
+  std::vector<os::ClipboardFormat> clipboardFormats;  // pictures, while the backend carries text only
   int64_t clockOffset = 0;
   int paintDepth = 0;
 };

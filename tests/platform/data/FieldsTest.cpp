@@ -546,3 +546,47 @@ TEST_F(DataTest, TheSettingsFileDefinesAliases) {
   EXPECT_EQ(names.Count(), 1);
   EXPECT_EQ(names[0], "BioLife");
 }
+
+// What the reader is handed: the field's data without a leading graphic header.
+class TTestPicture : public TPersistent {
+ public:
+  String ClassName() const override { return "TPicture"; }
+  String Data;
+};
+
+TEST_F(BlobTest, AssigningToAPictureDropsTheGraphicHeaderOnly) {
+  RegisterBlobGraphicReader([](TStream* source, TPersistent* dest) {
+    auto* picture = dynamic_cast<TTestPicture*>(dest);
+    if (!picture) return false;
+    std::vector<uint8_t> data = source->ReadAll();
+    picture->Data.assign(data.begin(), data.end());
+    return true;
+  });
+  const String header("\x01\x00\x00\x01\x04\x00\x00\x00", 8);
+  struct HeaderCase {
+    const char* name;
+    String stored, handed;
+  };
+  const HeaderCase cases[] = {
+      {"bitmap data alone", "BM..", "BM.."},
+      {"behind the header", header + "BM..", "BM.."},
+      {"the header's size bounds the data", header + "BM..tail", "BM.."},
+      {"a header whose data was cut short", header + "BM", "BM"},
+      {"no header: another count", String("\x02\x00\x00\x01", 4) + "BM..", String("\x02\x00\x00\x01", 4) + "BM.."},
+      {"empty", "", ""},
+  };
+  table_->Open();
+  table_->Append();
+  auto* picture = static_cast<TBlobField*>(F("Picture"));
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    picture->SetBlobData(c.stored);
+    TTestPicture dest;
+    dest.Assign(picture);
+    EXPECT_EQ(dest.Data, c.handed);
+  }
+  TStringList other;
+  EXPECT_THROW(other.Assign(picture), EConvertError) << "a class the reader does not fill";
+  table_->Cancel();
+  RegisterBlobGraphicReader(nullptr);
+}

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/os/backend/sdl/X11Clipboard.h"
 #include "platform/os/window/WindowState.h"
 
 // After Xlib's macros, which clash with names above.
@@ -257,8 +258,27 @@ class SdlBackend : public Backend {
     SDL_free(text);
     return result;
   }
+  // SDL carries text only; on X11 pictures go through the selection protocol.
+  bool SetClipboardFormats(const std::vector<ClipboardFormat>& formats) override {
+    x11::PictureClipboard* pictures = Pictures();
+    if (pictures) pictures->Offer(formats);
+    return pictures != nullptr;
+  }
+  bool GetClipboardFormat(const std::vector<std::string>& types, ClipboardFormat& found) override {
+    x11::PictureClipboard* pictures = Pictures();
+    return pictures && pictures->Fetch(types, found);
+  }
 
  private:
+  x11::PictureClipboard* Pictures() {
+    if (!pictures_tried_) {
+      pictures_tried_ = true;
+      const char* driver = SDL_GetCurrentVideoDriver();
+      if (driver && std::strcmp(driver, "x11") == 0) pictures_ = x11::PictureClipboard::Connect();
+    }
+    return pictures_.get();
+  }
+
   SDL_Window* WindowOf(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : it->second.window;
@@ -398,6 +418,8 @@ class SdlBackend : public Backend {
   Display* display_ = nullptr;      // the X connection, when SDL's video driver is X11
   bool windowManager_ = false;      // one ran when the first window was made
   bool focusCheckPending_ = false;  // windows changed since the X focus was last looked at
+  std::unique_ptr<x11::PictureClipboard> pictures_;  // made on first use
+  bool pictures_tried_ = false;
 };
 
 }  // namespace
