@@ -1,8 +1,17 @@
 #include "grid/Velmora.h"
 
-#include <algorithm>
-#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "grid/VelColSelect.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
@@ -14,6 +23,8 @@ Integer CheckBoxWidth = 0;
 Integer CheckBoxHeight = 0;
 Word PendingClipboardKey = 0;
 std::unique_ptr<TBitmap> BackgroundBitmap;
+TPreviewGridReport PreviewGridReportEntry = nullptr;
+TPreviewDataSetReport PreviewDataSetReportEntry = nullptr;
 
 Integer Max(Integer A, Integer B) { return A > B ? A : B; }
 
@@ -948,12 +959,24 @@ void TVelmora::CellHintsClick(TObject*) { ToggleEntry(11, &TVelmora::SetCellHint
 void TVelmora::MultiLineTitlesClick(TObject*) { ToggleEntry(12, &TVelmora::SetMultiLineTitles); }
 void TVelmora::UseRowColorsClick(TObject*) { ToggleEntry(13, &TVelmora::SetUseRowColors); }
 
-// The report builder is not part of this unit yet: printing ends as it would after the preview.
+String TVelmora::PrintCaption() const { return FReportCaption.empty() ? String("Data Printout") : FReportCaption; }
+
+void TVelmora::PrintGrid() {
+  if (PreviewGridReportEntry) PreviewGridReportEntry(this, PrintCaption());
+}
+
+void TVelmora::PrintDataSet() {
+  TDataSet* dataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+  if (PreviewDataSetReportEntry && dataSet) PreviewDataSetReportEntry(dataSet, PrintCaption());
+}
+
 void TVelmora::PrintGridClick(TObject*) {
+  PrintGrid();
   if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
 }
 
 void TVelmora::PrintDataSetClick(TObject*) {
+  PrintDataSet();
   if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
 }
 
@@ -962,9 +985,18 @@ void TVelmora::ExportGridClick(TObject*) {
   if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
 }
 
-// Does nothing yet: the column chooser dialog it would show modally does not exist in this
-// project, so the "Customize" entry has no effect.
-void TVelmora::CustomizeClick(TObject*) {}
+void TVelmora::CustomizeClick(TObject*) {
+  // Owned by the application like every form, but never taken for the program's main form.
+  VelColSelectFrm = TCustomForm::Create<TVelColSelectFrm>(Application);
+  // The chooser frees itself once the loop is back; the variable must not outlive it.
+  TOnScopeExit release([] {
+    VelColSelectFrm->Release();
+    VelColSelectFrm = nullptr;
+  });
+  VelColSelectFrm->Grid = this;
+  VelColSelectFrm->GridDataSource = DataSource();
+  VelColSelectFrm->ShowModal();
+}
 
 void TVelmora::SelectAllClick(TObject*) {
   if (!Options().Contains(dgMultiSelect)) SetOptions(Options() + dgMultiSelect);
@@ -988,6 +1020,52 @@ void TVelmora::UnSelectAllClick(TObject*) {
 
 // Export ----------------------------------------------------------------------------------------
 
+namespace {
+
+// Makes Text the whole content of FileName. The bytes go to a new file beside it first, which
+// takes the name only once all of them are written: a failure (a full disk, a folder of that
+// name) leaves no partly written file behind, and a file already there keeps its old content.
+void ReplaceFileContents(const String& FileName, const String& Text) {
+  // Through a link the file it names is replaced, as writing through the link would do.
+  String target = FileName;
+  std::error_code ignored;
+  if (std::filesystem::is_symlink(FileName, ignored)) {
+    const std::filesystem::path resolved = std::filesystem::canonical(FileName, ignored);
+    if (!resolved.empty()) target = resolved.string();
+  }
+  String temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw EFCreateError("Cannot create file " + FileName);
+  bool placed = false;
+  TOnScopeExit discard([&] {
+    if (fd >= 0) ::close(fd);
+    if (!placed) ::unlink(temporary.c_str());
+  });
+  struct stat existing{};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+  auto writeFailed = [&FileName](int error) {
+    return EWriteError("Cannot write file " + FileName + ": " + std::strerror(error));
+  };
+  for (size_t done = 0; done < Text.size();) {
+    const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw writeFailed(errno);
+    done += static_cast<size_t>(n);
+  }
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) throw writeFailed(errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) throw EFCreateError("Cannot create file " + FileName);
+  placed = true;
+}
+
+}  // namespace
+
 void TVelmora::ExportGrid(const String& FileName) {
   const String name = FileName.empty() ? ExtractFilePath(Application->ExeName()) + "DataExport.Dat" : FileName;
   const char delimiter = FExportDelimiter == Comma ? ',' : FExportDelimiter == Quote ? '"' : '|';
@@ -996,26 +1074,25 @@ void TVelmora::ExportGrid(const String& FileName) {
 }
 
 void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
+  if (!FDataLink->Active()) throw EInvalidOperation("The grid has no open dataset to export");
   TDataSet* dataSet = FDataLink->DataSet();
-  if (!dataSet) throw EInvalidOperation("The grid has no dataset to export");
   dataSet->DisableControls();
   TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
   dataSet->First();
-  String text;
+  // Every grid column gives a value; one without a field (or past the column list) an empty one.
   const Integer columns = Options().Contains(dgIndicator) ? ColCount() - 1 : ColCount();
+  std::vector<TField*> fields(static_cast<size_t>(std::max<Integer>(columns, 0)), nullptr);
+  for (Integer i = 0; i < columns && i < Columns()->Count(); ++i) fields[i] = Columns()->Items(i)->Field();
+  String text;
   while (!dataSet->Eof()) {
-    for (Integer i = 0; i < columns; ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) text += Delimiter;
-      if (i < Columns()->Count())
-        if (TField* field = Columns()->Items(i)->Field()) text += field->DisplayText();
+      if (fields[i]) text += fields[i]->DisplayText();
     }
     text += "\r\n";
     dataSet->Next();
   }
-  if (!FileName.empty()) {
-    TFileStream file(FileName, fmCreate);
-    file.WriteBuffer(text.data(), static_cast<Int64>(text.size()));
-  }
+  if (!FileName.empty()) ReplaceFileContents(FileName, text);
   dataSet->First();
 }
 
