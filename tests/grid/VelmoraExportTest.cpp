@@ -94,6 +94,18 @@ TEST_F(Export, AFileThatCannotBeCreatedRaisesWithoutANotice) {
   EXPECT_FALSE(table_->ControlsDisabled());
 }
 
+TEST_F(Export, TheWalkRunsWithTheGridSuspendedAndEndsOnTheFirstRecord) {
+  table_->Last();
+  int movesSeenByTheGrid = 0;
+  table_->AfterScroll = [&](TDataSet* dataSet) { movesSeenByTheGrid += !dataSet->ControlsDisabled(); };
+  String notice;
+  RunExport(path_, notice);
+  table_->AfterScroll = nullptr;
+  EXPECT_EQ(movesSeenByTheGrid, 0);
+  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_FALSE(table_->ControlsDisabled());
+}
+
 TEST_F(Export, TheNoticeIsAnInformationBoxWithOneOkButton) {
   std::vector<std::pair<String, TModalResult>> buttons;
   Application->QueueTestStep([&] {

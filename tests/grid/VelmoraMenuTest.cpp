@@ -148,7 +148,11 @@ TEST_F(MenuOverItems, TheOpenMenuIsDrawnWithItsMarks) {
 
 TEST_F(MenuOverItems, SelectAllSelectsEveryRecordAndEndsOnTheLast) {
   table_->MoveBy(2);
+  int movesSeenByTheGrid = 0;
+  table_->AfterScroll = [&](TDataSet* dataSet) { movesSeenByTheGrid += !dataSet->ControlsDisabled(); };
   Choose(20);
+  table_->AfterScroll = nullptr;
+  EXPECT_EQ(movesSeenByTheGrid, 0) << "the walk runs with the grid suspended";
   EXPECT_TRUE(grid_->Options().Contains(dgMultiSelect));
   EXPECT_EQ(grid_->SelectedRows()->Count(), 6);
   EXPECT_TRUE(table_->Eof());
