@@ -126,6 +126,22 @@ TEST_F(Export, ReplacesAnExistingFileAsAWhole) {
   EXPECT_EQ(Listing(folder_.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
 }
 
+TEST_F(Export, AReplacedFileKeepsItsPermissionsAndALinkKeepsPointingAtIt) {
+  namespace fs = std::filesystem;
+  WriteFile(path_, "old\r\n");
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const String link = folder_.File("link.txt");
+  fs::create_symlink(path_, link);
+  String notice;
+  const String text = RunExport(link, notice);
+  EXPECT_EQ(ReadFile(path_), text);
+  EXPECT_EQ(text.substr(0, 3), "|1|");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(notice, "Exported To File: " + link);
+}
+
 TEST_F(Export, TheMenuEntryWritesTheDefaultFileBesideTheProgram) {
   const String expected = ExtractFilePath(Application->ExeName()) + "DataExport.Dat";
   ASSERT_EQ(expected.substr(expected.size() - 15), "/DataExport.Dat");
