@@ -1,8 +1,17 @@
 #include "grid/Velmora.h"
 
-#include <algorithm>
-#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "grid/VelColSelect.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
@@ -14,6 +23,8 @@ Integer CheckBoxWidth = 0;
 Integer CheckBoxHeight = 0;
 Word PendingClipboardKey = 0;
 std::unique_ptr<TBackgroundBitmap> BackgroundBitmap;
+TPreviewGridReport PreviewGridReportEntry = nullptr;
+TPreviewDataSetReport PreviewDataSetReportEntry = nullptr;
 
 Integer Max(Integer A, Integer B) { return A > B ? A : B; }
 
@@ -965,12 +976,24 @@ void TVelmora::CellHintsClick(TObject*) { ToggleEntry(11, &TVelmora::SetCellHint
 void TVelmora::MultiLineTitlesClick(TObject*) { ToggleEntry(12, &TVelmora::SetMultiLineTitles); }
 void TVelmora::UseRowColorsClick(TObject*) { ToggleEntry(13, &TVelmora::SetUseRowColors); }
 
-// The report builder is not part of this unit yet: printing ends as it would after the preview.
+String TVelmora::PrintCaption() const { return FReportCaption.empty() ? String("Data Printout") : FReportCaption; }
+
+void TVelmora::PrintGrid() {
+  if (PreviewGridReportEntry) PreviewGridReportEntry(this, PrintCaption());
+}
+
+void TVelmora::PrintDataSet() {
+  TDataSet* dataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+  if (PreviewDataSetReportEntry && dataSet) PreviewDataSetReportEntry(dataSet, PrintCaption());
+}
+
 void TVelmora::PrintGridClick(TObject*) {
+  PrintGrid();
   if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
 }
 
 void TVelmora::PrintDataSetClick(TObject*) {
+  PrintDataSet();
   if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
 }
 
@@ -979,9 +1002,18 @@ void TVelmora::ExportGridClick(TObject*) {
   if (TDataSet* dataSet = FDataLink->DataSet()) dataSet->First();
 }
 
-// Does nothing yet: the column chooser dialog it would show modally does not exist in this
-// project, so the "Customize" entry has no effect.
-void TVelmora::CustomizeClick(TObject*) {}
+void TVelmora::CustomizeClick(TObject*) {
+  // Owned by the application like every form, but never taken for the program's main form.
+  VelColSelectFrm = TCustomForm::Create<TVelColSelectFrm>(Application);
+  // The chooser frees itself once the loop is back; the variable must not outlive it.
+  TOnScopeExit release([] {
+    VelColSelectFrm->Release();
+    VelColSelectFrm = nullptr;
+  });
+  VelColSelectFrm->Grid = this;
+  VelColSelectFrm->GridDataSource = DataSource();
+  VelColSelectFrm->ShowModal();
+}
 
 void TVelmora::SelectAllClick(TObject*) {
   if (!Options().Contains(dgMultiSelect)) SetOptions(Options() + dgMultiSelect);
@@ -1005,6 +1037,66 @@ void TVelmora::UnSelectAllClick(TObject*) {
 
 // Export ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The file a link names, as writing through the link would reach it; FileName itself otherwise.
+String FileBehind(const String& FileName) {
+  std::error_code ignored;
+  if (!std::filesystem::is_symlink(FileName, ignored)) return FileName;
+  const std::filesystem::path resolved = std::filesystem::canonical(FileName, ignored);
+  return resolved.empty() ? FileName : resolved.string();
+}
+
+// Opens a new file beside Target that no one else uses, into Name; -1 when none can be made.
+int CreateFileBeside(const String& Target, String& Name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Name = Target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// False, with errno set, when the disk takes less than all of Text.
+bool WriteAll(int fd, const String& Text) {
+  for (size_t done = 0; done < Text.size();) {
+    const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Makes Text the whole content of FileName. The bytes go to a new file beside it first, which
+// takes the name only once all of them are written: a failure (a full disk, a folder of that
+// name) leaves no partly written file behind, and a file already there keeps its old content.
+void ReplaceFileContents(const String& FileName, const String& Text) {
+  const String target = FileBehind(FileName);
+  String temporary;
+  int fd = CreateFileBeside(target, temporary);
+  if (fd < 0) throw EFCreateError("Cannot create file " + FileName);
+  bool placed = false;
+  TOnScopeExit discard([&] {
+    if (fd >= 0) ::close(fd);
+    if (!placed) ::unlink(temporary.c_str());
+  });
+  struct stat existing{};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+  const bool written = WriteAll(fd, Text);
+  const int closed = written ? ::close(fd) : 0;
+  if (written) fd = -1;
+  if (!written || closed != 0)
+    throw EWriteError("Cannot write file " + FileName + ": " + std::strerror(errno));
+  if (::rename(temporary.c_str(), target.c_str()) != 0) throw EFCreateError("Cannot create file " + FileName);
+  placed = true;
+}
+
+}  // namespace
+
 void TVelmora::ExportGrid(const String& FileName) {
   const String name = FileName.empty() ? ExtractFilePath(Application->ExeName()) + "DataExport.Dat" : FileName;
   const char delimiter = FExportDelimiter == Comma ? ',' : FExportDelimiter == Quote ? '"' : '|';
@@ -1013,26 +1105,25 @@ void TVelmora::ExportGrid(const String& FileName) {
 }
 
 void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
+  if (!FDataLink->Active()) throw EInvalidOperation("The grid has no open dataset to export");
   TDataSet* dataSet = FDataLink->DataSet();
-  if (!dataSet) throw EInvalidOperation("The grid has no dataset to export");
   dataSet->DisableControls();
   TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
   dataSet->First();
-  String text;
+  // Every grid column gives a value; one without a field (or past the column list) an empty one.
   const Integer columns = Options().Contains(dgIndicator) ? ColCount() - 1 : ColCount();
+  std::vector<TField*> fields(static_cast<size_t>(std::max<Integer>(columns, 0)), nullptr);
+  for (Integer i = 0; i < columns && i < Columns()->Count(); ++i) fields[i] = Columns()->Items(i)->Field();
+  String text;
   while (!dataSet->Eof()) {
-    for (Integer i = 0; i < columns; ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) text += Delimiter;
-      if (i < Columns()->Count())
-        if (TField* field = Columns()->Items(i)->Field()) text += field->DisplayText();
+      if (fields[i]) text += fields[i]->DisplayText();
     }
     text += "\r\n";
     dataSet->Next();
   }
-  if (!FileName.empty()) {
-    TFileStream file(FileName, fmCreate);
-    file.WriteBuffer(text.data(), static_cast<Int64>(text.size()));
-  }
+  if (!FileName.empty()) ReplaceFileContents(FileName, text);
   dataSet->First();
 }
 

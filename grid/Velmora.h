@@ -48,6 +48,14 @@ Integer Max(Integer A, Integer B);
 TRect PictureFitRect(const TRect& Cell, Integer PictureWidth, Integer PictureHeight);
 Integer RoundHalfToEven(double value);
 
+// The report builder's two entry points. The report layer sits above the grid, so it fills these
+// in when it is linked into the program; while they are empty the print entries print nothing.
+class TVelmora;
+using TPreviewGridReport = void (*)(TVelmora* Grid, const String& Caption);
+using TPreviewDataSetReport = void (*)(TDataSet* DataSet, const String& Caption);
+extern TPreviewGridReport PreviewGridReportEntry;
+extern TPreviewDataSetReport PreviewDataSetReportEntry;
+
 // The mark drawn over a data cell once its content is painted (while the mark is switched on).
 enum class TFocusMark { None, FocusRect, YellowFrame };
 TFocusMark FocusMarkFor(bool AlwaysShowSelection, TGridDrawState State);
@@ -199,6 +207,10 @@ class TVelmora : public TDBGrid {
   void UpdateBackgroundBitmap();
   void BackgroundPictureChanged(TObject* Sender);
   void WriteDelimitedFile(const String& FileName, char Delimiter);
+  void PrintGrid();
+  void PrintDataSet();
+  // The title of a printed report.
+  String PrintCaption() const;
   // Whether the user may change data through the grid (not designing, not read-only, linked).
   bool IsEditable() const;
   // Switches the base grid's in-place editing option inside the update lock.

@@ -38,6 +38,13 @@ void AddGridColumnTitle(TQRBand* columnHeader, Integer left, TColumn* column) {
   title->SetCaption(ReportOf(columnHeader)->DataSet()->FieldByName(column->FieldName())->DisplayLabel());
 }
 
+// The grid cannot include this layer; it reaches the builder through these.
+[[maybe_unused]] const bool EntriesHandedToTheGrid = [] {
+  PreviewGridReportEntry = &PreviewGridReport;
+  PreviewDataSetReportEntry = &PreviewDataSetReport;
+  return true;
+}();
+
 }  // namespace
 
 void PreviewDataSetReport(TDataSet* DataSet, const String& Caption) { BuildReport(DataSet, Caption, true); }

@@ -73,8 +73,12 @@ void TCheckListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
   if (FFlat) state |= DFCS_FLAT;
   if (!Enabled() || !ItemEnabled(Index)) state |= DFCS_INACTIVE;
   DrawFrameControl(canvas->Handle(), &box, DFC_BUTTON, state);
-  Rect.left += strip;
-  TCustomListBox::DrawItem(Index, Rect, State);
+  TCustomListBox::DrawItem(Index, ItemContentRect(Rect), State);
+}
+
+TRect TCheckListBox::ItemContentRect(TRect Rect) const {
+  Rect.left += CheckStripWidth();
+  return Rect;
 }
 
 void TCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -25,6 +25,8 @@ class TCheckListBox : public TCustomListBox {
 
  protected:
   void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
+  // Right of the check strip.
+  TRect ItemContentRect(TRect Rect) const override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyPress(char& Key) override;
   void ToggleItem(Integer index);

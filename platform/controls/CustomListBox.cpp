@@ -155,7 +155,7 @@ void TCustomListBox::Paint() {
     if (state.Contains(odFocused)) {
       canvas->Brush()->SetColor(clHighlight);
       canvas->Font()->SetColor(clHighlightText);
-      canvas->DrawFocusRect(r);
+      canvas->DrawFocusRect(ItemContentRect(r));
     }
   }
   // Without a selection the focus rectangle marks the top item, so the focus can be seen.

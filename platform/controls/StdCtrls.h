@@ -374,6 +374,8 @@ class TCustomListBox : public TCustomControl {
   // Draws one item: prepares the canvas (font, brush, highlight), then OnDrawItem in the
   // owner-draw styles, or the text.
   virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
+  // The part of an item's rectangle that the drawing event gets and the focus mark surrounds.
+  virtual TRect ItemContentRect(TRect Rect) const { return Rect; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

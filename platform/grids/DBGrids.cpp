@@ -561,6 +561,9 @@ void TCustomDBGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawS
   Integer current = FDataLink->ActiveRecord();
   FDataLink->SetActiveRecord(dataRow);
   try {
+    // The rows of a multiple selection are selected cells for whoever paints them.
+    if (FOptions.Contains(dgMultiSelect) && FSelectedRows->Count() > 0 && FSelectedRows->CurrentRowSelected())
+      AState += gdSelected;
     if (AState.Contains(gdFixed)) {
       canvas->SetFont(column->Title()->Font());
       canvas->Brush()->SetColor(column->Title()->Color());

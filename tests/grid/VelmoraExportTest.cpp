@@ -1,5 +1,14 @@
-// The export file: one line per record, the columns' display texts joined by the delimiter.
+// The export file: one line per record, the columns' display texts joined by the delimiter,
+// written whole or not at all; and the export's bad input: paths that cannot be written, a full
+// disk, a dataset that fails while it is walked, a grid without an open dataset.
 
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +18,26 @@
 
 namespace veltest {
 namespace {
+
+String ReadFile(const String& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const String& name, const String& text) {
+  std::ofstream out(name, std::ios::binary);
+  out << text;
+}
+
+// The names in a folder, to see that no half-written file is left behind.
+std::vector<String> Listing(const String& folder) {
+  std::vector<String> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class Export : public VelmoraTest {
  protected:
@@ -26,10 +55,7 @@ class Export : public VelmoraTest {
       Screen->ActiveForm()->SetModalResult(mrOk);
     });
     grid_->ExportGrid(name);
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFile(name);
   }
   TForm* form_ = nullptr;
   TTable* table_ = nullptr;
@@ -67,6 +93,253 @@ TEST_F(Export, AFileThatCannotBeCreatedRaisesWithoutANotice) {
   EXPECT_THROW(grid_->ExportGrid(folder_.Path() + "/no/such/folder/x.txt"), EFCreateError);
   EXPECT_EQ(Application->PendingTestSteps(), 0u);
   EXPECT_FALSE(table_->ControlsDisabled());
+}
+
+TEST_F(Export, TheWalkRunsWithTheGridSuspendedAndEndsOnTheFirstRecord) {
+  table_->Last();
+  int movesSeenByTheGrid = 0;
+  table_->AfterScroll = [&](TDataSet* dataSet) { movesSeenByTheGrid += !dataSet->ControlsDisabled(); };
+  String notice;
+  RunExport(path_, notice);
+  table_->AfterScroll = nullptr;
+  EXPECT_EQ(movesSeenByTheGrid, 0);
+  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_FALSE(table_->ControlsDisabled());
+}
+
+TEST_F(Export, TheNoticeIsAnInformationBoxWithOneOkButton) {
+  std::vector<std::pair<String, TModalResult>> buttons;
+  Application->QueueTestStep([&] {
+    auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm());
+    ASSERT_NE(box, nullptr);
+    buttons = box->Buttons();
+    box->SetModalResult(mrOk);
+  });
+  grid_->ExportGrid(path_);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0].second, mrOk);
+}
+
+TEST_F(Export, ReplacesAnExistingFileAsAWhole) {
+  WriteFile(path_, String(5000, 'x'));
+  String notice;
+  EXPECT_EQ(RunExport(path_, notice), "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n");
+  EXPECT_EQ(Listing(folder_.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+}
+
+TEST_F(Export, AReplacedFileKeepsItsPermissionsAndALinkKeepsPointingAtIt) {
+  namespace fs = std::filesystem;
+  WriteFile(path_, "old\r\n");
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const String link = folder_.File("link.txt");
+  fs::create_symlink(path_, link);
+  String notice;
+  const String text = RunExport(link, notice);
+  EXPECT_EQ(ReadFile(path_), text);
+  EXPECT_EQ(text.substr(0, 3), "|1|");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(notice, "Exported To File: " + link);
+}
+
+TEST_F(Export, TheMenuEntryWritesTheDefaultFileBesideTheProgram) {
+  const String expected = ExtractFilePath(Application->ExeName()) + "DataExport.Dat";
+  ASSERT_EQ(expected.substr(expected.size() - 15), "/DataExport.Dat");
+  std::filesystem::remove(expected);
+  table_->Last();
+  String notice;
+  Application->QueueTestStep([&] {
+    notice = static_cast<TMessageForm*>(Screen->ActiveForm())->Message();
+    Screen->ActiveForm()->SetModalResult(mrOk);
+  });
+  grid_->ExportGridClick(nullptr);
+  EXPECT_EQ(notice, "Exported To File: " + expected);
+  EXPECT_EQ(ReadFile(expected), "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n");
+  EXPECT_EQ(table_->RecNo(), 1);
+  std::filesystem::remove(expected);
+}
+
+// The bytes for each layout of the grid ----------------------------------------------------------
+
+struct LayoutCase {
+  const char* name;
+  TExportDelimiter delimiter;
+  bool indicator;
+  std::vector<const char*> hidden;
+  const char* bytes;
+};
+std::ostream& operator<<(std::ostream& os, const LayoutCase& c) { return os << c.name; }
+
+class ExportLayout : public Export, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ExportLayout, WritesTheseBytes) {
+  const LayoutCase& c = GetParam();
+  grid_->SetExportDelimiter(c.delimiter);
+  if (!c.indicator) grid_->SetOptions(grid_->Options() - dgIndicator);
+  for (const char* field : c.hidden) table_->FieldByName(field)->SetVisible(false);
+  String notice;
+  EXPECT_EQ(RunExport(path_, notice), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ExportLayout,
+    ::testing::Values(
+        LayoutCase{"PipeWithIndicator", Pipe, true, {},
+                   "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n"},
+        LayoutCase{"CommaWithoutIndicator", Comma, false, {},
+                   ",1,1.5,True,(Memo),(Graphic)\r\nB|C,2,2.5,False,(Memo),(Graphic)\r\n"},
+        LayoutCase{"QuoteWithIndicator", Quote, true, {},
+                   "\"1\"1.5\"True\"(Memo)\"(Graphic)\r\nB|C\"2\"2.5\"False\"(Memo)\"(Graphic)\r\n"},
+        LayoutCase{"PriceHidden", Pipe, true, {"Price"},
+                   "|1|True|(Memo)|(Graphic)\r\nB|C|2|False|(Memo)|(Graphic)\r\n"},
+        LayoutCase{"FirstAndLastHiddenWithoutIndicator", Comma, false, {"Name", "Photo"},
+                   "1,1.5,True,(Memo)\r\n2,2.5,False,(Memo)\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Empty values and values holding the delimiter or a line break ----------------------------------
+
+class ExportTexts : public VelmoraTest {
+ protected:
+  // "Trio": three text fields A, B, C with the given records, on a grid.
+  TVelmora* GridOverTrio(const std::vector<std::array<const char*, 3>>& records) {
+    TForm* form = ShownForm();
+    TTable* trio = NewTable(form, "Trio");
+    for (const char* name : {"A", "B", "C"}) trio->FieldDefs().Add(name, ftString, 30);
+    trio->CreateTable();
+    trio->Open();
+    for (const auto& record : records) {
+      trio->Append();
+      for (Integer i = 0; i < 3; ++i)
+        if (*record[i]) trio->Fields(i)->SetAsString(record[i]);
+      trio->Post();
+    }
+    source_ = new TDataSource(form);
+    source_->SetDataSet(trio);
+    return NewGrid(form);
+  }
+  String Exported(TVelmora* grid) {
+    const String path = folder_.File("trio.txt");
+    Application->QueueTestStep([] { Screen->ActiveForm()->SetModalResult(mrOk); });
+    grid->ExportGrid(path);
+    return ReadFile(path);
+  }
+};
+
+TEST_F(ExportTexts, EmptyValuesKeepTheirDelimiters) {
+  TVelmora* grid = GridOverTrio({{"", "B", "C"}, {"", "", ""}, {"A", "", ""}});
+  EXPECT_EQ(Exported(grid), "|B|C\r\n||\r\nA||\r\n");
+}
+
+TEST_F(ExportTexts, DelimitersAndLineBreaksInValuesAreWrittenUnchanged) {
+  TVelmora* grid = GridOverTrio({{"a|b", "two\r\nlines", " padded "}});
+  EXPECT_EQ(Exported(grid), "a|b|two\r\nlines| padded \r\n");
+  grid->SetExportDelimiter(Quote);
+  grid->DataSource()->DataSet()->Edit();
+  grid->DataSource()->DataSet()->Fields(0)->SetAsString("say \"hi\"");
+  grid->DataSource()->DataSet()->Post();
+  EXPECT_EQ(Exported(grid), "say \"hi\"\"two\r\nlines\" padded \r\n");
+}
+
+// Bad input ----------------------------------------------------------------------------------------
+
+// A tmpfs of its own, mounted over a folder for one test and unmounted after it.
+class SmallDisk {
+ public:
+  SmallDisk(const String& path, const char* options, unsigned long flags) : path_(path) {
+    std::filesystem::create_directories(path);
+    mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", flags, options) == 0;
+    error_ = mounted_ ? 0 : errno;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  String Why() const { return std::strerror(error_); }
+
+ private:
+  String path_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+class ExportFailure : public Export {
+ protected:
+  // Runs the export expecting the error; no notice may be shown.
+  template <class E>
+  String ExpectFailure(const String& name) {
+    String message;
+    try {
+      grid_->ExportGrid(name);
+      ADD_FAILURE() << "the export to " << name << " succeeded";
+    } catch (const E& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(Application->PendingTestSteps(), 0u);
+    EXPECT_EQ(Screen->ActiveForm(), form_) << "no notice";
+    EXPECT_FALSE(table_->ControlsDisabled());
+    return message;
+  }
+  std::unique_ptr<SmallDisk> disk_;
+};
+
+TEST_F(ExportFailure, AMissingFolderCannotHoldTheFile) {
+  const String name = folder_.Path() + "/no/such/folder/x.txt";
+  EXPECT_EQ(ExpectFailure<EFCreateError>(name), "Cannot create file " + name);
+}
+
+TEST_F(ExportFailure, AFolderInPlaceOfTheFileStaysAsItIs) {
+  std::filesystem::create_directories(path_ + "/inside");
+  EXPECT_EQ(ExpectFailure<EFCreateError>(path_), "Cannot create file " + path_);
+  EXPECT_TRUE(std::filesystem::is_directory(path_ + "/inside"));
+  EXPECT_EQ(Listing(folder_.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+}
+
+TEST_F(ExportFailure, AReadOnlyDiskCannotHoldTheFile) {
+  const String mountPoint = folder_.File("readonly");
+  disk_ = std::make_unique<SmallDisk>(mountPoint, "size=64k", MS_RDONLY);
+  if (!disk_->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk_->Why();
+  const String name = mountPoint + "/x.txt";
+  EXPECT_EQ(ExpectFailure<EFCreateError>(name), "Cannot create file " + name);
+  EXPECT_TRUE(Listing(mountPoint).empty());
+}
+
+TEST_F(ExportFailure, AFullDiskLeavesTheOldFileWholeAndNoPartOfTheNewOne) {
+  const String mountPoint = folder_.File("small");
+  disk_ = std::make_unique<SmallDisk>(mountPoint, "size=16k", 0);
+  if (!disk_->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk_->Why();
+  const String name = mountPoint + "/x.txt";
+  WriteFile(name, "the earlier export\r\n");
+  // Each record's line is over 200 bytes: far more than the disk holds.
+  table_->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
+  for (int i = 0; i < 100; ++i) {
+    table_->Append();
+    table_->FieldByName("Count")->SetAsInteger(i);
+    table_->Post();
+  }
+  const String message = ExpectFailure<EWriteError>(name);
+  EXPECT_EQ(message, "Cannot write file " + name + ": " + std::strerror(ENOSPC));
+  EXPECT_EQ(ReadFile(name), "the earlier export\r\n");
+  EXPECT_EQ(Listing(mountPoint), (std::vector<String>{"x.txt"}));
+}
+
+TEST_F(ExportFailure, ADatasetThatFailsWhileWalkedWritesNothing) {
+  WriteFile(path_, "the earlier export\r\n");
+  table_->FieldByName("Count")->OnGetText = [](TField* field, String& text, bool) {
+    if (field->AsInteger() == 2) throw EDatabaseError("Count 2 cannot be read");
+    text = field->AsString();
+  };
+  EXPECT_EQ(ExpectFailure<EDatabaseError>(path_), "Count 2 cannot be read");
+  EXPECT_EQ(ReadFile(path_), "the earlier export\r\n");
+  EXPECT_EQ(Listing(folder_.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+}
+
+TEST_F(ExportFailure, AGridWithoutAnOpenDatasetSaysSo) {
+  table_->Close();
+  EXPECT_EQ(ExpectFailure<EInvalidOperation>(path_), "The grid has no open dataset to export");
+  grid_->SetDataSource(nullptr);
+  EXPECT_EQ(ExpectFailure<EInvalidOperation>(path_), "The grid has no open dataset to export");
+  EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
 }  // namespace

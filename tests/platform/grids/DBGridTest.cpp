@@ -608,6 +608,7 @@ TEST_F(DBGridOverFish, SelectedRowsArePaintedHighlighted) {
   for (const auto& cell : grid_->Cells) {
     bool selected = cell.Name == "Fish 2" || cell.Name == "Fish 4";
     EXPECT_EQ(cell.Brush == clHighlight, selected || cell.State.Contains(gdSelected)) << cell.Name;
+    if (selected) EXPECT_TRUE(cell.State.Contains(gdSelected)) << cell.Name << " comes as a selected cell";
   }
 }
 

@@ -69,6 +69,9 @@ TEST_F(CheckListBoxTest, OwnerDrawGetsTheRectRightOfTheStripAndPreparedColours) 
   // The focus rectangle is drawn after the event: dotted, so every other pixel of the edge changed.
   EXPECT_TRUE(Pixel(list_, selected->rect.left, selected->rect.top) != Rgb(clHighlight) ||
               Pixel(list_, selected->rect.left + 1, selected->rect.top) != Rgb(clHighlight));
+  // It surrounds the rect the event got, so the strip keeps its colour.
+  for (int x = 0; x < selected->rect.left; ++x)
+    EXPECT_EQ(Pixel(list_, x, selected->rect.top), Rgb(clBtnFace)) << "strip pixel " << x;
   // The check box of item 1 shows its mark; the box sits in the strip.
   const int strip = TCheckListBox::CheckStripWidth();
   uint32_t darkest = 0xFFFFFF;

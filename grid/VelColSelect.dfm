@@ -1,0 +1,37 @@
+object VelColSelectFrm: TVelColSelectFrm
+  Left = 0
+  Top = 0
+  BorderIcons = [biSystemMenu]
+  BorderStyle = bsToolWindow
+  Caption = 'Customize'
+  ClientHeight = 225
+  ClientWidth = 200
+  Color = clBtnFace
+  Font.Charset = ANSI_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  Font.Style = []
+  KeyPreview = False
+  Position = poScreenCenter
+  OnActivate = FormActivate
+  OnClose = FormClose
+  OnCreate = FormCreate
+  OnKeyPress = FormKeyPress
+  PixelsPerInch = 96
+  TextHeight = 13
+  object ColList: TCheckListBox
+    Left = 0
+    Top = 0
+    Width = 200
+    Height = 225
+    Align = alClient
+    Color = clBtnFace
+    DragMode = dmAutomatic
+    ItemHeight = 17
+    Style = lbOwnerDrawFixed
+    TabOrder = 0
+    OnDrawItem = ColListDrawItem
+    OnKeyPress = ColListKeyPress
+  end
+end
