@@ -108,16 +108,16 @@ TEST_F(Export, TheWalkRunsWithTheGridSuspendedAndEndsOnTheFirstRecord) {
 }
 
 TEST_F(Export, TheNoticeIsAnInformationBoxWithOneOkButton) {
-  std::vector<std::pair<String, TModalResult>> buttons;
+  std::vector<TModalResult> buttons;
   Application->QueueTestStep([&] {
     auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm());
     ASSERT_NE(box, nullptr);
-    buttons = box->Buttons();
+    for (TButton* button : box->Buttons()) buttons.push_back(button->ModalResult());
     box->SetModalResult(mrOk);
   });
   grid_->ExportGrid(path_);
   ASSERT_EQ(buttons.size(), 1u);
-  EXPECT_EQ(buttons[0].second, mrOk);
+  EXPECT_EQ(buttons[0], mrOk);
 }
 
 TEST_F(Export, ReplacesAnExistingFileAsAWhole) {
