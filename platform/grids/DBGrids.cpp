@@ -918,7 +918,10 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   FColumnMovedInDrag = false;
   TGridCoord cell = MouseCoord(X, Y);
   bool sizing = ColumnSizingAt(X, Y) >= 0 || RowSizingAt(X, Y) >= 0;
-  if (Button != mbLeft || Shift.Contains(ssDouble) || sizing || !FDataLink->Active() || cell.X < 0 ||
+  // The right button moves the current cell as well, so a context command acts on the cell the
+  // user pointed at; it neither selects rows nor opens the editor.
+  bool right = Button == mbRight;
+  if ((Button != mbLeft && !right) || Shift.Contains(ssDouble) || sizing || !FDataLink->Active() || cell.X < 0 ||
       cell.Y < FTitleOffset) {
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     return;
@@ -937,7 +940,7 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     FDataLink->MoveBy(distance);
     if (!*alive) return;
   }
-  if (FOptions.Contains(dgMultiSelect)) {
+  if (FOptions.Contains(dgMultiSelect) && !right) {
     FSelecting = false;
     if (Shift.Contains(ssCtrl)) {
       FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
@@ -948,7 +951,8 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   }
   if (cell.X >= FIndicatorOffset) MoveCol(cell.X);
   if (!*alive) return;
-  if (sameCell && TCustomGrid::Options().Contains(goEditing) && !FOptions.Contains(dgRowSelect)) ShowEditor();
+  if (!right && sameCell && TCustomGrid::Options().Contains(goEditing) && !FOptions.Contains(dgRowSelect))
+    ShowEditor();
   TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
