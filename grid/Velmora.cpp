@@ -546,18 +546,13 @@ bool TVelmora::IsEditable() const {
 }
 
 void TVelmora::SetInplaceEditing(bool on) {
-  if (TCustomGrid::FOptions.Contains(goEditing) == on) return;
+  if (TCustomGrid::Options().Contains(goEditing) == on) return;
   BeginUpdate();
   TOnScopeExit release([this] { EndUpdate(); });
-  // Only the editing bit changes. The options writer would also refresh the scroll bars, and
-  // their size notices run ColEnter, which would decide the bit again at once.
-  if (on) {
-    TCustomGrid::FOptions += goEditing;
-  } else {
-    TCustomGrid::FOptions -= goEditing;
-    if (EditorMode()) HideEditor();
-  }
-  Invalidate();
+  TGridOptions options = TCustomGrid::Options();
+  if (on) options += goEditing;
+  else options -= goEditing;
+  TCustomGrid::SetOptions(options);
 }
 
 void TVelmora::ColEnter() {
@@ -837,9 +832,25 @@ void TVelmora::WMVScroll(TMessage& Message) {
   FollowThumb(Message);
 }
 
+// Re-ranging its scroll bars may hide and show one again, and each time the window system sends
+// the grid a size notice. Those notices come from the grid itself, not from its parent.
+void TVelmora::UpdateScrollRange() {
+  ++FScrollBarUpdates;
+  TOnScopeExit done([this] { --FScrollBarUpdates; });
+  TDBGrid::UpdateScrollRange();
+}
+
+void TVelmora::UpdateScrollBar() {
+  ++FScrollBarUpdates;
+  TOnScopeExit done([this] { --FScrollBarUpdates; });
+  TDBGrid::UpdateScrollBar();
+}
+
 void TVelmora::WMSize(TMessage& Message) {
   try {
     TDBGrid::WMSize(Message);
+    // Re-fitting and entering the column again here would undo a horizontal scroll at once.
+    if (FScrollBarUpdates > 0) return;
     if (FDataLink && FDataLink->Active()) {
       const bool defaultColumns = Columns()->State() == csDefault;
       if (FGridAutoSize && defaultColumns) SetGridAutoSize(true);

@@ -217,6 +217,8 @@ class TVelmora : public TDBGrid {
   void WMSize(TMessage& Message) override;
   void CMMouseEnter(TMessage& Message) override;
   void CMMouseLeave(TMessage& Message) override;
+  void UpdateScrollRange() override;
+  void UpdateScrollBar() override;
 
   void UpdateBackgroundBitmap();
   void BackgroundPictureChanged(TObject* Sender);
@@ -304,4 +306,5 @@ class TVelmora : public TDBGrid {
   TNotifyEvent FOnColWidthsChanged;
   TColor FEditColor = 0;
   TDBMemo* FMemoEditor = nullptr;  // owned as a component
+  Integer FScrollBarUpdates = 0;     // depth of the grid's own scroll bar updates
 };
