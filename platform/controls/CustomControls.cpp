@@ -164,6 +164,7 @@ void THintWindow::CreateParams(TCreateParams& Params) {
   // window below, as if the hint were not there.
   Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT;
   Params.WndParent = nullptr;
+  Params.WinClassName = TOOLTIPS_CLASSA;
 }
 
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint, void*) {
