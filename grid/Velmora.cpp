@@ -1409,6 +1409,8 @@ void TVelmora::DeclareProperties(TPublished<TVelmora, TDBGrid>& P) {
   RegisterEnumNames<TMemoViewType>({"WordWrapOn", "ScrollBarsOn"});
 
   // Again, in the data grid's positions.
+  // Stored whenever it differs from what the constructor sets, so bsSingle survives a save.
+  P.Property("BorderStyle", &TVelmora::BorderStyle, &TVelmora::SetBorderStyle).Default(bsNone);
   P.Property("DefaultDrawing", &TVelmora::FDefaultDrawing).Default(false);
   P.Property("OnColEnter", &TVelmora::FOnColEnter);
 

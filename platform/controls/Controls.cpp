@@ -120,10 +120,11 @@ TControl::~TControl() {
 
 void TControl::DeclareProperties(TPublished<TControl, TComponent>& P) {
   RegisterControlTypes();
-  P.Property("Left", &TControl::Left, &TControl::SetLeft);
-  P.Property("Top", &TControl::Top, &TControl::SetTop);
-  P.Property("Width", &TControl::Width, &TControl::SetWidth);
-  P.Property("Height", &TControl::Height, &TControl::SetHeight);
+  const Int64 place = os::kMaxWindowCoordinate, extent = os::kMaxWindowExtent;
+  P.Property("Left", &TControl::Left, &TControl::SetLeft).Range(-place, place);
+  P.Property("Top", &TControl::Top, &TControl::SetTop).Range(-place, place);
+  P.Property("Width", &TControl::Width, &TControl::SetWidth).Range(0, extent);
+  P.Property("Height", &TControl::Height, &TControl::SetHeight).Range(0, extent);
   P.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault).Ident("TCursor");
   P.Property("Hint", &TControl::Hint, &TControl::SetHint).Default("");
   P.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
@@ -143,8 +144,12 @@ void TControl::SetParentComponent(TComponent* Value) {
 }
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  AWidth = std::max(0, AWidth);
-  AHeight = std::max(0, AHeight);
+  // Cut to what the window system keeps, so no place plus size overflows.
+  const RECT sane = os::SaneWindowBounds(ALeft, ATop, AWidth, AHeight, false);
+  ALeft = sane.left;
+  ATop = sane.top;
+  AWidth = sane.Width();
+  AHeight = sane.Height();
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   bool sized = AWidth != FWidth || AHeight != FHeight;
   Invalidate();
@@ -164,8 +169,12 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
 
 TRect TControl::ClientRect() const { return TRect{0, 0, FWidth, FHeight}; }
 
-void TControl::SetClientWidth(Integer value) { SetWidth(value + (FWidth - ClientWidth())); }
-void TControl::SetClientHeight(Integer value) { SetHeight(value + (FHeight - ClientHeight())); }
+void TControl::SetClientWidth(Integer value) {
+  SetWidth(std::clamp(value, 0, os::kMaxWindowExtent) + (FWidth - ClientWidth()));
+}
+void TControl::SetClientHeight(Integer value) {
+  SetHeight(std::clamp(value, 0, os::kMaxWindowExtent) + (FHeight - ClientHeight()));
+}
 
 TPoint TControl::ClientOrigin() const {
   if (!FParent) return TPoint{FLeft, FTop};

@@ -438,8 +438,8 @@ void TForm::DeclareProperties(TPublished<TForm, TCustomForm>& P) {
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
   P.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
   Std.Caption();
-  P.Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight).Stored(false);
-  P.Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).Stored(false);
+  P.Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight).Stored(false).Range(0, os::kMaxWindowExtent);
+  P.Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).Stored(false).Range(0, os::kMaxWindowExtent);
   Std.Color(clBtnFace).Ctl3D().Enabled().Font();
   P.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
   Std.ParentFont(false);

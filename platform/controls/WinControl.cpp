@@ -321,8 +321,12 @@ void TWinControl::Loaded() {
 // Geometry ---------------------------------------------------------------------------------------
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  AWidth = std::max(0, AWidth);
-  AHeight = std::max(0, AHeight);
+  // Cut to what the window system keeps, so no place plus size overflows.
+  const RECT sane = os::SaneWindowBounds(ALeft, ATop, AWidth, AHeight, false);
+  ALeft = sane.left;
+  ATop = sane.top;
+  AWidth = sane.Width();
+  AHeight = sane.Height();
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   bool sized = AWidth != FWidth || AHeight != FHeight;
   FLeft = ALeft;

@@ -1,5 +1,6 @@
 #include "platform/core/FormParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -153,9 +154,16 @@ void TFormParser::ScanNumber(bool hex) {
   if (hex) {
     while (pos_ < text_.size() && HexValue(text_[pos_]) >= 0) ++pos_;
     String digits = text_.substr(start, pos_ - start);
-    if (digits.empty() || digits.size() > 16) Error("Invalid hexadecimal number $" + digits);
+    if (digits.empty()) Error("Invalid hexadecimal number $");
+    if (digits.size() - std::min(digits.size() - 1, digits.find_first_not_of('0')) > 16)
+      Error("Number $" + digits + " is out of range");
+    // Hexadecimal numbers are values like decimal ones, never bit patterns: $FFFFFFFFFFFFFFFF
+    // is too large rather than -1.
+    unsigned long long v = std::strtoull(digits.c_str(), nullptr, 16);
+    if (v > 9223372036854775808ULL) Error("Number $" + digits + " is out of range");
     token_.Kind = tkInteger;
-    token_.Integer = static_cast<Int64>(std::strtoull(digits.c_str(), nullptr, 16));
+    token_.Integer = static_cast<Int64>(v);
+    token_.OnlyNegative = v == 9223372036854775808ULL;
     return;
   }
   bool isFloat = false;

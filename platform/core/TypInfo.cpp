@@ -228,6 +228,14 @@ TPropInfo& TPropInfo::Ident(const String& identType) {
   return *this;
 }
 
+TPropInfo& TPropInfo::Range(Int64 min, Int64 max) {
+  if (Kind != pkInteger && Kind != pkInt64) throw EInvalidOperation("Property " + Name + " is not an integer");
+  MinValue = std::max(MinValue, min);
+  MaxValue = std::min(MaxValue, max);
+  Ranged = true;
+  return *this;
+}
+
 bool TPropInfo::IsWritable() const {
   switch (Kind) {
     case pkInteger: case pkInt64: case pkBoolean: case pkEnumeration: case pkSet: return static_cast<bool>(SetOrd);

@@ -18,6 +18,8 @@
 // when bound to a published method; references when set; collections and string lists when
 // not empty; Stored(false) or Stored(&C::IsXStored) to decide otherwise. Give strings
 // Default("") to store them only when not empty.
+// Integers narrower than their type (sizes, font heights) say so with Range(min, max): a form
+// description holding a value outside is a read error naming the line.
 // Integers whose text is an identifier (TColor, TCursor, charsets) say so with Ident("TColor");
 // the layer that owns the type registers the names once:
 //   RegisterIntegerConsts("TColor", ColorToIdent, IdentToColor);   // or a {value, name} table
@@ -141,6 +143,10 @@ class TPropInfo {
   TPropInfo& Stored(std::function<bool(TObject*)> pred);
   // Integer values written as identifiers of this type when they have one ("clNavy").
   TPropInfo& Ident(const String& identType);
+  // Integers the property takes from a form description, within its type's range; values
+  // outside are a read error ("sizes 0 to 32767").
+  TPropInfo& Range(Int64 min, Int64 max);
+  bool HasRange() const { return Ranged; }
 
   bool HasDefault() const { return OrdDefault || FloatDefault || StrDefault; }
   // EInvalidOperation when a default of the wrong kind is declared (text for a number ...).
@@ -156,6 +162,7 @@ class TPropInfo {
   String IdentType;                      // integers with identifiers
   Int64 MinValue = std::numeric_limits<Int64>::min();
   Int64 MaxValue = std::numeric_limits<Int64>::max();
+  bool Ranged = false;  // MinValue and MaxValue narrowed by Range
 
   // Access, by kind. Ordinals (integers, Booleans, enumerations, sets as their bits):
   std::function<Int64(TObject*)> GetOrd;

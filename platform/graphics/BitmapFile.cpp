@@ -189,6 +189,10 @@ BitmapImage ReadBitmapFile(const uint8_t* data, size_t size) {
   }
 
   if (compression == BI_RLE8 || compression == BI_RLE4) {
+    // An encoded run, two bytes, paints at most 255 pixels: less data cannot hold the image.
+    size_t coded = pixelStart < size ? size - pixelStart : 0;
+    if (int64_t{width} * height > static_cast<int64_t>(coded / 2) * 255)
+      Invalid("its compressed pixel data is too short for its dimensions");
     DecodeRle(in, pixelStart, image, compression == BI_RLE4);
     return image;
   }

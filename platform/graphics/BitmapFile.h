@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/SysUtils.h"
+#include "platform/os/Surface.h"
 #include "platform/os/WinTypes.h"
 
 namespace graphics {
@@ -20,9 +21,15 @@ struct BitmapImage {
   std::vector<uint32_t> pixels;   // 0xFFRRGGBB, top row first
 };
 
-// The largest image accepted: a side of 32767 and 2^25 pixels (128 MB) in all.
-constexpr int kMaxBitmapSide = 32767;
-constexpr int64_t kMaxBitmapPixels = int64_t{1} << 25;
+// The largest image accepted by every picture reader (bitmap files, JPEG data, bitmaps in
+// form descriptions) and by TBitmap::SetSize: the largest surface, a side of 32767 and 2^25
+// pixels (128 MB) in all. Before that, each reader refuses data too short to hold the size it
+// declares: a run-length bitmap needs two bytes for every 255 pixels, so one that leaves most
+// of its image to line ends, deltas or an early end is refused; a JPEG image needs a bit for
+// every 8 x 8 block of its smallest component (Huffman coding; arithmetic coding has no such
+// floor and meets only the cap).
+constexpr int kMaxBitmapSide = os::kMaxSurfaceSide;
+constexpr int64_t kMaxBitmapPixels = os::kMaxSurfacePixels;
 
 BitmapImage ReadBitmapFile(const uint8_t* data, size_t size);
 // `pixels` as in BitmapImage; indexed formats map each pixel to the nearest palette entry.

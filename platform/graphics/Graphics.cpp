@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -124,6 +125,7 @@ void TFont::SetName(const String& value) {
 }
 
 void TFont::SetHeight(Integer value) {
+  value = std::clamp(value, -os::kMaxFontHeight, os::kMaxFontHeight);
   if (value == FHeight) return;
   FHeight = value;
   Changed();
@@ -131,7 +133,7 @@ void TFont::SetHeight(Integer value) {
 
 Integer TFont::Size() const { return -MulDiv(FHeight, 72, PixelsPerInch()); }
 
-void TFont::SetSize(Integer value) { SetHeight(-MulDiv(value, PixelsPerInch(), 72)); }
+void TFont::SetSize(Integer value) { SetHeight(-MulDiv(std::clamp(value, -MaxSize, MaxSize), PixelsPerInch(), 72)); }
 
 void TFont::SetStyle(TFontStyles value) {
   if (value == FStyle) return;

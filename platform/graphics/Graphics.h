@@ -113,10 +113,11 @@ class TFont : public TGraphicsObject {
 
   const String& Name() const { return FName; }
   void SetName(const String& value);
-  // Negative: character height in pixels; positive: cell height.
+  // Negative: character height in pixels; positive: cell height. Cut to +-os::kMaxFontHeight.
   Integer Height() const { return FHeight; }
   void SetHeight(Integer value);
-  // Points, at PixelsPerInch.
+  // Points, at PixelsPerInch; cut to +-MaxSize, the size of the largest height.
+  static constexpr Integer MaxSize = os::kMaxFontHeight * 72 / 96;
   Integer Size() const;
   void SetSize(Integer value);
   TFontStyles Style() const { return FStyle; }

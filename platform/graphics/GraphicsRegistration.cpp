@@ -44,11 +44,11 @@ void TFont::DeclareProperties(TPublished<TFont, TGraphicsObject>& P) {
   RegisterEnumNames<TFontPitch>({"fpDefault", "fpVariable", "fpFixed"}, "TFontPitch");
   P.Property("Charset", &TFont::Charset, &TFont::SetCharset).Ident("TFontCharset");
   P.Property("Color", &TFont::Color, &TFont::SetColor).Ident("TColor");
-  P.Property("Height", &TFont::Height, &TFont::SetHeight);
+  P.Property("Height", &TFont::Height, &TFont::SetHeight).Range(-os::kMaxFontHeight, os::kMaxFontHeight);
   P.Property("Name", &TFont::Name, &TFont::SetName);
   P.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
   // Height carries the size; writing both would apply it twice.
-  P.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+  P.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false).Range(-TFont::MaxSize, TFont::MaxSize);
   P.Property("Style", &TFont::Style, &TFont::SetStyle);
 }
 

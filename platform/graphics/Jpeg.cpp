@@ -1,5 +1,6 @@
 #include "platform/graphics/Jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,17 @@ struct Decoding {
   bool adobe = false;
 };
 
+// Every scan codes each 8 x 8 block of its components in at least one bit, and an image has
+// at least one scan: the blocks of its smallest component bound the data from below.
+uint64_t SmallestComponentBlocks(const jpeg_decompress_struct& info) {
+  uint64_t smallest = UINT64_MAX;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    smallest = std::min(smallest, uint64_t{c.width_in_blocks} * c.height_in_blocks);
+  }
+  return smallest == UINT64_MAX ? 0 : smallest;
+}
+
 bool RunDecode(Decoding& d) {
   d.info.err = jpeg_std_error(&d.errors.pub);
   d.errors.pub.error_exit = OnError;
@@ -62,6 +74,12 @@ bool RunDecode(Decoding& d) {
       int64_t{d.info.image_width} * d.info.image_height > graphics::kMaxBitmapPixels) {
     std::snprintf(d.errors.message, sizeof d.errors.message, "image dimensions %ux%u are out of range",
                   d.info.image_width, d.info.image_height);
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  if (!d.info.arith_code && d.size * 8 < SmallestComponentBlocks(d.info)) {
+    std::snprintf(d.errors.message, sizeof d.errors.message,
+                  "%zu bytes cannot hold an image of %ux%u", d.size, d.info.image_width, d.info.image_height);
     jpeg_destroy_decompress(&d.info);
     return false;
   }

@@ -141,7 +141,7 @@ void TColumn::DeclareProperties(TPublished<TColumn, TCollectionItem>& P) {
   P.Property("ReadOnly", &TColumn::ReadOnly, &TColumn::SetReadOnly).Stored(&TColumn::IsReadOnlyStored);
   P.Property("Title", &TColumn::Title, &TColumn::SetTitle);
   P.Property("Visible", &TColumn::Visible, &TColumn::SetVisible).Default(true);
-  P.Property("Width", &TColumn::Width, &TColumn::SetWidth).Stored(&TColumn::IsWidthStored);
+  P.Property("Width", &TColumn::Width, &TColumn::SetWidth).Stored(&TColumn::IsWidthStored).Range(0, os::kMaxWindowExtent);
 }
 
 TCustomDBGrid* TColumn::Grid() const {
@@ -222,6 +222,7 @@ Integer TColumn::Width() const {
 }
 
 void TColumn::SetWidth(Integer value) {
+  value = std::clamp(value, 0, os::kMaxWindowExtent);  // a grid column is never wider than a window
   if (FAssignedValues.Contains(cvWidth) && value == FWidth) return;
   FWidth = value;
   FAssignedValues += cvWidth;

@@ -98,7 +98,7 @@ void TCustomGrid::SetFixedRows(Integer value) {
 void TCustomGrid::SetColWidths(Integer index, Integer value) {
   if (index < 0 || index >= ColCount())
     throw EInvalidOperation("Column index out of range (" + IntToStr(index) + ")");
-  value = std::max(value, 0);
+  value = std::clamp(value, 0, os::kMaxWindowExtent);
   if (value == FColAxis.Size(index)) return;
   FColAxis.SetSize(index, value);
   ColWidthsChanged();
@@ -107,7 +107,7 @@ void TCustomGrid::SetColWidths(Integer index, Integer value) {
 void TCustomGrid::SetRowHeights(Integer index, Integer value) {
   if (index < 0 || index >= RowCount())
     throw EInvalidOperation("Row index out of range (" + IntToStr(index) + ")");
-  value = std::max(value, 0);
+  value = std::clamp(value, 0, os::kMaxWindowExtent);
   if (value == FRowAxis.Size(index)) return;
   FRowAxis.SetSize(index, value);
   RowHeightsChanged();
@@ -125,13 +125,13 @@ void TCustomGrid::SetTabStops(Integer index, bool value) {
 }
 
 void TCustomGrid::SetDefaultColWidth(Integer value) {
-  FColAxis.SetDefaultSize(std::max(value, 0));
+  FColAxis.SetDefaultSize(std::clamp(value, 0, os::kMaxWindowExtent));
   ColWidthsChanged();
   Invalidate();
 }
 
 void TCustomGrid::SetDefaultRowHeight(Integer value) {
-  FRowAxis.SetDefaultSize(std::max(value, 0));
+  FRowAxis.SetDefaultSize(std::clamp(value, 0, os::kMaxWindowExtent));
   RowHeightsChanged();
   Invalidate();
 }

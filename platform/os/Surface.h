@@ -3,6 +3,7 @@
 // This header is the seam between the drawing services and the window system: no Cairo or SDL
 // type crosses it.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/os/WinTypes.h"
@@ -10,6 +11,11 @@
 namespace os {
 
 struct Surface;  // premultiplied ARGB32, 0xAARRGGBB in native order
+
+// The largest surface: a side of 32767 and 2^25 pixels (128 MB) in all. Windows are kept
+// within it, and every picture reader refuses larger images.
+constexpr int kMaxSurfaceSide = 32767;
+constexpr int64_t kMaxSurfacePixels = int64_t{1} << 25;
 
 Surface* CreateSurface(int width, int height);  // cleared to opaque white
 void DestroySurface(Surface* surface);

@@ -520,6 +520,10 @@ BOOL MessageBeep(UINT type);
 
 namespace os {
 
+// Font heights (a cell height, or a character height when negative) beyond 2000 pixels are
+// drawn at 2000: a larger font shows nothing but a piece of one glyph.
+constexpr int kMaxFontHeight = 2000;
+
 // The screen size the window backend reports; SM_CXSCREEN and SM_CYSCREEN follow it.
 void SetScreenSize(int width, int height);
 // Times MessageBeep was called, so tests can see a beep happen.

@@ -543,6 +543,15 @@ namespace os {
 
 struct Surface;
 
+// Every window's place lies within +-2^24 pixels and its width and height within 0 to 32767
+// (the largest surface's side); larger values are cut to these. Sums of a window's place,
+// size and its parents' places then stay far from overflowing. A top-level window is also kept
+// within the largest surface's pixel count (its height is cut first).
+constexpr int kMaxWindowCoordinate = 1 << 24;
+constexpr int kMaxWindowExtent = 32767;
+// Where the window system puts a window asked for at (x, y) with this size.
+RECT SaneWindowBounds(int x, int y, int width, int height, bool topLevel);
+
 // Clipboard text (UTF-8): the system clipboard with SDL, an in-memory one headless.
 void SetClipboardText(const std::string& text);
 std::string GetClipboardText();

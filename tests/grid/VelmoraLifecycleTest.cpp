@@ -409,7 +409,7 @@ TEST_F(FormDescription, StoresWhatDiffersAndReadsItBack) {
   grid->SetBackgroundPicture(&picture);
   const String text = WriteComponentToText(form);
 
-  EXPECT_NE(text.find("BorderStyle = bsNone", text.find("Velmora1")), String::npos) << text;
+  EXPECT_EQ(text.find("BorderStyle", text.find("Velmora1")), String::npos) << text;  // the constructor's bsNone
   EXPECT_NE(text.find("UseRowColors = True"), String::npos);
   EXPECT_NE(text.find("RowSizingAllowed = True"), String::npos);
   EXPECT_NE(text.find("ExportDelimiter = Comma"), String::npos);
@@ -475,17 +475,57 @@ TEST_F(FormDescription, PublishesItsPropertiesAfterTheInheritedOnesInOrder) {
   EXPECT_FALSE(static_cast<bool>(grid.TCustomDBGrid::OnColEnter));
 }
 
-TEST_F(FormDescription, ABorderStyleOfBsSingleIsNotStored) {
-  TForm* form = ShownForm();
-  form->SetName("Form1");
-  auto* grid = new TVelmora(form);
-  grid->SetName("Velmora1");
-  grid->SetParent(form);
-  grid->SetBorderStyle(bsSingle);
-  const String text = WriteComponentToText(form);
-  const size_t block = text.find("Velmora1");
-  ASSERT_NE(block, String::npos);
-  EXPECT_EQ(text.find("BorderStyle", block), String::npos) << text;
+TEST_F(FormDescription, BorderStyleIsStoredWhenItDiffersFromTheConstructorsValue) {
+  struct Case {
+    const char* what;
+    TBorderStyle style;
+    const char* stored;  // the line written, or nullptr
+  } cases[] = {
+      {"the user's bsSingle", bsSingle, "BorderStyle = bsSingle"},
+      {"the constructor's bsNone", bsNone, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm* form = ShownForm();
+    form->SetName("Form1");
+    auto* grid = new TVelmora(form);
+    grid->SetName("Velmora1");
+    grid->SetParent(form);
+    grid->SetBorderStyle(c.style);
+    const String text = WriteComponentToText(form);
+    const size_t block = text.find("Velmora1");
+    ASSERT_NE(block, String::npos);
+    if (c.stored) {
+      EXPECT_NE(text.find(c.stored, block), String::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("BorderStyle", block), String::npos) << text;
+    }
+    auto* copy = new TForm(Application);
+    ReadComponentFromText(text, copy);
+    auto* read = dynamic_cast<TVelmora*>(copy->FindComponent("Velmora1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->BorderStyle(), c.style);
+    delete copy;
+    delete form;
+  }
+}
+
+TEST_F(FormDescription, DescriptionsWrittenBeforeReadAsTheyDid) {
+  // Older descriptions hold BorderStyle only as bsNone, or not at all.
+  struct Case {
+    const char* what;
+    const char* line;
+  } cases[] = {{"stored as bsNone", "    BorderStyle = bsNone\n"}, {"not stored", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const String text = String("object Form1: TForm\n  object Velmora1: TVelmora\n") + c.line + "  end\nend\n";
+    auto* form = new TForm(Application);
+    ReadComponentFromText(text, form);
+    auto* read = dynamic_cast<TVelmora*>(form->FindComponent("Velmora1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->BorderStyle(), bsNone);
+    delete form;
+  }
 }
 
 }  // namespace

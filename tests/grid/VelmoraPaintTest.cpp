@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/grid/VelmoraTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace veltest {
 namespace {
@@ -414,6 +415,36 @@ TEST_F(MemoCells, AHundredThousandCharactersPaint) {
   EXPECT_EQ(grid_->UpdateLock(), 0);
 }
 
+TEST_F(MemoCells, TabsBeforeWordsWiderThanTheCellPaintInBoundedTime) {
+  const String wide(80, 'W');
+  String mixed;
+  while (mixed.size() < 100000) mixed += "word\t" + wide + " \t\r\nx  y\t";
+  mixed.resize(100000);
+  struct Case {
+    const char* what;
+    String memo;
+    String title;  // a column title, with multi-line titles on
+  } cases[] = {
+      {"a tab before a long word", "\t" + wide, ""},
+      {"a word, a tab and a long word", "Fish\t" + wide, ""},
+      {"a hundred thousand characters of such text", mixed, ""},
+      {"a multi-line title holding a tab", "memo", "Notes\t" + wide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(vtest::FinishesWithin(std::chrono::seconds(60), [&] {
+      Open({{"One", 1, 1, 1, c.memo, ""}}, 40);
+      if (!c.title.empty()) {
+        Column("Notes")->Title()->SetCaption(c.title);
+        grid_->SetMultiLineTitles(true);
+      }
+      PaintNow(grid_);
+      if (CountNot(Cell("Notes", 0), kWhite) == 0) _exit(1);  // the memo shows
+    }));
+    Exec("DROP TABLE IF EXISTS Items");  // the child's table, for the next case
+  }
+}
+
 TEST_F(MemoCells, WithMemosOffTheDisplayTextIsCentred) {
   Open({{"One", 1, 1, 1, "Some text", ""}}, 30);
   grid_->SetDisplayMemo(false);
@@ -483,6 +514,51 @@ TEST_F(BooleanCells, TheBoldAndThreeDimensionalLooksAreTheSystemsBoxes) {
   EXPECT_GT(CountNot(g, kWhite), 0);
   EXPECT_GT(boldInk, 0);
   SavePng(form_, "velmora-checkboxes-3d.png");
+}
+
+TEST_F(BooleanCells, TheNormalBoldAndThreeDimensionalLooksEachPaintTheirOwnBox) {
+  Open({{"True", 1, 1, 1, "", ""}, {"False", 2, 2, 0, "", ""}}, 30);
+  // Three grids side by side, one for each look, with the Boolean column in view.
+  grid_->SetBounds(0, 0, 230, 120);
+  TVelmora* bold = NewGrid(form_, 230, 120);
+  bold->SetLeft(235);
+  bold->SetFlatCheckBoxType(Bold);
+  TVelmora* raised = NewGrid(form_, 230, 120);
+  raised->SetLeft(470);
+  raised->SetFlatCheckBox(false);
+  for (TVelmora* grid : {grid_, bold, raised}) {
+    grid->SetDefaultRowHeight(30);
+    for (const char* narrow : {"Name", "Count", "Price"})
+      grid->Columns()->Items(GridCol(grid, narrow) - grid->IndicatorOffset())->SetWidth(20);
+    PaintNow(grid);
+  }
+  auto glyph = [](TVelmora* grid, Integer row) {
+    TRect r = grid->CellRect(GridCol(grid, "Active"), row + grid->TitleOffset());
+    Integer left = r.left + (r.right - r.left - CheckBoxWidth) / 2;
+    Integer top = r.top + (r.bottom - r.top - CheckBoxHeight) / 2;
+    return TRect{left, top, left + CheckBoxWidth, top + CheckBoxHeight};
+  };
+  auto pixels = [&](TVelmora* grid, Integer row) {
+    std::vector<uint32_t> out;
+    TRect g = glyph(grid, row);
+    for (int y = g.top - 1; y <= g.bottom; ++y)
+      for (int x = g.left - 1; x <= g.right; ++x) out.push_back(Pixel(grid, x, y));
+    return out;
+  };
+  for (Integer row : {0, 1}) {
+    SCOPED_TRACE(row);
+    EXPECT_NE(pixels(grid_, row), pixels(bold, row));
+    EXPECT_NE(pixels(bold, row), pixels(raised, row));
+    EXPECT_NE(pixels(grid_, row), pixels(raised, row));
+    // Normal: one grey line; Bold: the grey line with a dark one inside it.
+    const TRect n = glyph(grid_, row), b = glyph(bold, row);
+    EXPECT_EQ(Pixel(grid_, n.left, n.top + 6), Rgb(clGray));
+    EXPECT_EQ(Pixel(grid_, n.left + 1, n.top + 6), kWhite);
+    EXPECT_EQ(Pixel(bold, b.left, b.top + 6), Rgb(clGray));
+    EXPECT_EQ(Pixel(bold, b.left + 1, b.top + 6), 0x000000u);
+    EXPECT_EQ(Pixel(bold, b.right - 2, b.top + 6), 0x000000u);
+  }
+  SavePng(form_, "velmora-checkbox-looks-normal-bold-3d.png");
 }
 
 TEST_F(BooleanCells, WithBooleansOffTheTextIsAligned) {

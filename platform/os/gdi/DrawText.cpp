@@ -50,55 +50,66 @@ std::vector<std::string> HardLines(const std::string& text) {
   return lines;
 }
 
-// Breaks one hard line into lines no wider than `width` at spaces; a word wider than the
-// whole width keeps a line of its own.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The pen position after `c` at `x`: a tab jumps to the next stop of the line.
+int Advance(const FontFace& face, char32_t c, int x, int tabWidth) {
+  if (c == '\t') return tabWidth > 0 ? (x / tabWidth + 1) * tabWidth : x;
+  return x + face.Glyph(c).advance;
+}
+
+struct Piece {
+  size_t at = 0;  // byte offset of the piece in its hard line
+  std::string text;
+};
+
+// Breaks one hard line into lines no wider than `width` at spaces and tabs; a word wider than
+// the whole width keeps a line of its own and is clipped. Blanks at a break belong to neither
+// line. Every line takes at least one word, so wrapping always moves on.
 void WrapInto(const FontFace& face, const std::string& text, int width, int tabWidth,
-              std::vector<std::string>& out) {
+              std::vector<Piece>& out) {
   size_t start = 0;
   while (true) {
-    size_t lastBreak = std::string::npos;
-    size_t i = start;
     size_t end = text.size();
-    bool broke = false;
-    // The line's width grows by each code point's own, so a long line costs no more than it is long.
-    int w = 0;
-    while (i < text.size()) {
+    size_t lastBreak = std::string::npos;  // the first blank after the last word that fits
+    int x = 0;
+    for (size_t i = start; i < text.size();) {
+      const bool blank = IsBlank(text[i]);
+      if (blank && i > start && !IsBlank(text[i - 1])) lastBreak = i;
       size_t next = i;
-      NextCodePoint(text.data(), text.size(), next);
-      if (text[i] == ' ' || text[i] == '\t') lastBreak = i;
-      w += MeasureText(face, std::string_view(text).substr(i, next - i), tabWidth, w);
-      if (w > width && text[i] != ' ' && lastBreak != std::string::npos && lastBreak >= start) {
-        end = lastBreak;
-        broke = true;
+      x = Advance(face, NextCodePoint(text.data(), text.size(), next), x, tabWidth);
+      if (x > width && !blank) {
+        if (lastBreak != std::string::npos) {
+          end = lastBreak;
+        } else {
+          end = next;
+          while (end < text.size() && !IsBlank(text[end])) ++end;
+        }
         break;
       }
       i = next;
     }
-    // Spaces at the break belong to neither line.
-    std::string line = text.substr(start, end - start);
-    while (broke && !line.empty() && line.back() == ' ') line.pop_back();
-    out.push_back(line);
-    if (!broke) return;
+    out.push_back({start, text.substr(start, end - start)});
     start = end;
-    while (start < text.size() && (text[start] == ' ')) ++start;
+    while (start < text.size() && IsBlank(text[start])) ++start;
     if (start >= text.size()) return;
   }
 }
 
-// Shortens a line to fit `width` with "..." at its end.
+// Shortens a line to fit `width` with "..." at its end: the longest start that fits with it.
 std::string WithEllipsis(const FontFace& face, const std::string& text, int width, int tabWidth) {
   if (MeasureText(face, text, tabWidth) <= width) return text;
   const std::string dots = "...";
-  std::vector<size_t> starts;
+  const int dotsWidth = MeasureText(face, dots);
+  size_t keep = 0;
+  int x = 0;
   for (size_t i = 0; i < text.size();) {
-    starts.push_back(i);
-    NextCodePoint(text.data(), text.size(), i);
+    size_t next = i;
+    x = Advance(face, NextCodePoint(text.data(), text.size(), next), x, tabWidth);
+    if (x + dotsWidth > width) break;
+    keep = i = next;
   }
-  for (size_t n = starts.size(); n-- > 0;) {
-    std::string candidate = text.substr(0, starts[n]) + dots;
-    if (MeasureText(face, candidate, tabWidth) <= width) return candidate;
-  }
-  return dots;
+  return text.substr(0, keep) + dots;
 }
 
 }  // namespace
@@ -131,18 +142,14 @@ int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format) {
   } else {
     size_t offset = 0;
     for (const std::string& hard : HardLines(plain)) {
-      std::vector<std::string> wrapped;
+      std::vector<Piece> wrapped;
       if (format & DT_WORDBREAK) WrapInto(face, hard, width, tabWidth, wrapped);
-      else wrapped.push_back(hard);
-      size_t consumed = 0;
-      for (std::string& piece : wrapped) {
-        size_t at = hard.find(piece, consumed);
-        if (at == std::string::npos) at = consumed;
-        Line line{piece, -1};
-        if (underline >= 0 && static_cast<size_t>(underline) >= offset + at &&
-            static_cast<size_t>(underline) < offset + at + piece.size())
-          line.underline = underline - static_cast<int>(offset + at);
-        consumed = at + piece.size();
+      else wrapped.push_back({0, hard});
+      for (Piece& piece : wrapped) {
+        Line line{std::move(piece.text), -1};
+        if (underline >= 0 && static_cast<size_t>(underline) >= offset + piece.at &&
+            static_cast<size_t>(underline) < offset + piece.at + line.text.size())
+          line.underline = underline - static_cast<int>(offset + piece.at);
         lines.push_back(std::move(line));
       }
       offset += hard.size() + 1;
@@ -180,6 +187,7 @@ int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format) {
   }
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
   for (const Line& line : lines) {
+    if (clip && top >= clip->bottom) break;  // the rest is clipped away
     int lineWidth = MeasureText(face, line.text, tabWidth);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - lineWidth) / 2;

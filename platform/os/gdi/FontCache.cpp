@@ -159,7 +159,8 @@ const FontFace* FindFontFace(const LOGFONTA& log) {
   std::string name(log.lfFaceName, strnlen(log.lfFaceName, LF_FACESIZE));
   bool bold = log.lfWeight >= 600;
   bool italic = log.lfItalic != 0;
-  std::string request = Lower(name) + '\n' + std::to_string(log.lfHeight) + (bold ? "b" : "") + (italic ? "i" : "");
+  const int height = std::clamp(log.lfHeight, -os::kMaxFontHeight, os::kMaxFontHeight);
+  std::string request = Lower(name) + '\n' + std::to_string(height) + (bold ? "b" : "") + (italic ? "i" : "");
   std::lock_guard<std::mutex> lock(cache.mutex);
   auto known = cache.requests.find(request);
   if (known != cache.requests.end()) return known->second;
@@ -174,15 +175,15 @@ const FontFace* FindFontFace(const LOGFONTA& log) {
 
   // Negative heights are the character (em) height, positive ones the whole cell.
   int em = 11;
-  if (log.lfHeight < 0) em = -log.lfHeight;
-  if (log.lfHeight > 0) {
-    cairo_scaled_font_t* probe = MakeScaled(match, log.lfHeight);
+  if (height < 0) em = -height;
+  if (height > 0) {
+    cairo_scaled_font_t* probe = MakeScaled(match, height);
     FontMetricsUnits units = ReadUnits(probe);
     cairo_scaled_font_destroy(probe);
     double cell = units.ascent + units.descent;
-    em = cell > 0 ? static_cast<int>(std::lround(log.lfHeight * units.unitsPerEm / cell)) : log.lfHeight;
+    em = cell > 0 ? static_cast<int>(std::lround(height * units.unitsPerEm / cell)) : height;
   }
-  em = std::clamp(em, 1, 2000);
+  em = std::clamp(em, 1, os::kMaxFontHeight);
 
   std::string key = family + '\n' + std::to_string(em) + (bold ? "b" : "") + (italic ? "i" : "");
   auto found = cache.faces.find(key);

@@ -61,7 +61,11 @@ void CheckBox(HDC dc, const RECT& rect, UINT state) {
   bool grayedCheck = (state & DFCS_BUTTON3STATE) && checked;
   COLORREF interior = (inactive || pushed || grayedCheck) ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW);
   if (state & DFCS_FLAT) {
+    // Two lines, the inner one dark: a look of its own, not the one-pixel grey frame that
+    // flat borders elsewhere have and that callers draw around a box themselves.
     Ring(dc, box, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW), BF_RECT);
+    Shrink(box, BF_RECT);
+    Ring(dc, box, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW), BF_RECT);
     Shrink(box, BF_RECT);
   } else if (state & DFCS_MONO) {
     Ring(dc, box, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME), BF_RECT);

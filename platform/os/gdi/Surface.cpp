@@ -11,13 +11,9 @@ namespace os {
 
 namespace {
 
-// Beyond this an image is refused rather than risk an allocation that cannot succeed.
-constexpr int kMaxSide = 32767;
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
-
 cairo_surface_t* NewImage(int width, int height) {
-  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
-      int64_t{width} * height > kMaxPixels)
+  if (width < 0 || height < 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
+      int64_t{width} * height > kMaxSurfacePixels)
     throw std::length_error("Cannot make an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
   if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {

@@ -170,12 +170,27 @@ RECT VisibleClientInSurface(HWND hwnd) {
 }
 
 POINT ClientOriginOnScreen(HWND hwnd) {
-  WindowObject* w = Win(hwnd);
-  if (!w) return POINT{};
-  RECT insets = NonClientInsets(w);
-  if (IsTopLevel(w)) return POINT{w->rect.left + insets.left, w->rect.top + insets.top};
-  POINT p = ClientOriginOnScreen(w->parent);
-  return POINT{p.x + w->rect.left + insets.left, p.y + w->rect.top + insets.top};
+  // Summed wide and cut back, so that even a very deep tree of far-placed windows cannot overflow.
+  int64_t x = 0, y = 0;
+  for (WindowObject* w = Win(hwnd); w; w = IsTopLevel(w) ? nullptr : Win(w->parent)) {
+    RECT insets = NonClientInsets(w);
+    x += int64_t{w->rect.left} + insets.left;
+    y += int64_t{w->rect.top} + insets.top;
+  }
+  constexpr int64_t limit = int64_t{1} << 30;
+  return POINT{static_cast<LONG>(std::clamp(x, -limit, limit)), static_cast<LONG>(std::clamp(y, -limit, limit))};
+}
+
+static_assert(os::kMaxWindowExtent == os::kMaxSurfaceSide);
+
+RECT os::SaneWindowBounds(int x, int y, int width, int height, bool topLevel) {
+  x = std::clamp(x, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+  y = std::clamp(y, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+  width = std::clamp(width, 0, kMaxWindowExtent);
+  height = std::clamp(height, 0, kMaxWindowExtent);
+  if (topLevel && int64_t{width} * height > kMaxSurfacePixels)
+    height = static_cast<int>(kMaxSurfacePixels / std::max(width, 1));
+  return RECT{x, y, x + width, y + height};
 }
 
 // Classes --------------------------------------------------------------------------------------
@@ -231,7 +246,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     width = child ? 100 : 640;
     height = child ? 100 : 480;
   }
-  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  w->rect = os::SaneWindowBounds(x, y, width, height, !child);
+  x = w->rect.left;
+  y = w->rect.top;
+  width = w->rect.Width();
+  height = w->rect.Height();
   if (child) {
     w->parent = parent;
     parent->children.push_back(w);
@@ -413,12 +432,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   WindowObject* w = Win(hwnd);
   if (!w) return FALSE;
   RECT old = w->rect;
-  RECT r = old;
-  if (!(flags & SWP_NOMOVE)) r = rects::Offset(RECT{0, 0, r.Width(), r.Height()}, x, y);
-  if (!(flags & SWP_NOSIZE)) {
-    r.right = r.left + std::max(0, cx);
-    r.bottom = r.top + std::max(0, cy);
-  }
+  RECT r = os::SaneWindowBounds((flags & SWP_NOMOVE) ? old.left : x, (flags & SWP_NOMOVE) ? old.top : y,
+                                (flags & SWP_NOSIZE) ? old.Width() : cx, (flags & SWP_NOSIZE) ? old.Height() : cy,
+                                IsTopLevel(w));
   if (!(flags & SWP_NOZORDER)) {
     auto& list = IsTopLevel(w) ? State().topLevels : w->parent->children;
     list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
@@ -670,8 +686,10 @@ int GetClassNameA(HWND hwnd, char* buffer, int maxCount) {
 void NativeResized(HWND topLevel, int width, int height) {
   WindowObject* w = Win(topLevel);
   if (!w || (w->rect.Width() == width && w->rect.Height() == height)) return;
-  w->rect.right = w->rect.left + width;
-  w->rect.bottom = w->rect.top + height;
+  RECT sane = os::SaneWindowBounds(w->rect.left, w->rect.top, width, height, true);
+  width = sane.Width();
+  height = sane.Height();
+  w->rect = sane;
   os::ResizeSurface(w->surface, std::max(1, width), std::max(1, height));
   w->ncDirty = true;
   InvalidateRect(topLevel, nullptr, TRUE);

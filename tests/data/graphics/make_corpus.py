@@ -142,6 +142,8 @@ def main():
     write("bad_rle_top_down.bmp", bitmap(info_header(w, -h, 8, 1, 4, 5), palette_bytes(PALETTE), b"\2\1\0\1"))
     write("bad_rle_truncated.bmp", bitmap(info_header(w, h, 8, 1, 6, 5), palette_bytes(PALETTE), b"\6\1\0\0\0\3\1"))
     write("bad_rle_int_max_height.bmp", bitmap(info_header(w, -2147483648, 8, 1, 4, 5), palette_bytes(PALETTE), b"\0\1"))
+    # Run-length data far too short for the image it declares: 60 bytes for 32767 x 1024.
+    write("bad_rle_beyond_its_data.bmp", bitmap(info_header(32767, 1024, 8, 1, 2, 1), palette_bytes([K]), b"\0\1"))
     write("bad_planes.bmp", bitmap(struct.pack("<IiiHH", 40, w, h, 2, 24) + b"\0" * 24, b"", rows_24(PATTERN)))
 
     # Bad JPEGs, from the good sample.
@@ -161,6 +163,15 @@ def main():
     comps = bytearray(jpeg)
     comps[sof + 9] = 0
     write("bad_no_components.jpg", bytes(comps))
+    # Frame headers declaring 5792 x 5792 (just under the pixel cap) over a few hundred bytes.
+    beyond = bytearray(jpeg)
+    beyond[sof + 5:sof + 9] = struct.pack(">HH", 5792, 5792)
+    write("bad_beyond_its_data.jpg", bytes(beyond))
+    with open(os.path.join(HERE, "sample_progressive.jpg"), "rb") as f:
+        progressive = bytearray(f.read())
+    psof = progressive.index(b"\xff\xc2")
+    progressive[psof + 5:psof + 9] = struct.pack(">HH", 5792, 5792)
+    write("bad_progressive_beyond_its_data.jpg", bytes(progressive))
     sos = jpeg.index(b"\xff\xda")
     write("bad_scan_cut_by_end.jpg", jpeg[: sos + 20] + b"\xff\xd9")
 

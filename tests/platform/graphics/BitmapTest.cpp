@@ -145,6 +145,27 @@ TEST(BitmapFiles, BadInputRaisesInvalidGraphic) {
   EXPECT_GE(files, 10);
 }
 
+TEST(BitmapFiles, RunLengthDataTooShortForItsImageIsRefusedBeforeDecoding) {
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"bad_rle_beyond_its_data.bmp", "Bitmap image is not valid: its compressed pixel data is too short for its dimensions"},
+      {"bad_rle4_fuzz_slow_7679x2049.bmp", "Bitmap image is not valid: its compressed pixel data is too short for its dimensions"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TBitmap bitmap;
+    try {
+      bitmap.LoadFromFile(DataFile(c.file));
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_TRUE(bitmap.Empty());
+  }
+}
+
 TEST(BitmapFiles, MissingFilesRaiseTheFrameworksFileErrors) {
   TBitmap bitmap;
   EXPECT_THROW(bitmap.LoadFromFile("/nonexistent/x.bmp"), EFOpenError);

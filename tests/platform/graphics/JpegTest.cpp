@@ -72,6 +72,27 @@ TEST(JpegImages, AssigningABitmapCompressesIt) {
   EXPECT_TRUE(Near(jpeg.Bitmap()->Canvas()->Pixels(8, 8), RGB(0, 0, 128), 8));
 }
 
+TEST(JpegImages, DataTooShortForItsFrameIsRefusedBeforeDecoding) {
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"bad_beyond_its_data.jpg", "JPEG error: 777 bytes cannot hold an image of 5792x5792"},
+      {"bad_progressive_beyond_its_data.jpg", "JPEG error: 622 bytes cannot hold an image of 5792x5792"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TJPEGImage jpeg;
+    try {
+      jpeg.LoadFromFile(DataFile(c.file));
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_TRUE(jpeg.Empty());
+  }
+}
+
 TEST(JpegImages, BadInputRaisesInvalidGraphicAndKeepsTheImage) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(DataFile(""))) {

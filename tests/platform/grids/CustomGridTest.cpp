@@ -2,6 +2,8 @@
 // scrolling and the in-place editor, on real windows.
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 #include "tests/platform/grids/GridTestSupport.h"
 
@@ -92,6 +94,34 @@ TEST_F(GridGeometry, AMillionRowsWithTheirOwnHeights) {
   EXPECT_EQ(grid_->MouseCoord(100, 30).Y, 999990);
   grid_->SetTopRow(9);
   EXPECT_EQ(grid_->CellRect(1, 11).top, 25 + 25 + 41);
+}
+
+TEST_F(GridGeometry, SizesPastAWindowsSideAreCutAndCellRectsStayOrdered) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+  } cases[] = {
+      {"a column width", [this] { grid_->SetColWidths(1, INT_MAX); }},
+      {"a row height", [this] { grid_->SetRowHeights(1, INT_MAX); }},
+      {"the default column width", [this] { grid_->SetDefaultColWidth(INT_MAX); }},
+      {"the default row height", [this] { grid_->SetDefaultRowHeight(INT_MAX); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_LE(grid_->ColWidths(1), 32767);
+    EXPECT_LE(grid_->RowHeights(1), 32767);
+    for (int col = 0; col < 3; ++col) {
+      const TRect r = grid_->CellRect(col, 1);
+      EXPECT_LE(r.left, r.right);
+      EXPECT_LE(r.top, r.bottom);
+    }
+    grid_->MouseCoord(299, 119);
+    grid_->Invalidate();
+    Pump();
+    grid_->SetDefaultColWidth(64);
+    grid_->SetDefaultRowHeight(24);
+  }
 }
 
 TEST_F(GridGeometry, DefaultRowHeightDropsEveryRowsOwnHeight) {

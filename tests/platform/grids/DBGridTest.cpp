@@ -345,6 +345,18 @@ TEST_F(DBGridOverFish, DraggingAColumnBorderSetsTheColumnWidth) {
   EXPECT_EQ(grid_->TitleClicks, 0);
 }
 
+TEST_F(DBGridOverFish, AColumnWidthPastAWindowsSideIsCutAndPaints) {
+  grid_->Columns()->Items(0)->SetWidth(2147483647);
+  EXPECT_EQ(grid_->Columns()->Items(0)->Width(), 32767);
+  EXPECT_EQ(grid_->ColWidths(1), 32767);
+  const TRect first = grid_->CellRect(1, 1);
+  EXPECT_EQ(first.right - first.left, 32767);
+  grid_->Invalidate();
+  Pump();
+  grid_->Columns()->Items(0)->SetWidth(-5);
+  EXPECT_EQ(grid_->Columns()->Items(0)->Width(), 0);
+}
+
 TEST_F(DBGridOverFish, DraggingATitleMovesTheColumnAndItsField) {
   std::vector<std::pair<Integer, Integer>> moved;
   grid_->OnColumnMoved = [&](TObject*, Integer from, Integer to) { moved.emplace_back(from, to); };

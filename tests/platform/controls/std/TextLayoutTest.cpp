@@ -96,6 +96,26 @@ TEST(TextLayoutTest, WrapsAtSpacesAndBreaksWordsLongerThanARow) {
   EXPECT_EQ(layout.OffsetAtPoint(buffer, 500, 500), 20);
 }
 
+TEST(TextLayoutTest, EveryRowMovesOnWhateverTabsAndLongWordsTheLineHolds) {
+  const String word(20, 'w');
+  const String texts[] = {"\t" + word, "ab\t" + word, " \t \t ", "\t\t\t" + word + "\t" + word, word + " \t"};
+  for (const String& text : texts) {
+    SCOPED_TRACE(text);
+    TTextBuffer buffer;
+    buffer.SetText(text);
+    TTextLayout layout = FixedLayout(7 * 6);  // narrower than a tab stop
+    layout.Rebuild(buffer);
+    Integer end = 0;
+    for (Integer i = 0; i < layout.RowCount(); ++i) {
+      const TTextLayout::TRow row = layout.Row(i);
+      EXPECT_EQ(row.Start, end) << "row " << i;
+      EXPECT_GT(row.End, row.Start) << "row " << i;
+      end = row.End;
+    }
+    EXPECT_EQ(end, static_cast<Integer>(text.size()));
+  }
+}
+
 TEST(TextLayoutTest, FollowsEditsLineByLineAndShowsBadBytesAsOneGlyphEach) {
   TTextBuffer buffer;
   TTextLayout layout = FixedLayout(0);

@@ -38,14 +38,20 @@ TEST_F(CheckBoxes, ThreeDimensionalBoxIsSunkenWhiteWithACheckMark) {
   EXPECT_EQ(At(15, 2), kFace);
 }
 
-TEST_F(CheckBoxes, FlatBoxHasAOnePixelBorder) {
-  RECT checked = Box(2);
+TEST_F(CheckBoxes, FlatBoxHasAGreyOuterAndADarkInnerBorderLine) {
+  RECT checked = Box(2), clear = Box(20);
   DrawFrameControl(dc_, &checked, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT);
-  EXPECT_EQ(At(2, 2), kShadow);
-  EXPECT_EQ(At(14, 14), kShadow);
-  EXPECT_EQ(At(3, 3), kWhite);
-  EXPECT_EQ(At(13, 13), kWhite);
+  DrawFrameControl(dc_, &clear, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
+  for (const RECT& b : {checked, clear}) {
+    EXPECT_EQ(At(b.left, b.top), kShadow);
+    EXPECT_EQ(At(b.right - 1, b.bottom - 1), kShadow);
+    EXPECT_EQ(At(b.left + 1, b.top + 6), kDark);
+    EXPECT_EQ(At(b.right - 2, b.top + 6), kDark);
+    EXPECT_EQ(At(b.left + 6, b.bottom - 2), kDark);
+    EXPECT_EQ(At(b.left + 2, b.top + 2), kWhite);
+  }
   EXPECT_GE(MarkPixels(checked), 20);
+  EXPECT_EQ(MarkPixels(clear), 0);
 }
 
 TEST_F(CheckBoxes, NormalFlatLookDrawnOnePixelLargerWithTheBorderClippedAway) {

@@ -1,0 +1,3 @@
+object Form1: TTestForm
+  Left = $FFFFFFFFFFFFFFFF
+end

@@ -1,0 +1,3 @@
+object Form1: TTestForm
+  Left = $8000000000000000
+end

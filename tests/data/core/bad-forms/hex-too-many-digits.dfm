@@ -1,0 +1,4 @@
+object Form1: TTestForm
+  Left = $000000000000000000000001
+  Top = $10000000000000000
+end
