@@ -1,6 +1,7 @@
 // Column widths, row heights, title heights, locked columns and the optimal width of the grid,
 // over real SQLite tables.
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -142,7 +143,8 @@ TEST_F(AutoSize, AHundredThousandCharacterMemoSizesAndPaints) {
   Open({{"Long", 1, 1, 1, text, ""}});
   grid_->SetGridAutoSize(true);
   grid_->SetFullSizeMemo(true);
-  EXPECT_EQ(Width("Notes"), Fitted(text));
+  // Wider than any column may be: the width stops at the columns' limit.
+  EXPECT_EQ(Width("Notes"), std::min(Fitted(text), 32767));
   PaintNow(grid_);
   EXPECT_GT(grid_->GetOptimalWidth(), 0);
   EXPECT_EQ(grid_->UpdateLock(), 0);

@@ -250,11 +250,12 @@ TEST_F(FormattedText, ExpandTabsMovesTextToTheNextStop) {
 }
 
 TEST_F(FormattedText, ALongTabbedLineWrapsOnlyWhereItsWidthRunsOut) {
-  std::string text;
-  for (int i = 0; i < 20000; ++i) text += "ab\t";
+  // Blanks at the end hang past the edge, so the line ends in a word.
+  std::string text = "ab";
+  for (int i = 1; i < 20000; ++i) text += "\tab";
   RECT whole{0, 0, 0, 0};
   DrawTextA(dc_, text.c_str(), -1, &whole, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-  ASSERT_GE(whole.right, 20000 * 8 * tm_.tmAveCharWidth);
+  ASSERT_GE(whole.right, 19999 * 8 * tm_.tmAveCharWidth);
   RECT fits{0, 0, whole.right, 0};
   EXPECT_EQ(DrawTextA(dc_, text.c_str(), -1, &fits, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), tm_.tmHeight);
   RECT short_{0, 0, whole.right - 1, 0};
