@@ -741,7 +741,10 @@ String TCustomDBGrid::GetEditText(Integer ACol, Integer ARow) {
 
 void TCustomDBGrid::SetEditText(Integer ACol, Integer ARow, const String& Value) {
   FEditText = Value;
-  if (FDataLink->Editing()) FDataLink->Modified(true);
+  // Hiding the editor hands its text over once more after the record took it; text the field
+  // already holds is no change, so it cannot later overwrite what was written since.
+  TField* field = SelectedField();
+  if (FDataLink->Editing() && !(field && field->Text() == Value)) FDataLink->Modified(true);
 }
 
 Integer TCustomDBGrid::GetEditLimit() {

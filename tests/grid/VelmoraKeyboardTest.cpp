@@ -131,6 +131,15 @@ TEST_F(EditableGridKeys, PasteWhileBrowsingBeepsAndWritesNothing) {
   EXPECT_EQ(PendingClipboardKey, 0);
 }
 
+TEST_F(EditableGridKeys, PasteIntoTheFieldJustTypedIntoIsWhatTheMoveSaves) {
+  TypeIntoCell("Name", "X");
+  Clipboard()->SetAsText("Pike");
+  Key('V', {VK_CONTROL});
+  ASSERT_EQ(Field("Name")->AsString(), "Pike");
+  Key(VK_DOWN);
+  EXPECT_EQ(Query("SELECT Name FROM Items WHERE Count = 1"), "Pike");
+}
+
 TEST_F(EditableGridKeys, PasteWhileInsertingFillsTheNewRecord) {
   GoToField(grid_, "Name");
   Key(VK_INSERT);
