@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "grid/VelColSelect.h"
+#include "grid/VelmoraCtls.h"
+#include "platform/controls/Clipbrd.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
@@ -604,6 +606,369 @@ void TVelmora::ColEnter() {
     SetInplaceEditing(false);
     if (FOnColEnter) FOnColEnter(this);
   }
+}
+
+// Keyboard and cell clicks ----------------------------------------------------------------------
+
+namespace {
+
+bool IsPictureField(TField* field) {
+  return dynamic_cast<TBlobField*>(field) && !dynamic_cast<TMemoField*>(field);
+}
+
+// Ctrl+C and Ctrl+V count only with no Shift or Alt beside Ctrl. Alt is asked of the keyboard:
+// the key data carry it only for system keys, not for Ctrl+Alt combinations.
+bool IsClipboardKey(Word key, TShiftState shift) {
+  if (key != 0x43 && key != 0x56) return false;
+  if (GetKeyState(VK_MENU) < 0) return false;
+  return shift * TShiftState{ssShift, ssAlt, ssCtrl} == TShiftState{ssCtrl};
+}
+
+}  // namespace
+
+void TVelmora::KeyDown(Word& Key, TShiftState Shift) {
+  if (FEnterAsTab && Key == VK_RETURN) Key = VK_TAB;
+  TDBGrid::KeyDown(Key, Shift);
+  if (!IsEditable()) return;
+  BeginUpdate();
+  TOnScopeExit release([this] { EndUpdate(); });
+
+  if (IsClipboardKey(Key, Shift)) {
+    PendingClipboardKey = Key;
+    Key = 0;
+  }
+  if (Key == VK_SPACE || Key == VK_RETURN) CellKey(false);
+  if (Key == VK_F2) CellKey(true);
+  if (Key == VK_DOWN && !FAllowAutoAppend) {
+    // After the base grid's own move or append: moving on from an appended record that nobody
+    // changed drops it, so at the end this leaves the cursor on the last record.
+    TDataSet* dataSet = FDataLink->DataSet();
+    dataSet->Next();
+    if (dataSet->Eof()) Key = 0;
+    else dataSet->Prior();
+  }
+  if (FUseRowColors) {
+    // The screen rows swap colours when the grid scrolls by a row: repaint all of it then.
+    Integer edgeRow = 0;
+    if (Key == VK_DOWN || Key == VK_NEXT) edgeRow = FAllowAutoAppend ? VisibleRowCount() : VisibleRowCount() - 1;
+    else if (Key == VK_UP || Key == VK_PRIOR) edgeRow = 1;
+    if (Row() == edgeRow) Invalidate();
+  }
+}
+
+void TVelmora::CellKey(bool CaretAtEnd) {
+  TField* field = SelectedField();
+  if (!field) return;
+  const bool boolean = dynamic_cast<TBooleanField*>(field) != nullptr;
+  const bool memo = dynamic_cast<TMemoField*>(field) != nullptr;
+  if (boolean && FDisplayBoolean && !field->ReadOnly()) CellClick(Columns()->Items(SelectedIndex()));
+  if (boolean && !FDisplayBoolean) SetInplaceEditing(true);
+  if (IsPictureField(field)) DblClick();
+  if (FDisplayMemo && !FFullSizeMemo && memo) ShowMemoEditor(CaretAtEnd);
+  if (!FDisplayMemo && memo) DblClick();
+}
+
+void TVelmora::KeyUp(Word& Key, TShiftState Shift) {
+  if (FEnterAsTab && Key == VK_RETURN) Key = VK_TAB;
+  TDBGrid::KeyUp(Key, Shift);
+}
+
+void TVelmora::KeyPress(char& Key) {
+  if (!EditorMode() && FEnterAsTab && Key == '\r') Key = '\t';
+  TDBGrid::KeyPress(Key);
+  if (!IsEditable() || PendingClipboardKey == 0) return;
+  BeginUpdate();
+  TOnScopeExit release([this] { EndUpdate(); });
+  TOnScopeExit clearPending([] { PendingClipboardKey = 0; });
+  // The base grid has seen the control character already; nobody else should.
+  Key = 0;
+  if (PendingClipboardKey == 0x43) CopyCurrentField();
+  else if (PendingClipboardKey == 0x56) PasteIntoCurrentField();
+}
+
+void TVelmora::CopyCurrentField() {
+  if (TField* field = SelectedField()) Clipboard()->SetAsText(field->AsString());
+}
+
+void TVelmora::PasteIntoCurrentField() {
+  TField* field = SelectedField();
+  if (!field) return;
+  TDataSet* dataSet = FDataLink->DataSet();
+  if (dataSet->State() != dsEdit && dataSet->State() != dsInsert) {
+    MessageBeep(0);
+    return;
+  }
+  if (!Clipboard()->HasText())
+    throw EInvalidOperation("The clipboard holds no text to paste into field '" + field->DisplayName() + "'");
+  const String text = Clipboard()->AsText();
+  // A string field would cut the text silently; a paste that does not fit is refused instead.
+  if (dynamic_cast<TStringField*>(field) && field->Size() > 0 && static_cast<Integer>(text.size()) > field->Size())
+    throw EDatabaseError("The clipboard's text is " + IntToStr(static_cast<Int64>(text.size())) +
+                         " characters long; field '" + field->DisplayName() + "' holds at most " +
+                         IntToStr(field->Size()));
+  field->SetAsString(text);
+}
+
+void TVelmora::CellClick(TColumn* Column) {
+  if (!IsEditable()) return;
+  BeginUpdate();
+  TOnScopeExit release([this] { EndUpdate(); });
+  TField* field = Column ? Column->Field() : nullptr;
+  if (FDisplayBoolean && FDataLink->Active() && field && field->DataType() == ftBoolean && CanEditModify()) {
+    try {
+      field->SetAsBoolean(!field->AsBoolean());
+    } catch (const std::exception&) {
+      // A value that cannot be read or written becomes no value at all.
+      field->Clear();
+    }
+  }
+  TDBGrid::CellClick(Column);
+}
+
+void TVelmora::DblClick() {
+  if (IsDesigning()) return;
+  if (IsEditable()) {
+    BeginUpdate();
+    TOnScopeExit release([this] { EndUpdate(); });
+    TField* field = SelectedField();
+    if (FDataLink->Active() && IsPictureField(field)) OpenFieldDialog();
+    if (FDataLink->Active() && dynamic_cast<TMemoField*>(SelectedField())) OpenFieldDialog();
+  }
+  TDBGrid::DblClick();
+}
+
+// The dialog is made for this one showing and released after it; its result is not looked at.
+void TVelmora::OpenFieldDialog() { ShowVelmoraCtlsForm(SelectedField(), DataSource()); }
+
+void TVelmora::ShowMemoEditor(bool CaretAtEnd) {
+  // Keys can reach a memo cell before its first paint as the focused cell made the editor.
+  if (!FMemoEditor) PrepareMemoEditor(CellRect(Col(), Row()));
+  Application->ProcessMessages();
+  FMemoEditor->SetDataSource(DataSource());
+  FMemoEditor->SetDataField(Columns()->Items(SelectedIndex())->FieldName());
+  FMemoEditor->SetVisible(true);
+  FMemoEditor->SetFocus();
+  Application->ProcessMessages();
+  HWND focus = GetFocus();
+  if (CaretAtEnd) {
+    TField* field = SelectedField();
+    const auto length = static_cast<WPARAM>(field ? field->AsString().size() : 0);
+    SendMessageA(focus, EM_SETSEL, length, static_cast<LPARAM>(length));
+  } else {
+    SendMessageA(focus, EM_SETSEL, 0, -1);
+  }
+  SendMessageA(focus, EM_SCROLLCARET, 0, 0);
+}
+
+// Mouse, scrolling, size and hover --------------------------------------------------------------
+
+void TVelmora::WMLButtonDown(TMessage& Message) {
+  try {
+    SetFocus();
+  } catch (const std::exception&) {
+    // A grid that cannot take the focus drops the press.
+    return;
+  }
+  try {
+    TDBGrid::WMLButtonDown(Message);
+  } catch (const EDatabaseError&) {
+    // A record that cannot be saved as the click moves the cursor must not fail unseen: it
+    // stays in its edit state and the application shows why.
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+void TVelmora::WMRButtonDown(TMessage& Message) {
+  try {
+    SetFocus();
+    TDBGrid::WMRButtonDown(Message);
+    if (FOnRightClick) FOnRightClick(this);
+  } catch (const EDatabaseError&) {
+    // As for the left button: the press may move the cursor off a record that cannot be saved.
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+void TVelmora::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbRight && PopupMenu() && !FOnRightClick) {
+    POINT p;
+    GetCursorPos(&p);
+    PopupMenu()->SetPopupComponent(this);
+    PopupMenu()->Popup(p.x, p.y);
+    return;
+  }
+  if (!AcquireFocus()) return;
+  auto alive = AliveToken();
+  if (FOnMouseDown) FOnMouseDown(this, Button, Shift, X, Y);
+  if (!*alive) return;
+  TDBGrid::MouseDown(Button, Shift, X, Y);
+}
+
+void TVelmora::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  auto alive = AliveToken();
+  if (FOnMouseUp) FOnMouseUp(this, Button, Shift, X, Y);
+  if (!*alive) return;
+  TDBGrid::MouseUp(Button, Shift, X, Y);
+  if (!*alive || IsDesigning()) return;
+  const TGridCoord cell = MouseCoord(X, Y);
+  if (FTitleCheck && Options().Contains(dgTitles) && Options().Contains(dgIndicator) && FDataLink->Active() &&
+      cell.X == 0 && cell.Y == 0) {
+    const TPoint at = ClientToScreen(Point(X, Y));
+    FPopupMenu->Popup(at.x, at.y);
+    if (!*alive) return;
+  }
+  if (cell.Y < TitleOffset()) ApplyLockedCols();
+}
+
+void TVelmora::MouseMove(TShiftState Shift, int X, int Y) {
+  auto alive = AliveToken();
+  if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
+  if (!*alive) return;
+  TDBGrid::MouseMove(Shift, X, Y);
+}
+
+void TVelmora::TitleClick(TColumn* Column) { TDBGrid::TitleClick(Column); }
+
+void TVelmora::ColWidthsChanged() {
+  TDBGrid::ColWidthsChanged();
+  if (!FOnColWidthsChanged) return;
+  try {
+    FOnColWidthsChanged(this);
+  } catch (const std::exception&) {
+    // The notice is informative; a failing handler changes nothing of the widths.
+  }
+}
+
+void TVelmora::FollowThumb(const TMessage& Message) {
+  if (Message.ScrollCode() != SB_THUMBTRACK) return;
+  SendMessageA(Handle(), Message.Msg, MAKEWPARAM(SB_THUMBPOSITION, HIWORD(Message.WParam)), Message.LParam);
+}
+
+void TVelmora::WMHScroll(TMessage& Message) {
+  BeginUpdate();
+  TOnScopeExit release([this] { EndUpdate(); });
+  TDBGrid::WMHScroll(Message);
+  FollowThumb(Message);
+}
+
+void TVelmora::WMVScroll(TMessage& Message) {
+  BeginUpdate();
+  TOnScopeExit release([this] { EndUpdate(); });
+  TDBGrid::WMVScroll(Message);
+  FollowThumb(Message);
+}
+
+// Re-ranging its scroll bars may hide and show one again, and each time the window system sends
+// the grid a size notice. Those notices come from the grid itself, not from its parent.
+void TVelmora::UpdateScrollRange() {
+  ++FScrollBarUpdates;
+  TOnScopeExit done([this] { --FScrollBarUpdates; });
+  TDBGrid::UpdateScrollRange();
+}
+
+void TVelmora::UpdateScrollBar() {
+  ++FScrollBarUpdates;
+  TOnScopeExit done([this] { --FScrollBarUpdates; });
+  TDBGrid::UpdateScrollBar();
+}
+
+void TVelmora::WMSize(TMessage& Message) {
+  try {
+    TDBGrid::WMSize(Message);
+    // Re-fitting and entering the column again here would undo a horizontal scroll at once.
+    if (FScrollBarUpdates > 0) return;
+    if (FDataLink && FDataLink->Active()) {
+      const bool defaultColumns = Columns()->State() == csDefault;
+      if (FGridAutoSize && defaultColumns) SetGridAutoSize(true);
+      if (FGridAutoWidth && defaultColumns) SetGridAutoWidth(true);
+      ColEnter();
+    }
+    Invalidate();
+  } catch (const std::exception&) {
+    // A size change never fails for the user; the columns keep their last fit.
+  }
+}
+
+void TVelmora::CMMouseEnter(TMessage&) {
+  // Not passed on: the parent is not told that the mouse entered the grid.
+  if (FCellHints) {
+    POINT p;
+    GetCursorPos(&p);
+    const TPoint at = ScreenToClient(TPoint{p.x, p.y});
+    ShowCellHint(at.x, at.y);
+  }
+  if (FHotTrack) Font()->SetColor(FHotTrackColor);
+}
+
+void TVelmora::CMMouseLeave(TMessage& Message) {
+  auto alive = AliveToken();
+  TDBGrid::CMMouseLeave(Message);
+  if (!*alive) return;
+  if (FCellHints && FHintWindow) {
+    delete FHintWindow;
+    FHintWindow = nullptr;
+  }
+  if (FHotTrack) Font()->SetColor(FSavedFontColor);
+}
+
+void TVelmora::WMMouseMove(TMessage& Message) {
+  auto alive = AliveToken();
+  TDBGrid::WMMouseMove(Message);
+  if (!*alive) return;
+  if (FCellHints) ShowCellHint(Message.XPos(), Message.YPos());
+}
+
+String TVelmora::CellHintText(Integer DataCol, Integer DataRow) {
+  if (!FDataLink->Active() || DataCol < 0 || DataRow < 0) return String();
+  // Rows below the last record and columns past the list have no text to show.
+  if (DataCol >= Columns()->Count() || DataRow >= FDataLink->RecordCount()) return String();
+  TField* field = Columns()->Items(DataCol)->Field();
+  if (!field) return String();
+  const Integer savedRecord = FDataLink->ActiveRecord();
+  FDataLink->SetActiveRecord(DataRow);
+  TOnScopeExit restore([this, savedRecord] { FDataLink->SetActiveRecord(savedRecord); });
+  return dynamic_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText();
+}
+
+void TVelmora::ShowCellHint(int X, int Y) {
+  const TGridCoord cell = MouseCoord(X, Y);
+  const Integer dataCol = Options().Contains(dgIndicator) ? cell.X - 1 : cell.X;
+  const Integer dataRow = Options().Contains(dgTitles) ? cell.Y - 1 : cell.Y;
+  const String text = CellHintText(dataCol, dataRow);
+  Canvas()->SetFont(Font());
+  const bool truncated = !text.empty() && Canvas()->TextWidth(text) + 2 > ColWidths(cell.X);
+  if (!truncated || EditorMode() || IsDesigning()) {
+    HideCellHint();
+    return;
+  }
+  if (!FHintWindow) {
+    FHintWindow = Application->CreateHintWindow(this);
+    FHintWindow->SetColor(Application->HintColor());
+  }
+  SetHint(text);
+  TRect r = CalcCellHintRect(Hint(), FHintWindow);
+  const TRect cellRect = CellRect(cell.X, cell.Y);
+  const TPoint corner = ClientToScreen(Point(cellRect.left, cellRect.top));
+  OffsetRect(&r, corner.x - 1, corner.y - 1);
+  if (r.right > Screen->Width()) OffsetRect(&r, Screen->Width() - r.right, 0);
+  if (r.bottom > Screen->Height()) OffsetRect(&r, 0, Screen->Height() - r.bottom);
+  RECT shown{};
+  const bool visible = FHintWindow->HandleAllocated() && IsWindowVisible(FHintWindow->Handle());
+  if (visible) GetWindowRect(FHintWindow->Handle(), &shown);
+  // Moving within one cell leaves a shown hint alone, so it does not flicker.
+  if (!visible || shown.left != r.left || shown.top != r.top) FHintWindow->ActivateHint(r, Hint());
+}
+
+void TVelmora::HideCellHint() {
+  if (FHintWindow) FHintWindow->ReleaseHandle();
+}
+
+TRect TVelmora::CalcCellHintRect(const String& Text, THintWindow* HintWindow) {
+  TRect r = HintWindow->CalcHintRect(Screen->Width(), Text, nullptr);
+  r.right = std::min<Integer>(r.right, Screen->Width());
+  return r;
 }
 
 // Painting --------------------------------------------------------------------------------------

@@ -158,6 +158,21 @@ class TVelmora : public TDBGrid {
   TNotifyEvent& OnColEnter() { return FOnColEnter; }
   void SetOnColEnter(TNotifyEvent value) { FOnColEnter = std::move(value); }
   TNotifyEvent& OnRightClick() { return FOnRightClick; }
+  void SetOnRightClick(TNotifyEvent value) { FOnRightClick = std::move(value); }
+  // The grid's own mouse events; they take the place of the control's members of those names.
+  TMouseEvent& OnMouseDown() { return FOnMouseDown; }
+  void SetOnMouseDown(TMouseEvent value) { FOnMouseDown = std::move(value); }
+  TMouseEvent& OnMouseUp() { return FOnMouseUp; }
+  void SetOnMouseUp(TMouseEvent value) { FOnMouseUp = std::move(value); }
+  TMouseMoveEvent& OnMouseMove() { return FOnMouseMove; }
+  void SetOnMouseMove(TMouseMoveEvent value) { FOnMouseMove = std::move(value); }
+  // No published property; fired after the user changed a column's width.
+  void SetOnColWidthsChanged(TNotifyEvent value) { FOnColWidthsChanged = std::move(value); }
+
+  // The cell hint window, once made, and what it needs for a text.
+  THintWindow* CellHintWindow() const { return FHintWindow; }
+  void ShowCellHint(int X, int Y);
+  TRect CalcCellHintRect(const String& Text, THintWindow* HintWindow);
 
   // The built-in menu (not the inherited PopupMenu) and the in-cell memo editor, once made.
   TPopupMenu* BuiltInMenu() const { return FPopupMenu; }
@@ -204,6 +219,29 @@ class TVelmora : public TDBGrid {
   void ColEnter() override;
   void CMFontChanged(TMessage& Message) override;
 
+  // Keyboard and cell clicks.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void CellClick(TColumn* Column) override;
+  void DblClick() override;
+  // Mouse, scrolling, size and hover.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void TitleClick(TColumn* Column) override;
+  void ColWidthsChanged() override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMRButtonDown(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMHScroll(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void UpdateScrollRange() override;
+  void UpdateScrollBar() override;
+
   void UpdateBackgroundBitmap();
   void BackgroundPictureChanged(TObject* Sender);
   void WriteDelimitedFile(const String& FileName, char Delimiter);
@@ -226,6 +264,20 @@ class TVelmora : public TDBGrid {
   void DrawFocusMark(const TRect& Rect, TGridDrawState State);
   void PrepareMemoEditor(const TRect& Rect);
   void HideMemoEditor();
+  // Binds the memo editor to the current memo field, shows and focuses it; the text selected,
+  // or the caret after its end.
+  void ShowMemoEditor(bool CaretAtEnd);
+  // Space, Enter (CaretAtEnd false) and F2 (true) on the current cell.
+  void CellKey(bool CaretAtEnd);
+  void CopyCurrentField();
+  void PasteIntoCurrentField();
+  // The field viewer/editor dialog for the current field.
+  void OpenFieldDialog();
+  // Sends a thumb-tracking scroll message again as thumb positioning, so the grid follows the
+  // thumb while it is dragged.
+  void FollowThumb(const TMessage& Message);
+  String CellHintText(Integer DataCol, Integer DataRow);
+  void HideCellHint();
   void AlignedTextOut(const TRect& Rect, const String& Text, TAlignment Alignment);
   void CenteredTextOut(const TRect& Rect, const String& Text);
   std::unique_ptr<TImage> NewPictureHolder();
@@ -281,4 +333,5 @@ class TVelmora : public TDBGrid {
   TNotifyEvent FOnColWidthsChanged;
   TColor FEditColor = 0;
   TDBMemo* FMemoEditor = nullptr;  // owned as a component
+  Integer FScrollBarUpdates = 0;     // depth of the grid's own scroll bar updates
 };

@@ -778,7 +778,10 @@ String TCustomDBGrid::GetEditText(Integer ACol, Integer ARow) {
 
 void TCustomDBGrid::SetEditText(Integer ACol, Integer ARow, const String& Value) {
   FEditText = Value;
-  if (FDataLink->Editing()) FDataLink->Modified(true);
+  // Hiding the editor hands its text over once more after the record took it; text the field
+  // already holds is no change, so it cannot later overwrite what was written since.
+  TField* field = SelectedField();
+  if (FDataLink->Editing() && !(field && field->Text() == Value)) FDataLink->Modified(true);
 }
 
 Integer TCustomDBGrid::GetEditLimit() {
@@ -955,7 +958,10 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   FColumnMovedInDrag = false;
   TGridCoord cell = MouseCoord(X, Y);
   bool sizing = ColumnSizingAt(X, Y) >= 0 || RowSizingAt(X, Y) >= 0;
-  if (Button != mbLeft || Shift.Contains(ssDouble) || sizing || !FDataLink->Active() || cell.X < 0 ||
+  // The right button moves the current cell as well, so a context command acts on the cell the
+  // user pointed at; it neither selects rows nor opens the editor.
+  bool right = Button == mbRight;
+  if ((Button != mbLeft && !right) || Shift.Contains(ssDouble) || sizing || !FDataLink->Active() || cell.X < 0 ||
       cell.Y < FTitleOffset) {
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     return;
@@ -974,7 +980,7 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     FDataLink->MoveBy(distance);
     if (!*alive) return;
   }
-  if (FOptions.Contains(dgMultiSelect)) {
+  if (FOptions.Contains(dgMultiSelect) && !right) {
     FSelecting = false;
     if (Shift.Contains(ssCtrl)) {
       FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
@@ -985,7 +991,8 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   }
   if (cell.X >= FIndicatorOffset) MoveCol(cell.X);
   if (!*alive) return;
-  if (sameCell && TCustomGrid::Options().Contains(goEditing) && !FOptions.Contains(dgRowSelect)) ShowEditor();
+  if (!right && sameCell && TCustomGrid::Options().Contains(goEditing) && !FOptions.Contains(dgRowSelect))
+    ShowEditor();
   TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 

@@ -276,6 +276,8 @@ constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+// A top-level window the mouse passes through to the windows below it (hints over a cell).
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 // Menus, drop-down lists and hints: used with the mouse without becoming the active window.
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 

@@ -609,6 +609,7 @@ HWND WindowFromPoint(POINT point) {
   const auto& tops = State().topLevels;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     WindowObject* w = *it;
+    if (w->exStyle & WS_EX_TRANSPARENT) continue;
     if ((w->style & WS_VISIBLE) && rects::Contains(w->rect, point)) return DeepestAt(w, point);
   }
   return nullptr;

@@ -7,5 +7,7 @@ constexpr int kFormLeft = 100, kFormTop = 100, kFormWidth = 400, kFormHeight = 3
 constexpr int kEditLeft = 20, kEditTop = 20, kEditWidth = 200, kEditHeight = 24;
 constexpr int kButtonLeft = 20, kButtonTop = 60, kButtonWidth = 100, kButtonHeight = 30;
 constexpr int kListLeft = 240, kListTop = 20, kListWidth = 140, kListHeight = 200;
+// The grid case: the grid across the top, the form's yellow below it.
+constexpr int kGridHeight = 250;
 
 }  // namespace rwapp

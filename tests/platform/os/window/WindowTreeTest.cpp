@@ -51,6 +51,15 @@ TEST_F(WindowTreeTest, VisibilityIsInheritedAndWindowFromPointSkipsHiddenAndDisa
   EXPECT_EQ(WindowFromPoint(POINT{400, 400}), nullptr);
 }
 
+TEST_F(WindowTreeTest, WindowFromPointLooksThroughATransparentPopup) {
+  HWND top = TopLevel(0, 0, 300, 300);
+  HWND below = Child(top, 0, 0, 100, 100);
+  HWND hint = TopLevel(10, 10, 80, 20, WS_POPUP | WS_VISIBLE, "TestWindow", WS_EX_TOPMOST | WS_EX_TRANSPARENT);
+  EXPECT_EQ(WindowFromPoint(POINT{20, 15}), below);
+  SetWindowLongA(hint, GWL_EXSTYLE, WS_EX_TOPMOST);
+  EXPECT_EQ(WindowFromPoint(POINT{20, 15}), hint);
+}
+
 TEST_F(WindowTreeTest, MoveSendsSizeAndMoveWithClientValues) {
   HWND top = TopLevel(0, 0, 300, 300);
   HWND child = Child(top, 0, 0, 100, 100, WS_CHILD | WS_VISIBLE | WS_BORDER);

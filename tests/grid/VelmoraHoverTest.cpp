@@ -1,0 +1,319 @@
+// The mouse over the grid: hot tracking and cell hints, with real mouse moves over a real table,
+// near the screen's edges too.
+
+#include "tests/grid/VelmoraInputSupport.h"
+
+namespace veltest {
+namespace {
+
+// A hint window that counts its showings.
+class CountingHintWindow : public THintWindow {
+ public:
+  using THintWindow::THintWindow;
+  void ActivateHint(TRect Rect, const String& AHint) override {
+    ++Activations;
+    THintWindow::ActivateHint(Rect, AHint);
+  }
+  static inline int Activations = 0;
+};
+
+class CellHints : public VelmoraInputTest {
+ protected:
+  void SetUp() override {
+    VelmoraInputTest::SetUp();
+    CountingHintWindow::Activations = 0;
+    Application->HintWindowClass = [](TComponent* owner) { return new CountingHintWindow(owner); };
+  }
+  void TearDown() override {
+    Application->HintWindowClass = nullptr;
+    VelmoraInputTest::TearDown();
+  }
+  // A grid at (left, top) of the screen over the given records, with hints on.
+  void MakeGrid(const std::vector<SampleRecord>& records, int left = 0, int top = 0) {
+    form_ = ShowForm(left, top, 700, 300);
+    table_ = CreateItems(form_, records);
+    grid_ = NewGrid(form_, 680, 280);
+    grid_->SetCellHints(true);
+    // Away from the grid, so the next move is an entry.
+    hl::MoveMouse(left + 690, top + 290);
+    Pump();
+  }
+  Integer Col(const String& fieldName) const { return GridCol(grid_, fieldName); }
+  Integer TextWidth(const String& text) const {
+    grid_->Canvas()->SetFont(grid_->Font());
+    return grid_->Canvas()->TextWidth(text);
+  }
+  void HoverCell(Integer col, Integer row, int dx = 0) {
+    const TPoint p = CellCentre(grid_, col, row);
+    HoverAt(grid_, p.x + dx, p.y);
+  }
+  bool HintShown() const {
+    THintWindow* hint = grid_->CellHintWindow();
+    return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
+  }
+  TRect HintRect() const {
+    RECT r;
+    GetWindowRect(grid_->CellHintWindow()->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+
+  TForm* form_ = nullptr;
+  TTable* table_ = nullptr;
+  TVelmora* grid_ = nullptr;
+};
+
+struct ThresholdCase {
+  const char* Name;
+  int ColumnOverText;  // the column's width minus the text's width
+  bool Shown;
+};
+
+class HintThreshold : public CellHints, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(HintThreshold, AppearsOnlyWhereTheTextDoesNotFitItsColumn) {
+  MakeGrid(PlainRecords(3));
+  const ThresholdCase& c = GetParam();
+  grid_->Columns()->Items(0)->SetWidth(TextWidth("Item 2") + c.ColumnOverText);
+  Pump();
+  HoverCell(Col("Name"), 2);
+  EXPECT_EQ(HintShown(), c.Shown);
+  if (!c.Shown) return;
+  EXPECT_EQ(grid_->Hint(), "Item 2");
+  // Over the cell, one pixel up and to the left.
+  const TRect cell = grid_->CellRect(Col("Name"), 2);
+  const TPoint corner = grid_->ClientToScreen(Point(cell.left, cell.top));
+  EXPECT_EQ(HintRect().left, corner.x - 1);
+  EXPECT_EQ(HintRect().top, corner.y - 1);
+  EXPECT_EQ(grid_->CellHintWindow()->Color(), Application->HintColor());
+  SavePng(form_, "velmora-cell-hint-grid.png");
+  EXPECT_TRUE(hl::SaveWindowPng(grid_->CellHintWindow()->Handle(), OutputPath("velmora-cell-hint-window.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, HintThreshold,
+                         ::testing::Values(ThresholdCase{"TwoPixelsToSpare", 2, false},
+                                           ThresholdCase{"OnePixelToSpare", 1, true},
+                                           ThresholdCase{"TooNarrow", -10, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CellHints, MovingWithinTheCellShowsTheHintOnceAndTheNextCellMovesIt) {
+  MakeGrid(PlainRecords(3));
+  grid_->Columns()->Items(0)->SetWidth(20);
+  Pump();
+  HoverCell(Col("Name"), 1, -3);
+  HoverCell(Col("Name"), 1, 0);
+  HoverCell(Col("Name"), 1, 3);
+  EXPECT_EQ(CountingHintWindow::Activations, 1);
+  const Integer top = HintRect().top;
+  HoverCell(Col("Name"), 2);
+  EXPECT_EQ(CountingHintWindow::Activations, 2);
+  EXPECT_EQ(HintRect().top, top + grid_->RowHeights(1) + grid_->GridLineWidth());
+  EXPECT_EQ(grid_->Hint(), "Item 2");
+}
+
+TEST_F(CellHints, AMemoHintShowsTheWholeText) {
+  std::vector<SampleRecord> records = PlainRecords(2);
+  records[0].Notes = "A long note on the first item that no column shows in full";
+  MakeGrid(records);
+  HoverCell(Col("Notes"), 1);
+  ASSERT_TRUE(HintShown());
+  EXPECT_EQ(grid_->Hint(), records[0].Notes);
+}
+
+TEST_F(CellHints, AHintTooWideForTheScreenIsCutToTheScreensWidth) {
+  MakeGrid(PlainRecords(1));
+  const String text(2000, 'W');
+  THintWindow* window = Application->CreateHintWindow(grid_);
+  const TRect r = grid_->CalcCellHintRect(text, window);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+  delete window;
+}
+
+struct NoHintCase {
+  const char* Name;
+  enum { TitleRow, IndicatorColumn, EmptyText, EditorShown, ColumnWithoutField, BelowTheRows } Where;
+};
+
+class PlacesWithoutHints : public CellHints, public ::testing::WithParamInterface<NoHintCase> {};
+
+TEST_P(PlacesWithoutHints, ShowNoHintAndHideAShownOne) {
+  std::vector<SampleRecord> records = PlainRecords(3);
+  records[1].Name = "";
+  MakeGrid(records);
+  for (Integer i = 0; i < grid_->Columns()->Count(); ++i) grid_->Columns()->Items(i)->SetWidth(12);
+  grid_->SetDefaultRowHeight(20);
+  Pump();
+  HoverCell(Col("Price"), 1);
+  ASSERT_TRUE(HintShown());
+  switch (GetParam().Where) {
+    case NoHintCase::TitleRow: HoverCell(Col("Price"), 0); break;
+    case NoHintCase::IndicatorColumn: HoverCell(0, 1); break;
+    case NoHintCase::EmptyText: HoverCell(Col("Name"), 2); break;
+    case NoHintCase::EditorShown:
+      grid_->SetFocus();
+      grid_->SetSelectedIndex(Col("Count") - 1);
+      Key(VK_F2);
+      ASSERT_TRUE(grid_->EditorMode());
+      HoverCell(Col("Price"), 3);
+      break;
+    case NoHintCase::ColumnWithoutField: {
+      grid_->Columns()->SetState(csCustomized);
+      grid_->Columns()->Items(2)->SetFieldName("NoSuchField");
+      Pump();
+      HoverCell(3, 2);
+      break;
+    }
+    case NoHintCase::BelowTheRows: HoverAt(grid_, 200, grid_->ClientHeight() - 4); break;
+  }
+  EXPECT_FALSE(HintShown());
+  // The window stays for the next hint.
+  EXPECT_NE(grid_->CellHintWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlacesWithoutHints,
+                         ::testing::Values(NoHintCase{"TitleRow", NoHintCase::TitleRow},
+                                           NoHintCase{"IndicatorColumn", NoHintCase::IndicatorColumn},
+                                           NoHintCase{"EmptyText", NoHintCase::EmptyText},
+                                           NoHintCase{"EditorShown", NoHintCase::EditorShown},
+                                           NoHintCase{"ColumnWithoutField", NoHintCase::ColumnWithoutField},
+                                           NoHintCase{"BelowTheRows", NoHintCase::BelowTheRows}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CellHints, LeavingTheGridFreesTheHintWindow) {
+  MakeGrid(PlainRecords(2));
+  grid_->Columns()->Items(0)->SetWidth(20);
+  Pump();
+  HoverCell(Col("Name"), 1);
+  ASSERT_TRUE(HintShown());
+  hl::MoveMouse(690, 290);
+  Pump();
+  EXPECT_EQ(grid_->CellHintWindow(), nullptr);
+  HoverCell(Col("Name"), 2);
+  EXPECT_TRUE(HintShown());
+}
+
+TEST_F(CellHints, EnteringTheGridShowsTheHintOfTheCellUnderTheMouse) {
+  MakeGrid(PlainRecords(2));
+  grid_->Columns()->Items(0)->SetWidth(20);
+  Pump();
+  // The hints were off while the mouse came in: the entry itself shows the hint.
+  grid_->SetCellHints(false);
+  HoverCell(Col("Name"), 1);
+  ASSERT_FALSE(HintShown());
+  hl::MoveMouse(690, 290);
+  Pump();
+  grid_->SetCellHints(true);
+  const TPoint p = grid_->ClientToScreen(CellCentre(grid_, Col("Name"), 1));
+  SetCursorPos(p.x, p.y);
+  Pump();
+  EXPECT_TRUE(HintShown());
+}
+
+struct EdgeCase {
+  const char* Name;
+  bool RightEdge;  // else the bottom edge
+};
+
+class HintsAtTheScreensEdge : public CellHints, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(HintsAtTheScreensEdge, EndAtTheEdge) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const bool right = GetParam().RightEdge;
+  std::vector<SampleRecord> records = PlainRecords(12);
+  // Wide for the right edge, tall for the bottom one.
+  for (SampleRecord& r : records)
+    r.Notes = right ? "A note that runs on well beyond its narrow column" : "A\nnote\nof\nmany\nlines\nthat\nruns\nas\nfar\nas\nthe\nbottom\nedge\nand\nbeyond";
+  MakeGrid(records, right ? screenWidth - 700 : 100, right ? 100 : screenHeight - 300);
+  // The memo column last and narrow, near the right edge of the form.
+  grid_->Columns()->Items(4)->SetIndex(5);
+  grid_->Columns()->Items(5)->SetWidth(40);
+  for (Integer i = 0; i < 5; ++i) grid_->Columns()->Items(i)->SetWidth(right ? 120 : 60);
+  Pump();
+  const Integer col = Col("Notes");
+  HoverCell(col, grid_->VisibleRowCount());
+  ASSERT_TRUE(HintShown());
+  const TRect hint = HintRect();
+  if (right) EXPECT_EQ(hint.right, screenWidth);
+  else EXPECT_EQ(hint.bottom, screenHeight);
+  // The other edge stays where the cell puts it.
+  const TRect cell = grid_->CellRect(col, grid_->VisibleRowCount());
+  const TPoint corner = grid_->ClientToScreen(Point(cell.left, cell.top));
+  if (right) EXPECT_EQ(hint.top, corner.y - 1);
+  else EXPECT_EQ(hint.left, corner.x - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, HintsAtTheScreensEdge,
+                         ::testing::Values(EdgeCase{"Right", true}, EdgeCase{"Bottom", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Hot tracking -----------------------------------------------------------------------------------
+
+class HotTracking : public VelmoraInputTest {
+ protected:
+  void SetUp() override {
+    VelmoraInputTest::SetUp();
+    form_ = ShownForm(700, 300);
+    CreateItems(form_, PlainRecords(3));
+    grid_ = NewGrid(form_, 600, 280);
+    grid_->SetHotTrackColor(clRed);
+    hl::MoveMouse(690, 290);
+    Pump();
+  }
+  // A pixel of the first record's name: the darkest of the cell's text.
+  uint32_t NameTextPixel() {
+    const TRect cell = grid_->CellRect(GridCol(grid_, "Name"), 2);
+    uint32_t darkest = 0xFFFFFF;
+    int darkestSum = 3 * 255;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) {
+        const uint32_t p = Pixel(grid_, x, y);
+        const int sum = static_cast<int>((p >> 16) & 0xFF) + static_cast<int>((p >> 8) & 0xFF) +
+                        static_cast<int>(p & 0xFF);
+        if (sum < darkestSum) {
+          darkestSum = sum;
+          darkest = p;
+        }
+      }
+    return darkest;
+  }
+  TForm* form_ = nullptr;
+  TVelmora* grid_ = nullptr;
+};
+
+TEST_F(HotTracking, TheFontTakesTheHotColourWhileTheMouseIsOverTheGrid) {
+  grid_->SetHotTrack(true);
+  HoverAt(grid_, 100, 60);
+  EXPECT_EQ(grid_->Font()->Color(), clRed);
+  PaintNow(grid_);
+  EXPECT_TRUE(Near(NameTextPixel(), Rgb(clRed), 90)) << std::hex << NameTextPixel();
+  SavePng(form_, "velmora-hot-track.png");
+  hl::MoveMouse(690, 290);
+  Pump();
+  EXPECT_EQ(grid_->Font()->Color(), clBlack);
+  PaintNow(grid_);
+  EXPECT_TRUE(Near(NameTextPixel(), Rgb(clBlack), 90)) << std::hex << NameTextPixel();
+}
+
+TEST_F(HotTracking, TheExitRestoresTheColourOfLoadingNotOneSetSince) {
+  // Made in code, the grid's colour of loading is black.
+  grid_->Font()->SetColor(clGreen);
+  grid_->SetHotTrack(true);
+  HoverAt(grid_, 100, 60);
+  hl::MoveMouse(690, 290);
+  Pump();
+  EXPECT_EQ(grid_->Font()->Color(), clBlack);
+}
+
+TEST_F(HotTracking, WithoutHotTrackingTheFontStays) {
+  grid_->Font()->SetColor(clGreen);
+  HoverAt(grid_, 100, 60);
+  EXPECT_EQ(grid_->Font()->Color(), clGreen);
+  hl::MoveMouse(690, 290);
+  Pump();
+  EXPECT_EQ(grid_->Font()->Color(), clGreen);
+}
+
+}  // namespace
+}  // namespace veltest
