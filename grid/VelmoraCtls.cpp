@@ -189,7 +189,9 @@ void TVelmoraCtlsForm::SaveBtnClick(TObject*) {
 // Opening -----------------------------------------------------------------------------------------
 
 TModalResult ShowVelmoraCtlsForm(TField* Field, TDataSource* DataSource) {
-  Application->CreateForm(VelmoraCtlsForm);
+  // Made like CreateForm does, but never taken as the program's main form, whose closing
+  // would end the program.
+  VelmoraCtlsForm = TCustomForm::Create<TVelmoraCtlsForm>(Application);
   TVelmoraCtlsForm* form = VelmoraCtlsForm;
   // Released however the showing ends: a failure inside goes on to the caller's error handling.
   TScopeExit release([form] { form->Release(); });

@@ -3,6 +3,7 @@
 
 #include "platform/controls/Clipbrd.h"
 #include "platform/dbcontrols/DBCtrls.h"
+#include "grid/VelmoraCtls.h"
 #include "tests/grid/VelmoraInputSupport.h"
 
 namespace veltest {
@@ -352,7 +353,17 @@ TEST_P(DialogCellKeys, SpaceEnterAndF2GoToTheViewerAndFireOnDblClick) {
   GoToField(grid_, c.Field);
   int dblClicks = 0;
   grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
-  for (BYTE vk : {VK_SPACE, VK_RETURN, VK_F2}) Key(vk);
+  std::vector<String> dialogs;
+  for (BYTE vk : {VK_F2, VK_RETURN, VK_SPACE}) {
+    Application->QueueTestStep([&] {
+      auto* dialog = dynamic_cast<TVelmoraCtlsForm*>(Screen->ActiveForm());
+      ASSERT_NE(dialog, nullptr);
+      dialogs.push_back(dialog->FieldCaption);
+      dialog->SetModalResult(mrCancel);
+    });
+    Key(vk);
+  }
+  EXPECT_EQ(dialogs, std::vector<String>(3, "Field: " + String(c.Field)));
   EXPECT_EQ(dblClicks, 3);
   EXPECT_TRUE(grid_->MemoEditor() == nullptr || !grid_->MemoEditor()->Visible());
 }

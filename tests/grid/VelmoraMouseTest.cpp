@@ -4,6 +4,7 @@
 
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "grid/VelmoraCtls.h"
 #include "tests/grid/VelmoraInputSupport.h"
 
 namespace veltest {
@@ -85,7 +86,19 @@ TEST_F(MouseOnTheGrid, ClickingABooleanCellTogglesItAndTheMovePostsIt) {
 TEST_F(MouseOnTheGrid, ADoubleClickFiresOnDblClickOnEveryKindOfCell) {
   int dblClicks = 0;
   grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
-  for (const char* field : {"Name", "Notes", "Photo"}) DoubleClickCell(grid_, Col(field), 2);
+  std::vector<String> dialogs;
+  for (const char* field : {"Name", "Notes", "Photo"}) {
+    // Memo and picture cells open the field viewer/editor first.
+    if (String(field) != "Name")
+      Application->QueueTestStep([&] {
+        auto* dialog = dynamic_cast<TVelmoraCtlsForm*>(Screen->ActiveForm());
+        ASSERT_NE(dialog, nullptr);
+        dialogs.push_back(dialog->FieldCaption);
+        dialog->SetModalResult(mrCancel);
+      });
+    DoubleClickCell(grid_, Col(field), 2);
+  }
+  EXPECT_EQ(dialogs, (std::vector<String>{"Field: Notes", "Field: Photo"}));
   EXPECT_EQ(dblClicks, 3);
 }
 
