@@ -13,7 +13,7 @@
 Integer CheckBoxWidth = 0;
 Integer CheckBoxHeight = 0;
 Word PendingClipboardKey = 0;
-std::unique_ptr<TBitmap> BackgroundBitmap;
+std::unique_ptr<TBackgroundBitmap> BackgroundBitmap;
 
 Integer Max(Integer A, Integer B) { return A > B ? A : B; }
 
@@ -335,9 +335,10 @@ void TVelmora::BackgroundPictureChanged(TObject*) { BackgroundBitmap.reset(); }
 
 void TVelmora::UpdateBackgroundBitmap() {
   if (FUseBackgroundPicture) {
-    if (!BackgroundBitmap) {
-      BackgroundBitmap = std::make_unique<TBitmap>();
-      BackgroundBitmap->Assign(FBackgroundPicture.get());
+    if (!BackgroundBitmap || BackgroundBitmap->Source() != this) {
+      auto copy = std::make_unique<TBackgroundBitmap>(this);
+      copy->Assign(FBackgroundPicture.get());
+      BackgroundBitmap = std::move(copy);
     }
   } else {
     BackgroundBitmap.reset();
@@ -345,8 +346,15 @@ void TVelmora::UpdateBackgroundBitmap() {
 }
 
 void TVelmora::SetLockedCols(Integer Value) {
+  const Integer previous = FLockedCols;
   if (!StoreChanged(FLockedCols, Value)) return;
+  // A count the base grid refuses is not kept: every later layout would raise it again.
+  bool applied = false;
+  TOnScopeExit keepPrevious([this, previous, &applied] {
+    if (!applied) FLockedCols = previous;
+  });
   ApplyLockedCols();
+  applied = true;
   Invalidate();
 }
 
@@ -388,7 +396,7 @@ void TVelmora::SetGridAutoSize(bool Value) {
         }
         try {
           column->SetWidth(widest + GridLineWidth() + 5);
-        } catch (const std::exception&) {
+        } catch (...) {
           // A width the column refuses leaves it as it was; the others are still fitted.
         }
       }
@@ -424,7 +432,8 @@ void TVelmora::SetGridAutoWidth(bool Value) {
           SetColWidths(c, share - GridLineWidth());
           rest -= share;
         }
-        SetColWidths(ColCount() - 1, rest);
+        // Wide fixed columns can leave the last one nothing; it stays wide enough to see and drag.
+        SetColWidths(ColCount() - 1, rest > 0 ? rest : GridLineWidth() + 5);
       }
       Invalidate();
     }
@@ -518,15 +527,23 @@ void TVelmora::CMFontChanged(TMessage& Message) {
 
 void TVelmora::ApplyLockedCols() {
   if (!FDataLink->Active()) return;
+  Integer locked = 0;
   if (FLockedCols == 0) {
     SetFixedCols(IndicatorOffset());
   } else if (FLockedCols < ColCount() - 1 - IndicatorOffset()) {
     SetFixedCols(FLockedCols + IndicatorOffset());
-    for (Integer i = 0; i < FLockedCols && i < Columns()->Count(); ++i) {
+    locked = std::max(FLockedCols, 0);
+    for (Integer i = 0; i < locked && i < Columns()->Count(); ++i) {
       Columns()->Items(i)->SetFont(FLockedFont.get());
       Columns()->Items(i)->SetColor(FLockedColor);
     }
+  } else {
+    return;
   }
+  // Columns no longer locked follow the grid's own font and colour again.
+  for (Integer i = locked; i < FLockedLook && i < Columns()->Count(); ++i)
+    Columns()->Items(i)->RestoreDefaultFontAndColor();
+  FLockedLook = locked;
 }
 
 Integer TVelmora::GetOptimalWidth() {

@@ -21,11 +21,25 @@ enum TMemoViewType : Byte { WordWrapOn, ScrollBarsOn };
 
 using TCellAttribute = TEvent<void(TObject* Sender, TField* Field, TCanvas* Canvas, TGridDrawState State)>;
 
+class TVelmora;
+
+// The shared copy of one grid's BackgroundPicture. It knows whose picture it holds, so a grid
+// with a picture of its own makes it anew instead of showing another grid's.
+class TBackgroundBitmap : public TBitmap {
+ public:
+  explicit TBackgroundBitmap(const TVelmora* Source) : FSource(Source) {}
+  String ClassName() const override { return "TBackgroundBitmap"; }
+  const TVelmora* Source() const { return FSource; }
+
+ private:
+  const TVelmora* FSource;  // only compared, never followed: every grid's end drops the copy
+};
+
 // Shared by every grid of the program.
 extern Integer CheckBoxWidth;
 extern Integer CheckBoxHeight;
 extern Word PendingClipboardKey;
-extern std::unique_ptr<TBitmap> BackgroundBitmap;
+extern std::unique_ptr<TBackgroundBitmap> BackgroundBitmap;
 
 Integer Max(Integer A, Integer B);
 
@@ -249,6 +263,7 @@ class TVelmora : public TDBGrid {
   TColor FLockedColor = 0;
   bool FFlatCheckBox = false;
   TFlatCheckBoxType FFlatCheckBoxType = Normal;
+  Integer FLockedLook = 0;  // how many leading columns carry LockedFont and LockedColor now
   TMemoViewType FMemoViewType = WordWrapOn;
   bool FShowMemoEllipsis = false;
   TNotifyEvent FOnColWidthsChanged;

@@ -307,6 +307,13 @@ void TColumn::RestoreDefaults() {
   Changed(false);
 }
 
+void TColumn::RestoreDefaultFontAndColor() {
+  if (!FAssignedValues.Contains(cvFont) && !FAssignedValues.Contains(cvColor)) return;
+  FAssignedValues -= TColumnValues{cvFont, cvColor};
+  RefreshDefaultFont();
+  Changed(false);
+}
+
 // TPassthroughColumn -----------------------------------------------------------------------------
 
 void TPassthroughColumn::SetIndex(Integer Value) {

@@ -115,6 +115,8 @@ class TColumn : public TCollectionItem {
 
   TColumnValues AssignedValues() const { return FAssignedValues; }
   void RestoreDefaults();
+  // Drops only the font and colour given to the column; it follows the grid's again.
+  void RestoreDefaultFontAndColor();
   // The grid's font changed: a default font follows it.
   void RefreshDefaultFont();
 

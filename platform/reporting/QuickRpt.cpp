@@ -365,9 +365,16 @@ TRect TQuickRep::PrintableRect() const {
               MillimetresToPixels(FPage->Length() - FPage->BottomMargin()));
 }
 
+// Converted without a round trip through pixels, so that a width in millimetres reads back
+// exactly and a column ending at the page's edge compares equal to it.
 double TQuickRep::PrintableWidthInUnits() const {
   const double mm = FPage->Width() - FPage->LeftMargin() - FPage->RightMargin();
-  return mm * kScreenPixelsPerInch / kMillimetresPerInch / PixelsPerUnit();
+  switch (FUnits) {
+    case MM: return mm;
+    case Inches: return mm / kMillimetresPerInch;
+    case Pixels: return mm * kScreenPixelsPerInch / kMillimetresPerInch;
+  }
+  return mm;
 }
 
 void TQuickRep::PageChanged() {

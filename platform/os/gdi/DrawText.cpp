@@ -60,11 +60,13 @@ void WrapInto(const FontFace& face, const std::string& text, int width, int tabW
     size_t i = start;
     size_t end = text.size();
     bool broke = false;
+    // The line's width grows by each code point's own, so a long line costs no more than it is long.
+    int w = 0;
     while (i < text.size()) {
       size_t next = i;
       NextCodePoint(text.data(), text.size(), next);
       if (text[i] == ' ' || text[i] == '\t') lastBreak = i;
-      int w = MeasureText(face, std::string_view(text).substr(start, next - start), tabWidth);
+      w += MeasureText(face, std::string_view(text).substr(i, next - i), tabWidth, w);
       if (w > width && text[i] != ' ' && lastBreak != std::string::npos && lastBreak >= start) {
         end = lastBreak;
         broke = true;

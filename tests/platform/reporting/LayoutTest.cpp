@@ -118,6 +118,17 @@ TEST_F(ReportLayoutTest, TurningThePageWidensTheReportAndItsBandsAtOnce) {
   EXPECT_EQ(b.Report->PagePixelHeight(), 794);
 }
 
+TEST_F(ReportLayoutTest, TheBandWidthInMillimetresIsExactForAnyMargins) {
+  TTable* fish = OpenFish(1);
+  TBuilt b = BuildReport(fish, "Margins");
+  // 200 mm went through pixels and came back as 199.99999999999997.
+  for (double margin : {5.0, 7.5, 20.0}) {
+    b.Report->Page()->SetLeftMargin(margin);
+    b.Report->Page()->SetRightMargin(margin);
+    EXPECT_EQ(b.PageHeader->Size()->Width(), 210 - 2 * margin) << margin;
+  }
+}
+
 TEST_F(ReportLayoutTest, LandscapeSwapsThePageAndWidensTheBandsAtOnce) {
   TTable* fish = OpenFish(150);
   TBuilt portrait = BuildReport(fish, "Portrait");

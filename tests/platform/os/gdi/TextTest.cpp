@@ -249,6 +249,18 @@ TEST_F(FormattedText, ExpandTabsMovesTextToTheNextStop) {
   EXPECT_LT(plain.right, tabbed.right);
 }
 
+TEST_F(FormattedText, ALongTabbedLineWrapsOnlyWhereItsWidthRunsOut) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "ab\t";
+  RECT whole{0, 0, 0, 0};
+  DrawTextA(dc_, text.c_str(), -1, &whole, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  ASSERT_GE(whole.right, 20000 * 8 * tm_.tmAveCharWidth);
+  RECT fits{0, 0, whole.right, 0};
+  EXPECT_EQ(DrawTextA(dc_, text.c_str(), -1, &fits, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), tm_.tmHeight);
+  RECT short_{0, 0, whole.right - 1, 0};
+  EXPECT_EQ(DrawTextA(dc_, text.c_str(), -1, &short_, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 2 * tm_.tmHeight);
+}
+
 TEST_F(FormattedText, ClipsToTheRectUnlessNoClip) {
   RECT r{10, 10, 30, 30};
   DrawTextA(dc_, "WWWWWWWW", -1, &r, DT_SINGLELINE);
