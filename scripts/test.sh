@@ -13,4 +13,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if command -v clang++ >/dev/null 2>&1; then
   FUZZ_SECONDS=0 bash scripts/fuzz-build.sh
 fi
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The real-window cases share one screen, so they run apart, on a display of their own.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE realwindow
+bash scripts/realwindow.sh "$build"

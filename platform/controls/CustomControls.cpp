@@ -162,6 +162,7 @@ void THintWindow::CreateParams(TCreateParams& Params) {
   Params.Style = WS_POPUP | WS_BORDER;
   Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
   Params.WndParent = nullptr;
+  Params.WinClassName = TOOLTIPS_CLASSA;
 }
 
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint, void*) {

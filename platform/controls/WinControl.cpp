@@ -42,6 +42,9 @@ void RegisterControlClass() {
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kControlClass;
   RegisterClassA(&wc);
+  // Hints are controls too; their own class tells the window system they are tooltips.
+  wc.lpszClassName = TOOLTIPS_CLASSA;
+  RegisterClassA(&wc);
 }
 
 LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

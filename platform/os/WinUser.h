@@ -284,6 +284,9 @@ constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr UINT CS_SAVEBITS = 0x0800;
 
+// The window class of hint windows; a window manager shows its windows as tooltips.
+constexpr const char* TOOLTIPS_CLASSA = "tooltips_class32";
+
 constexpr int GWL_WNDPROC = -4;
 constexpr int GWL_ID = -12;
 constexpr int GWL_STYLE = -16;

@@ -112,3 +112,15 @@ void NativeActivated(HWND topLevel) {
   // A window disabled by a modal one: the modal window comes back to the front.
   if (HWND active = Win(State().active)) CurrentBackend().RaiseNativeWindow(active);
 }
+
+void NativeCloseRequested(HWND topLevel) {
+  if (!Win(topLevel)) return;
+  if (IsWindowEnabled(topLevel)) {
+    PostMessageA(topLevel, WM_CLOSE, 0, 0);
+    return;
+  }
+  // A window disabled by a modal one answers only through it: closing it now would end the
+  // modal loop with its question unanswered.
+  MessageBeep(0);
+  if (HWND active = Win(State().active)) CurrentBackend().RaiseNativeWindow(active);
+}

@@ -133,8 +133,10 @@ bool Convert(const InputEvent& e, MSG* msg, bool commit) {
   if (e.kind == InputKind::ButtonUp) ApplyKey(keys, ButtonKey(e.button), false);
   if (commit) s.keys = keys;
   if (e.kind == InputKind::Wheel) {
-    HWND target = KeyTarget();
-    if (!target) target = WindowFromPoint(e.pt);
+    // The window under the pointer first (its parents get what it leaves), as desktop users
+    // expect; the focus only when the pointer is over none of the program's windows.
+    HWND target = WindowFromPoint(e.pt);
+    if (!target) target = KeyTarget();
     if (!target || TopLevelDisabled(target)) return false;
     msg->hwnd = target;
     msg->message = WM_MOUSEWHEEL;

@@ -168,6 +168,8 @@ void PostInput(InputEvent event);  // stamps the time, updates the asynchronous 
 void NativeResized(HWND topLevel, int width, int height);
 void NativeMoved(HWND topLevel, int x, int y);
 void NativeActivated(HWND topLevel);
+// The window manager's close button or the like.
+void NativeCloseRequested(HWND topLevel);
 void NativeExposed(HWND topLevel);
 
 namespace rects {

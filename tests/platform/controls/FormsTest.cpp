@@ -207,6 +207,32 @@ TEST_F(ModalTest, NestedModalFormsDisableTheirOwners) {
   EXPECT_EQ(dialog->ShowModal(), mrOk);
 }
 
+TEST_F(ModalTest, TheWindowManagersCloseOfTheDisabledMainFormWaitsForTheDialog) {
+  TForm* owner = nullptr;
+  Application->CreateForm(owner);
+  owner->SetBorderStyle(bsNone);
+  owner->SetBounds(400, 100, 200, 100);
+  owner->Show();
+  Pump();
+  int closes = 0;
+  owner->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+  Application->QueueTestStep([&] { hl::RequestClose(owner->Handle()); });
+  Application->QueueTestStep([&] {
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(dialog->Visible());
+    dialog->SetModalResult(mrYes);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrYes) << "the dialog's own answer ends it";
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(owner->Visible());
+  EXPECT_FALSE(Application->Terminated());
+
+  hl::RequestClose(owner->Handle());
+  Pump();
+  EXPECT_EQ(closes, 1) << "with the dialog gone the request closes the program";
+  EXPECT_TRUE(Application->Terminated());
+}
+
 // Release and errors -------------------------------------------------------------------------------
 
 class LifetimeTest : public ControlsTest {};

@@ -32,6 +32,8 @@ void Drag(HWND hwnd, int x0, int y0, int x1, int y1, int steps = 4);
 // The window manager gives a top-level window the focus, as when the user presses on it or
 // switches to it; the window system decides whether it becomes the active window.
 void FocusNativeWindow(HWND topLevel);
+// The user presses the window manager's close button of a top-level window.
+void RequestClose(HWND topLevel);
 
 void PressKey(BYTE vk);
 void ReleaseKey(BYTE vk);

@@ -138,6 +138,7 @@ void Drag(HWND hwnd, int x0, int y0, int x1, int y1, int steps) {
 }
 
 void FocusNativeWindow(HWND topLevel) { NativeActivated(topLevel); }
+void RequestClose(HWND topLevel) { NativeCloseRequested(topLevel); }
 
 void PressKey(BYTE vk) { Key(InputKind::KeyDown, vk); }
 void ReleaseKey(BYTE vk) { Key(InputKind::KeyUp, vk); }

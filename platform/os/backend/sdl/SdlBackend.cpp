@@ -10,12 +10,16 @@
 
 #include "platform/os/window/WindowState.h"
 
+// After Xlib's macros, which clash with names above.
+#include <SDL_syswm.h>
+
 namespace os {
 namespace {
 
 struct NativeWindow {
   SDL_Window* window = nullptr;
   HWND hwnd = nullptr;
+  ::Window xwindow = 0;  // 0 unless the video driver is X11
 };
 
 BYTE VirtualKeyOf(SDL_Keycode key) {
@@ -92,6 +96,10 @@ class SdlBackend : public Backend {
     // Signals end the program as usual; closing windows is the program's own decision.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // An accelerated framebuffer re-creates the native window at the place it was made, so
+    // every later move would be lost, and it costs a renderer thread pool; the image is shown
+    // with plain window surfaces instead.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* hint = ". Start the program on a desktop session, or under xvfb-run.";
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
       throw std::runtime_error(std::string("Cannot open a window: no display is available (") +
@@ -122,11 +130,24 @@ class SdlBackend : public Backend {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     bool popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
     if (popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    // A window manager neither frames nor focuses tooltips and popup menus.
+    if (!TakesActivation(w))
+      flags |= w->windowClass->name == TOOLTIPS_CLASSA ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU;
     if (w->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* window = SDL_CreateWindow(w->text.c_str(), w->rect.left, w->rect.top,
                                           std::max(1, w->rect.Width()), std::max(1, w->rect.Height()), flags);
     if (!window) throw std::runtime_error(std::string("Cannot create a window: ") + SDL_GetError());
-    windows_[hwnd] = NativeWindow{window, hwnd};
+    NativeWindow native{window, hwnd};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      if (!display_) {
+        display_ = info.info.x11.display;
+        windowManager_ = WindowManagerRuns(display_);
+      }
+      native.xwindow = info.info.x11.window;
+    }
+    windows_[hwnd] = native;
     ids_[SDL_GetWindowID(window)] = hwnd;
   }
 
@@ -136,11 +157,13 @@ class SdlBackend : public Backend {
     ids_.erase(SDL_GetWindowID(it->second.window));
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);
+    focusCheckPending_ = true;
   }
 
   void ShowNativeWindow(HWND hwnd, bool show, bool activate) override {
     SDL_Window* window = WindowOf(hwnd);
     if (!window) return;
+    focusCheckPending_ = true;
     if (!show) {
       SDL_HideWindow(window);
       return;
@@ -178,6 +201,7 @@ class SdlBackend : public Backend {
   void RaiseNativeWindow(HWND hwnd) override {
     SDL_Window* window = WindowOf(hwnd);
     if (window && (hwnd->style & WS_VISIBLE)) SDL_RaiseWindow(window);
+    focusCheckPending_ = true;
   }
 
   void Present(HWND hwnd, const RECT& dirty) override {
@@ -209,6 +233,7 @@ class SdlBackend : public Backend {
   }
 
   bool PumpEvents(int timeoutMs) override {
+    KeepInputFocus();
     SDL_Event event;
     bool any = false;
     if (timeoutMs != 0) {
@@ -244,6 +269,52 @@ class SdlBackend : public Backend {
     return it == ids_.end() ? nullptr : Win(it->second);
   }
 
+  bool IsOurs(::Window xwindow) const {
+    for (const auto& [hwnd, native] : windows_)
+      if (native.xwindow == xwindow) return true;
+    return false;
+  }
+
+  // As SDL decides whether to hand the X focus on itself: by the window manager's mark on the
+  // root window.
+  static bool WindowManagerRuns(Display* display) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display),
+                                          XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                          XA_WINDOW, &actual, &format, &items, &left, &data) == Success &&
+                       items == 1;
+    if (data) XFree(data);
+    return found;
+  }
+
+  // Without a window manager nobody hands the X focus on: SDL gives it to every window it
+  // maps (hints and menus too), and it falls to none when a focused window goes. So after
+  // windows come, go or are raised, and after a click, the X focus moves to the active window
+  // when it rests on another of the program's windows or, with no window manager, on none.
+  // The focus of other programs is left alone.
+  void KeepInputFocus() {
+    if (!focusCheckPending_ || !display_) return;
+    focusCheckPending_ = false;
+    HWND active = Win(State().active);
+    auto it = windows_.find(active);
+    if (!active || it == windows_.end() || !it->second.xwindow || !(active->style & WS_VISIBLE)) return;
+    ::Window target = it->second.xwindow;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == target) return;
+    const bool nobodys = focus == None || focus == PointerRoot || focus == DefaultRootWindow(display_);
+    if (!(nobodys && !windowManager_) && !IsOurs(focus)) return;
+    // Focusing a window that is not viewable is an X error, which would end the program.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, target, &attributes) || attributes.map_state != IsViewable) return;
+    XSetInputFocus(display_, target, RevertToParent, CurrentTime);
+    XFlush(display_);
+  }
+
   POINT ScreenPointOf(Uint32 windowId, int x, int y) {
     HWND hwnd = HwndOf(windowId);
     if (!hwnd) return POINT{x, y};
@@ -261,6 +332,7 @@ class SdlBackend : public Backend {
         return;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (event.type == SDL_MOUSEBUTTONDOWN) focusCheckPending_ = true;
         e.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
         e.button = event.button.button == SDL_BUTTON_RIGHT ? 1 : event.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
         e.pt = ScreenPointOf(event.button.windowID, event.button.x, event.button.y);
@@ -301,7 +373,7 @@ class SdlBackend : public Backend {
     HWND hwnd = HwndOf(event.windowID);
     if (!hwnd) return;
     switch (event.event) {
-      case SDL_WINDOWEVENT_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
+      case SDL_WINDOWEVENT_CLOSE: NativeCloseRequested(hwnd); break;
       case SDL_WINDOWEVENT_SIZE_CHANGED: NativeResized(hwnd, event.data1, event.data2); break;
       case SDL_WINDOWEVENT_MOVED: NativeMoved(hwnd, event.data1, event.data2); break;
       case SDL_WINDOWEVENT_FOCUS_GAINED: NativeActivated(hwnd); break;
@@ -323,6 +395,9 @@ class SdlBackend : public Backend {
   std::unordered_map<HWND, NativeWindow> windows_;
   std::unordered_map<Uint32, HWND> ids_;
   std::unordered_map<int, SDL_Cursor*> cursors_;
+  Display* display_ = nullptr;      // the X connection, when SDL's video driver is X11
+  bool windowManager_ = false;      // one ran when the first window was made
+  bool focusCheckPending_ = false;  // windows changed since the X focus was last looked at
 };
 
 }  // namespace

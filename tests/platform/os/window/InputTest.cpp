@@ -313,3 +313,93 @@ TEST_P(ActivationByClickTest, APressActivatesTheWindowUnderIt) {
 INSTANTIATE_TEST_SUITE_P(Styles, ActivationByClickTest,
                          ::testing::Values(WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_POPUP | WS_VISIBLE,
                                            WS_POPUP | WS_BORDER | WS_VISIBLE));
+
+// The wheel ---------------------------------------------------------------------------------------
+
+// A form with the focus in one child, another child holding a grandchild, and a disabled child.
+class WheelRoutingTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    top = TopLevel(100, 100, 300, 200);
+    focused = Child(top, 10, 10, 100, 50);
+    under = Child(top, 150, 10, 100, 150);
+    inner = Child(under, 10, 10, 50, 50);
+    disabled = Child(top, 10, 100, 100, 50, WS_CHILD | WS_VISIBLE | WS_DISABLED);
+    SetFocus(focused);
+    Pump();
+    Log().clear();
+  }
+  // The first window the wheel turned at `p` reached.
+  static HWND WheelAt(POINT p) {
+    Log().clear();
+    hl::TurnWheel(-120, p.x, p.y);
+    Pump();
+    for (const Received& r : Log())
+      if (r.message == WM_MOUSEWHEEL) return r.hwnd;
+    return nullptr;
+  }
+  HWND top = nullptr, focused = nullptr, under = nullptr, inner = nullptr, disabled = nullptr;
+};
+
+TEST_F(WheelRoutingTest, TheWindowUnderThePointerGetsItFirst) {
+  const struct {
+    const char* where;
+    POINT at;
+    HWND first;
+  } cases[] = {
+      {"an unfocused child", hl::ScreenPoint(under, 80, 120), under},
+      {"a grandchild", hl::ScreenPoint(inner, 5, 5), inner},
+      {"a disabled child: its parent", hl::ScreenPoint(disabled, 5, 5), top},
+      {"the focused child", hl::ScreenPoint(focused, 5, 5), focused},
+      {"outside every window: the focus", POINT{900, 700}, focused},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WheelAt(c.at), c.first) << c.where;
+  EXPECT_EQ(GetFocus(), focused) << "the wheel moves no focus";
+}
+
+TEST_F(WheelRoutingTest, WhatAWindowLeavesGoesUpItsParents) {
+  WheelAt(hl::ScreenPoint(inner, 5, 5));
+  EXPECT_EQ(Of(inner, WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(Of(under, WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(Of(top, WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_TRUE(Of(focused, WM_MOUSEWHEEL).empty());
+}
+
+TEST_F(WheelRoutingTest, AWindowDisabledByAModalOneGetsNothing) {
+  EnableWindow(top, FALSE);
+  EXPECT_EQ(WheelAt(hl::ScreenPoint(under, 80, 120)), nullptr);
+}
+
+// Close requests ------------------------------------------------------------------------------------
+
+// A main window and a dialog it owns, as a modal loop leaves them: the main window disabled.
+class CloseRequestTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    main = TopLevel(100, 100, 300, 200);
+    dialog = CreateWindowExA(0, "TestWindow", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 100, 80,
+                             main, nullptr, nullptr, nullptr);
+    Pump();
+    Log().clear();
+  }
+  HWND main = nullptr, dialog = nullptr;
+};
+
+TEST_F(CloseRequestTest, AnEnabledWindowGetsWmClose) {
+  hl::RequestClose(main);
+  Pump();
+  EXPECT_EQ(Of(main, WM_CLOSE).size(), 1u);
+}
+
+TEST_F(CloseRequestTest, AWindowDisabledByAModalOneIgnoresItAndBeeps) {
+  EnableWindow(main, FALSE);
+  const int beeps = hl::BeepCount();
+  hl::RequestClose(main);
+  Pump();
+  EXPECT_TRUE(Of(main, WM_CLOSE).empty());
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_EQ(hl::BeepCount(), beeps + 1);
+  EXPECT_EQ(GetActiveWindow(), dialog) << "the modal window stays in front";
+}
