@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the demo, makes its sample table and the alias DBDEMOS (once), and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
-if [ -x "$build/demo/velmora-demo" ]; then
-  exec "$build/demo/velmora-demo" "$@"
-else
-  exec "$build/gallery/velmora-gallery" "$@"
+data="${XDG_DATA_HOME:-$HOME/.local/share}/velmora/dbdemos.sqlite"
+"$build/demo/velmora-demo-sample" "$data"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display to show the demo on. To run it on a virtual one:"
+  echo "  Xvfb :99 -screen 0 1280x800x24 & DISPLAY=:99 $build/demo/velmora-demo"
+  echo "(then look at it with, for example: DISPLAY=:99 import -window root demo.png)"
+  exit 1
 fi
+exec "$build/demo/velmora-demo"

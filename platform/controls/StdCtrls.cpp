@@ -162,7 +162,9 @@ VELMORA_REGISTER_CLASS(TLabel)
 
 TButton::TButton(TComponent* AOwner) : TCustomControl(AOwner) {
   RegisterStdTypes();
-  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks};
+  // No csDoubleClicks: a quick second click presses the button again, as native push
+  // buttons do, instead of being taken as a double click that clicks nothing.
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque};
   FTabStop = true;
   FParentColor = false;
   FColor = clBtnFace;
@@ -331,8 +333,9 @@ constexpr int kCheckSize = 13;
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TCustomControl(AOwner) {
   RegisterStdTypes();
-  // Without csClickEvents: the release toggles, and the toggle fires OnClick.
-  FControlStyle = TControlStyle{csCaptureMouse, csSetCaption, csOpaque, csDoubleClicks};
+  // Without csClickEvents: the release toggles, and the toggle fires OnClick. Without
+  // csDoubleClicks: a quick second click toggles again.
+  FControlStyle = TControlStyle{csCaptureMouse, csSetCaption, csOpaque};
   FTabStop = true;
   SetBounds(0, 0, 97, 17);
 }

@@ -1,0 +1,423 @@
+// The demo's main form, created from its description over the sample table on the headless
+// window system, clicked as a user would.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "demo/SampleData.h"
+#include "demo/Unit1.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/os/backend/headless/Headless.h"
+#include "tests/support/HeadlessForm.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace hl = os::headless;
+
+class DemoForm : public vtest::HeadlessFormTest {
+ protected:
+  void SetUp() override {
+    HeadlessFormTest::SetUp();
+    Session().LoadConfigFile(folder_.File("no-such-settings.ini"));
+    Session().AddStandardAlias("DBDEMOS", folder_.File("dbdemos.sqlite"));
+    demo::CreateSampleTable("DBDEMOS");
+    Application->CreateForm(Form1);
+    form_ = Form1;
+    // The window system's screen decides a maximised size; the tests want the design size.
+    form_->SetWindowState(wsNormal);
+    form_->Show();
+    Pump();
+  }
+  void TearDown() override {
+    Form1 = nullptr;
+    HeadlessFormTest::TearDown();
+  }
+
+  // Clicks the middle of a panel control.
+  void Click(TControl* control) {
+    ClickAt(control, control->Width() / 2, control->Height() / 2);
+  }
+
+  vtest::TempFolder folder_{"velmora-demo"};
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(DemoForm, ReadsItsComponentsInDeclaredPlaces) {
+  EXPECT_EQ(form_->Caption(), "TVelmora V2.4 Demo");
+  EXPECT_EQ(form_->Font()->Name(), "Tahoma");
+  EXPECT_EQ(form_->Font()->Height(), -11);
+  EXPECT_EQ(form_->Position(), poDefault);
+  EXPECT_EQ(form_->ActiveControl(), form_->Velmora1);
+  ASSERT_NE(form_->Velmora1, nullptr);
+  EXPECT_EQ(form_->Velmora1->DataSource(), form_->DataSource1);
+  EXPECT_EQ(form_->DBNavigator1->DataSource(), form_->DataSource1);
+  EXPECT_EQ(form_->DataSource1->DataSet(), form_->Table1);
+  EXPECT_TRUE(form_->Table1->Active());
+  EXPECT_EQ(form_->Table1->RecordCount(), demo::SampleSpeciesCount());
+}
+
+TEST_F(DemoForm, BandsStackUnderTheGridAtTheDesignSize) {
+  form_->SetClientWidth(792);
+  form_->SetClientHeight(573);
+  Pump();
+  struct Band {
+    TControl* Control;
+    int Top, Height, TabOrder;
+  };
+  const Band bands[] = {{form_->Velmora1, 0, 398, 0},
+                        {form_->DBNavigator1, 398, 25, 1},
+                        {form_->Panel1, 423, 100, 2},
+                        {form_->Panel2, 523, 25, 3},
+                        {form_->Panel3, 548, 25, 4}};
+  for (const Band& b : bands) {
+    SCOPED_TRACE(b.Control->Name());
+    EXPECT_EQ(b.Control->Top(), b.Top);
+    EXPECT_EQ(b.Control->Height(), b.Height);
+    EXPECT_EQ(b.Control->Width(), 792);
+    EXPECT_EQ(static_cast<TWinControl*>(b.Control)->TabOrder(), b.TabOrder);
+  }
+}
+
+TEST_F(DemoForm, PanelControlsFollowTheirTabOrder) {
+  const TWinControl* order[] = {form_->CheckBox1, form_->CheckBox2, form_->CheckBox3, form_->CheckBox4,
+                                form_->Button1,   form_->Button2,   form_->Button3,   form_->Button4,
+                                form_->Button5,   form_->Button6,   form_->Button7,   form_->Button9,
+                                form_->Button10,  form_->Button8,   form_->Button12,  form_->Button11,
+                                form_->ColorComboBox1, form_->ColorComboBox2, form_->ColorComboBox3};
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i) {
+    EXPECT_EQ(order[i]->TabOrder(), i) << order[i]->Name();
+    EXPECT_EQ(order[i]->Parent(), form_->Panel1) << order[i]->Name();
+  }
+  EXPECT_EQ(form_->Button8->Left(), 463);
+  EXPECT_EQ(form_->Button8->Top(), 8);
+  EXPECT_EQ(form_->ColorComboBox3->Left(), 636);
+  EXPECT_EQ(form_->Label2->Caption(), "ImageHighlightColor:");
+}
+
+TEST_F(DemoForm, TheGridStartsWithItsStoredOptions) {
+  TVelmora* g = form_->Velmora1;
+  EXPECT_EQ(g->Align(), alClient);
+  EXPECT_EQ(g->BorderStyle(), bsNone);
+  EXPECT_EQ(g->ScrollBars(), ssHorizontal);
+  EXPECT_EQ(g->DefaultRowHeight(), 17);
+  EXPECT_TRUE(g->RowSizingAllowed());
+  EXPECT_TRUE(g->GridAutoSize());
+  EXPECT_FALSE(g->GridAutoWidth());
+  EXPECT_TRUE(g->TitleCheck());
+  EXPECT_FALSE(g->AllowAutoAppend());
+  EXPECT_TRUE(g->DrawFocusRect());
+  EXPECT_EQ(g->RowColor1(), cl3DLight);
+  EXPECT_EQ(g->RowColor2(), clTeal);
+  EXPECT_EQ(g->HighlightColor(), clNavy);
+  EXPECT_EQ(g->ImageHighlightColor(), clWindow);
+  EXPECT_EQ(g->ReportCaption(), "TVelmora v2.0 Demo");
+  EXPECT_EQ(g->LockedColor(), clGray);
+  EXPECT_FALSE(g->UseBackgroundPicture());
+  EXPECT_EQ(g->BackgroundPicture()->Width(), 1024);
+  EXPECT_EQ(g->BackgroundPicture()->Height(), 768);
+  EXPECT_EQ(g->BackgroundPicture()->PixelFormat(), pf8bit);
+  EXPECT_TRUE(g->OnApplyCellAttribute().Assigned());
+  EXPECT_TRUE(g->Options().Contains(dgEditing));
+  EXPECT_FALSE(g->Options().Contains(dgAlwaysShowEditor));
+}
+
+TEST_F(DemoForm, TheBackgroundPictureIsAnUncompressedBitmapOf256Colours) {
+  const String data = demo::MakeBackgroundBitmap();
+  ASSERT_EQ(data.size(), 787510u);
+  EXPECT_EQ(data.substr(0, 2), "BM");
+  auto u16 = [&](size_t at) { return static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8; };
+  EXPECT_EQ(u16(28), 8) << "bits per pixel";
+  EXPECT_EQ(u16(30), 0) << "no compression";
+}
+
+// Each toggle: the caption it starts with, the caption after one click, and the option read back.
+struct ToggleCase {
+  const char* Name;
+  TButton* TForm1::*Button;
+  const char* Start;
+  const char* After;
+  bool (*Option)(TVelmora*);
+  bool OptionAfter;
+};
+
+class DemoToggle : public DemoForm, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(DemoToggle, OneClickSwitchesTwoClicksRestore) {
+  const ToggleCase& c = GetParam();
+  TButton* button = form_->*c.Button;
+  EXPECT_EQ(button->Caption(), c.Start);
+  const bool before = c.Option(form_->Velmora1);
+  Click(button);
+  EXPECT_EQ(button->Caption(), c.After);
+  EXPECT_EQ(c.Option(form_->Velmora1), c.OptionAfter);
+  EXPECT_EQ(Screen->ActiveControl(), form_->Velmora1) << "the grid gets the focus back";
+  Click(button);
+  EXPECT_EQ(button->Caption(), c.Start);
+  EXPECT_EQ(c.Option(form_->Velmora1), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DemoToggle,
+    ::testing::Values(
+        ToggleCase{"Autosize", &TForm1::Button1, "Autosize On", "Autosize Off",
+                   [](TVelmora* g) { return g->GridAutoSize(); }, false},
+        ToggleCase{"FullSizeMemo", &TForm1::Button2, "FullSizeMemo Off", "FullSizeMemo On",
+                   [](TVelmora* g) { return g->FullSizeMemo(); }, true},
+        ToggleCase{"Cells3D", &TForm1::Button3, "FlatStyle On", "Cells3D On",
+                   [](TVelmora* g) { return g->Cells3D(); }, true},
+        ToggleCase{"OptWidth", &TForm1::Button4, "OptWidth Off", "OptWidth On",
+                   [](TVelmora* g) { return g->Align() == alClient; }, false},
+        ToggleCase{"CellHints", &TForm1::Button5, "CellHints Off", "CellHints On",
+                   [](TVelmora* g) { return g->CellHints(); }, true},
+        ToggleCase{"UseRowColors", &TForm1::Button6, "UseRowColors Off", "UseRowColors On",
+                   [](TVelmora* g) { return g->UseRowColors(); }, true},
+        ToggleCase{"MultiLineTitles", &TForm1::Button7, "MultiLineTitles Off", "MultiLineTitles On",
+                   [](TVelmora* g) { return g->MultiLineTitles(); }, true},
+        ToggleCase{"UseBackgroundPicture", &TForm1::Button8, "UseBackgroundPicture Off",
+                   "UseBackgroundPicture On", [](TVelmora* g) { return g->UseBackgroundPicture(); }, true},
+        ToggleCase{"AutoWidth", &TForm1::Button9, "AutoWidth Off", "AutoWidth On",
+                   [](TVelmora* g) { return g->GridAutoWidth(); }, true},
+        ToggleCase{"DrawFocusRect", &TForm1::Button11, "DrawFocusRect On", "DrawFocusRect Off",
+                   [](TVelmora* g) { return g->DrawFocusRect(); }, false}),
+    [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(DemoForm, ACaptionInAnotherLetterCaseSwitchesOff) {
+  form_->Button6->SetCaption("useRowColors off");
+  form_->Velmora1->SetUseRowColors(true);
+  Click(form_->Button6);
+  EXPECT_FALSE(form_->Velmora1->UseRowColors());
+  EXPECT_EQ(form_->Button6->Caption(), "UseRowColors Off");
+}
+
+TEST_F(DemoForm, RowColorsTurnTheBackgroundOffWithoutTouchingItsButton) {
+  Click(form_->Button8);
+  ASSERT_TRUE(form_->Velmora1->UseBackgroundPicture());
+  Click(form_->Button6);
+  EXPECT_FALSE(form_->Velmora1->UseBackgroundPicture());
+  EXPECT_EQ(form_->Button8->Caption(), "UseBackgroundPicture On");
+  Click(form_->Button8);
+  EXPECT_FALSE(form_->Velmora1->UseBackgroundPicture());
+  EXPECT_EQ(form_->Button8->Caption(), "UseBackgroundPicture Off");
+}
+
+TEST_F(DemoForm, OptimalWidthKeepsTheGridsCornerAndHeight) {
+  TVelmora* g = form_->Velmora1;
+  const int left = g->Left(), top = g->Top(), height = g->Height();
+  const int navigatorTop = form_->DBNavigator1->Top();
+  Click(form_->Button4);
+  EXPECT_EQ(g->Align(), alNone);
+  EXPECT_EQ(g->Left(), left);
+  EXPECT_EQ(g->Top(), top);
+  EXPECT_EQ(g->Height(), height);
+  EXPECT_EQ(g->Width(), g->GetOptimalWidth());
+  EXPECT_EQ(form_->DBNavigator1->Top(), navigatorTop);
+  Click(form_->Button4);
+  EXPECT_EQ(g->Width(), form_->ClientWidth());
+}
+
+TEST_F(DemoForm, CheckBoxesInvertTheGridsValueNotTheirMark) {
+  struct Box {
+    TCheckBox* TForm1::*CheckBox;
+    bool (*Option)(TVelmora*);
+  };
+  const Box boxes[] = {{&TForm1::CheckBox1, [](TVelmora* g) { return g->DisplayBoolean(); }},
+                       {&TForm1::CheckBox2, [](TVelmora* g) { return g->DisplayImages(); }},
+                       {&TForm1::CheckBox3, [](TVelmora* g) { return g->DisplayMemo(); }},
+                       {&TForm1::CheckBox4, [](TVelmora* g) { return g->RowSizingAllowed(); }}};
+  for (const Box& b : boxes) {
+    TCheckBox* box = form_->*b.CheckBox;
+    SCOPED_TRACE(box->Caption());
+    EXPECT_TRUE(box->Checked());
+    Click(box);
+    EXPECT_FALSE(b.Option(form_->Velmora1));
+    Click(box);
+    EXPECT_TRUE(b.Option(form_->Velmora1));
+  }
+  // Switched behind the box's back, the next click still inverts the grid's own value.
+  form_->Velmora1->SetDisplayMemo(false);
+  Click(form_->CheckBox3);
+  EXPECT_TRUE(form_->Velmora1->DisplayMemo());
+  EXPECT_FALSE(form_->CheckBox3->Checked());
+}
+
+TEST_F(DemoForm, AnyColourPickerCopiesAllThree) {
+  form_->ColorComboBox3->SetColorValue(clYellow);
+  form_->ColorComboBox1Change(form_->ColorComboBox3);
+  EXPECT_EQ(form_->Velmora1->HighlightColor(), clNavy);
+  EXPECT_EQ(form_->Velmora1->ImageHighlightColor(), clWhite) << "replaces the grid's starting clWindow";
+  EXPECT_EQ(form_->Velmora1->HighlightFontColor(), clYellow);
+}
+
+TEST_F(DemoForm, TheUsersChoiceInAPickerReachesTheGridWhichTakesTheFocus) {
+  TColorComboBox* picker = form_->ColorComboBox1;
+  picker->SetFocus();
+  Pump();
+  Key(VK_DOWN);
+  EXPECT_NE(picker->ColorValue(), clNavy);
+  EXPECT_EQ(form_->Velmora1->HighlightColor(), picker->ColorValue());
+  EXPECT_EQ(Screen->ActiveControl(), form_->Velmora1);
+}
+
+TEST_F(DemoForm, CellFormattingIsClearedAndAssignedAgain) {
+  Click(form_->Button10);
+  EXPECT_FALSE(form_->Velmora1->OnApplyCellAttribute().Assigned());
+  EXPECT_EQ(form_->Button10->Caption(), "Cell Formating");
+  Click(form_->Button10);
+  EXPECT_TRUE(form_->Velmora1->OnApplyCellAttribute().Assigned());
+  EXPECT_EQ(form_->Velmora1->OnApplyCellAttribute().Data(), form_);
+}
+
+// The five rules, tried on a canvas of their own with a record of the sample table.
+struct RuleCase {
+  const char* Name;
+  int Field;
+  int Length;  // the fifth field's value for the record
+  bool Selected;
+  TColor Font;
+  bool Bold;
+  TColor Brush;
+};
+
+class DemoRules : public DemoForm, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(DemoRules, ChangeOnlyTheirOwnFieldsCells) {
+  const RuleCase& c = GetParam();
+  TTable* table = form_->Table1;
+  table->Edit();
+  table->Fields()[4]->SetAsInteger(c.Length);
+  TBitmap bitmap;
+  bitmap.SetSize(10, 10);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Font()->SetColor(clBlack);
+  canvas->Font()->SetStyle({});
+  canvas->Brush()->SetColor(clWhite);
+  TGridDrawState state;
+  if (c.Selected) state = state + gdSelected;
+  form_->Velmora1ApplyCellAttribute(nullptr, table->Fields()[c.Field], canvas, state);
+  EXPECT_EQ(canvas->Font()->Color(), c.Font);
+  EXPECT_EQ(canvas->Font()->Style().Contains(fsBold), c.Bold);
+  EXPECT_EQ(canvas->Brush()->Color(), c.Brush);
+  table->Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DemoRules,
+    ::testing::Values(RuleCase{"FirstFieldBlue", 0, 10, false, clBlue, false, clWhite},
+                      RuleCase{"FirstFieldSelectedAlone", 0, 10, true, clBlack, false, clWhite},
+                      RuleCase{"SecondFieldRed", 1, 10, false, clRed, false, clWhite},
+                      RuleCase{"ThirdFieldBold", 2, 10, false, clBlack, true, clWhite},
+                      RuleCase{"ThirdFieldBoldWhenSelected", 2, 10, true, clBlack, true, clWhite},
+                      RuleCase{"FourthFieldGreen", 3, 10, false, clBlack, false, clGreen},
+                      RuleCase{"FourthFieldSelectedAlone", 3, 10, true, clBlack, false, clWhite},
+                      RuleCase{"FifthFieldAt30Alone", 4, 30, false, clBlack, false, clWhite},
+                      RuleCase{"FifthFieldAt31Yellow", 4, 31, false, clYellow, false, clWhite},
+                      RuleCase{"FifthFieldSelectedAlone", 4, 31, true, clBlack, false, clWhite},
+                      RuleCase{"SixthFieldAlone", 5, 31, false, clBlack, false, clWhite}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(DemoForm, StatusLinesDescribeTheFocusedCell) {
+  TVelmora* g = form_->Velmora1;
+  g->SetFocus();
+  g->Invalidate();
+  Pump();
+  const String expected2 = "Cell [Col, Row] = " + IntToStr(g->Col()) + ", " + IntToStr(g->Row()) +
+                           "  TopRow = " + IntToStr(g->TopRow()) + "  LeftCol = " + IntToStr(g->LeftCol()) +
+                           "  FixedCols = 1  FixedRows = 1  ColCount = " + IntToStr(g->ColCount()) +
+                           "  RowCount = " + IntToStr(g->RowCount());
+  EXPECT_EQ(form_->Panel2->Caption(), expected2);
+  EXPECT_EQ(form_->Panel3->Caption().rfind("VisibleColCount = " + IntToStr(g->VisibleColCount()), 0), 0u)
+      << form_->Panel3->Caption();
+  EXPECT_NE(form_->Panel3->Caption().find("  Height = " + IntToStr(g->Height()) + "  Width = " +
+                                          IntToStr(g->Width())),
+            String::npos);
+  SavePng(form_, "demo_main_form.png");
+}
+
+TEST_F(DemoForm, StatusLinesKeepTheirTextWhileAnotherControlIsActive) {
+  TVelmora* g = form_->Velmora1;
+  g->SetFocus();
+  g->Invalidate();
+  Pump();
+  const String before = form_->Panel2->Caption();
+  form_->ColorComboBox1->SetFocus();
+  form_->Table1->Next();
+  g->Invalidate();
+  Pump();
+  EXPECT_EQ(form_->Panel2->Caption(), before);
+}
+
+TEST_F(DemoForm, ExportWritesTestDatBesideTheProgram) {
+  const String path = ExtractFilePath(Application->ExeName()) + "Test.Dat";
+  std::filesystem::remove(path);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.Path());
+  String notice;
+  Application->QueueTestStep([&] {
+    if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm())) notice = box->Message();
+    Screen->ActiveForm()->SetModalResult(mrOk);
+  });
+  Click(form_->Button12);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(notice, "Exported To File: " + path);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const String data = text.str();
+  EXPECT_EQ(data.rfind("90000|Angelfish|Queen Angelfish|Holacanthus ciliaris|45|17.7|", 0), 0u) << data.substr(0, 120);
+  size_t lines = 0;
+  for (size_t at = data.find("\r\n"); at != String::npos; at = data.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, static_cast<size_t>(demo::SampleSpeciesCount()));
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("Test.Dat")));
+  EXPECT_EQ(Screen->ActiveControl(), form_->Velmora1);
+  std::filesystem::remove(path);
+}
+
+TEST_F(DemoForm, BackgroundAndRowColoursPaintBehindTheData) {
+  Click(form_->Button8);
+  form_->Velmora1->Invalidate();
+  Pump();
+  SavePng(form_, "demo_background_picture.png");
+  Click(form_->Button6);
+  Click(form_->Button3);
+  form_->Velmora1->Invalidate();
+  Pump();
+  SavePng(form_, "demo_row_colours_3d.png");
+}
+
+// Without its table the form cannot be made; the engine's message says which alias failed.
+class DemoWithoutData : public vtest::HeadlessFormTest {
+ protected:
+  vtest::TempFolder folder_{"velmora-demo"};
+};
+
+TEST_F(DemoWithoutData, AMissingTableReachesTheCallerWithTheEnginesMessage) {
+  Session().LoadConfigFile(folder_.File("no-such-settings.ini"));
+  const String file = folder_.File("other.sqlite");
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE Other (x INT)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  Session().AddStandardAlias("DBDEMOS", file);
+  TForm1* form = nullptr;
+  try {
+    Application->CreateForm(form);
+    FAIL() << "the form opened without its table";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("BioLife"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(form, nullptr);
+}
+
+TEST_F(DemoWithoutData, AMissingAliasReachesTheCallerWithTheEnginesMessage) {
+  Session().LoadConfigFile(folder_.File("no-such-settings.ini"));
+  TForm1* form = nullptr;
+  EXPECT_THROW(Application->CreateForm(form), Exception);
+  EXPECT_EQ(form, nullptr);
+}
+
+}  // namespace
