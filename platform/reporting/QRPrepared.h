@@ -29,6 +29,9 @@ struct TQRPreparedPage {
   Integer PageNumber = 0;
   Integer Width = 0;   // paper, pixels
   Integer Height = 0;
+  // The paper exactly, in millimetres (the pixel sizes are rounded); 0 when not known.
+  double PaperWidth = 0;
+  double PaperLength = 0;
   Integer DetailCount = 0;
   std::vector<TQRPageItem> Items;
   // The texts on the page, in the order they were printed.

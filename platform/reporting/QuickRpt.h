@@ -275,7 +275,7 @@ class TQuickRep : public TWinControl {
   void Preview();
   // The preview window while Preview runs, else null.
   TQRPreviewForm* PreviewForm() const { return FPreviewForm; }
-  // Prepares and prints: to a PDF file chosen in a save dialog (there is no printer service).
+  // Prepares and prints through the print dialog: to a printer queue or a PDF file.
   void Print();
   // Writes the prepared pages (preparing first when there are none) to a PDF file.
   void ExportToPdf(const String& fileName);
@@ -293,6 +293,7 @@ class TQuickRep : public TWinControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  class TPreviewEnd;
   std::unique_ptr<TQRPage> FPage;
   TQRUnit FUnits = MM;
   String FReportTitle;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/controls/Dialogs.h"
+#include "platform/reporting/QRPrintDialog.h"
 #include "tests/platform/reporting/ReportFixture.h"
 
 namespace {
@@ -140,13 +141,18 @@ TEST_F(ReportPreviewTest, LandscapePdfPagesAreWide) {
   EXPECT_GT(be32(16), be32(20));
 }
 
-TEST_F(ReportPreviewTest, PrintWritesThePdfChosenInTheSaveDialog) {
+TEST_F(ReportPreviewTest, PrintOffersSaveAsPdfAndWritesTheFileChosenInTheSaveDialog) {
   TTable* fish = OpenFish(10);
   TBuilt b = BuildReport(fish, "Printed");
   const String pdf = OutputPath("report_printed.pdf");
   fs::remove(pdf);
   Application->QueueTestStep([&] {
     ClickAt(b.Report->PreviewForm()->PrintButton, 5, 5);
+  });
+  Application->QueueTestStep([&] {
+    auto* printDialog = dynamic_cast<TQRPrintDialog*>(Screen->ActiveForm());
+    ASSERT_NE(printDialog, nullptr);
+    ClickAt(printDialog->SavePdfButton, 5, 5);
   });
   String dialogCaption;
   Application->QueueTestStep([&] {
@@ -158,25 +164,35 @@ TEST_F(ReportPreviewTest, PrintWritesThePdfChosenInTheSaveDialog) {
     fileDialog->FileNameEdit->SetText(pdf);
     fileDialog->Accept();
   });
-  Application->QueueTestStep([&] { b.Report->PreviewForm()->Close(); });
+  String status;
+  Application->QueueTestStep([&] {
+    status = b.Report->PreviewForm()->StatusLabel->Caption();
+    b.Report->PreviewForm()->Close();
+  });
   b.Report->Preview();
-  EXPECT_EQ(dialogCaption, "Print to PDF File");
+  EXPECT_EQ(dialogCaption, "Save Report as PDF");
+  EXPECT_EQ(status, "Saved as " + pdf);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(PdfToPngs(pdf, "report_printed"), 1);
 }
 
-TEST_F(ReportPreviewTest, PrintFromTheProgramAsksForTheFileAndCancelWritesNothing) {
+TEST_F(ReportPreviewTest, PrintFromTheProgramCancelledWritesNothingSavedAsPdfWritesTheFile) {
   TTable* fish = OpenFish(4);
   TBuilt b = BuildReport(fish, "Direct");
   const String pdf = OutputPath("report_direct.pdf");
   fs::remove(pdf);
   Application->QueueTestStep([&] {
-    auto* dialog = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
+    auto* dialog = dynamic_cast<TQRPrintDialog*>(Screen->ActiveForm());
     ASSERT_NE(dialog, nullptr);
     dialog->CancelButton->Click();
   });
   b.Report->Print();
   EXPECT_FALSE(fs::exists(pdf));
+  Application->QueueTestStep([&] {
+    auto* dialog = dynamic_cast<TQRPrintDialog*>(Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SavePdfButton->Click();
+  });
   Application->QueueTestStep([&] {
     auto* dialog = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
     ASSERT_NE(dialog, nullptr);
