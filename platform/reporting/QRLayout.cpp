@@ -136,7 +136,17 @@ class TPageLayout {
       if (!printable->Visible() || !printable->AutoStretch()) continue;
       height = std::max(height, printable->Top() + PrintableHeight(printable, TextItem(printable)));
     }
-    return height;
+    return std::max(band->Height(), std::min(height, StretchLimit(band)));
+  }
+
+  // How far a band may stretch: the headers to half the room between the page's top and its
+  // footer, so that records always find room below them; any other band to the whole room.
+  // A text that needs more is cut off at the band's end rather than printed off the paper.
+  Integer StretchLimit(TQRBand* band) {
+    const Integer footer = FFooter ? FFooter->Height() : 0;
+    const Integer room = FArea.Height() - footer;
+    if (band == FHeader || band == FColumnHeader) return room / 2;
+    return room - (FHeader ? FHeader->Height() : 0) - (FColumnHeader ? FColumnHeader->Height() : 0);
   }
 
   void Line(int x1, int y1, int x2, int y2, const TQRFrame* frame) {
@@ -164,7 +174,8 @@ class TPageLayout {
       if (!printable->Visible()) continue;
       TQRPageItem item = TextItem(printable);
       const Integer x = left + printable->Left(), y = FY + printable->Top();
-      item.Rect = Rect(x, y, x + printable->Width(), y + PrintableHeight(printable, item));
+      const Integer bottom = std::min(y + PrintableHeight(printable, item), std::max(y, FY + height));
+      item.Rect = Rect(x, y, x + printable->Width(), bottom);
       const TRect frameRect = item.Rect;
       FPages.back().Items.push_back(std::move(item));
       Frame(frameRect, printable->Frame());

@@ -163,6 +163,12 @@ void TQRPreviewForm::Resize() {
   if (PageBox) ApplyZoomMode();
 }
 
+bool TQRPreviewForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TForm::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  PageBox->ScrollBy(0, -WheelDelta / WHEEL_DELTA * 48);
+  return true;
+}
+
 void TQRPreviewForm::SetStatus(const String& text) { StatusLabel->SetCaption(text); }
 
 void TQRPreviewForm::BeginPreparing(Integer recordCount) {

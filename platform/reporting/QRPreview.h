@@ -121,6 +121,8 @@ class TQRPreviewForm : public TForm {
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Resize() override;
+  // The wheel scrolls the page wherever the focus is in the window.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  private:
   void Changed();
