@@ -74,16 +74,18 @@ Sandboxing Relaxed
 CONF
 cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" > "$dir/log/cupsd.out" 2>&1 &
 echo $! > "$dir/cupsd.pid"
+# lpstat answers either way, so its words tell whether the scheduler is up.
+answers() { lpstat -h "$dir/cups.sock" -r 2>/dev/null | grep -q '^scheduler is running'; }
 # Bounded wait for the socket to answer.
 for _ in $(seq 100); do
-  if lpstat -h "$dir/cups.sock" -r >/dev/null 2>&1; then break; fi
+  if answers; then break; fi
   if ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
     echo "cupsd did not start:" >&2; cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
     exit 1
   fi
   sleep 0.1
 done
-lpstat -h "$dir/cups.sock" -r >/dev/null 2>&1 || { echo "cupsd does not answer at $dir/cups.sock" >&2; stop; exit 1; }
+answers || { echo "cupsd does not answer at $dir/cups.sock" >&2; stop; exit 1; }
 if [ -n "$queue" ]; then
   lpadmin -h "$dir/cups.sock" -p "$queue" -v "velmora-file:$dir/$queue.pdf" -E
   lpadmin -h "$dir/cups.sock" -d "$queue"

@@ -4,6 +4,8 @@
 // lines. The logical unit is a screen pixel (1/96 inch), so code that paints a screen paints
 // the same layout onto paper. What draws as vectors: DrawTextA, TextOutA/ExtTextOutA,
 // MoveToEx/LineTo and solid FillRect; other calls draw nothing on such a DC.
+// FIXME: the opaque background behind text (OPAQUE background mode) and pen styles other than
+// solid are not drawn on a vector DC yet; the report pack draws neither.
 
 #include <string>
 

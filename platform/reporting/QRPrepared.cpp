@@ -1,5 +1,7 @@
 #include "platform/reporting/QRPrepared.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -79,7 +81,7 @@ class TPdfDocument {
   ~TPdfDocument() {
     FCanvas.SetHandle(nullptr);
     DeleteDC(FDC);
-    if (!FWritten) std::remove(FFileName.c_str());
+    if (!FWritten) RemovePartialFile();
   }
   TPdfDocument(const TPdfDocument&) = delete;
   TPdfDocument& operator=(const TPdfDocument&) = delete;
@@ -97,6 +99,12 @@ class TPdfDocument {
   }
 
  private:
+  // Only a regular file is ours to remove: a device or pipe named as the output stays.
+  void RemovePartialFile() const {
+    struct stat info {};
+    if (lstat(FFileName.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(FFileName.c_str());
+  }
+
   String FFileName;
   HDC FDC;
   TCanvas FCanvas;

@@ -32,8 +32,6 @@ class TTemporaryPdf {
   String FName;
 };
 
-double PixelsToMillimetres(Integer pixels) { return pixels * 25.4 / 96.0; }
-
 // Lays the report out again on the queue's paper, keeping its orientation.
 void FollowPrinterPaper(std::vector<TQRPreparedPage>& pages, TQuickRep* report, const TQRPrinterInfo& printer) {
   if (!report || pages.empty()) return;

@@ -99,10 +99,10 @@ struct VectorTarget {
   cairo_surface_t* document = nullptr;
   cairo_t* cairo = nullptr;  // user space: logical units at 96 per inch
   bool finished = false;
-  ~VectorTarget() {
-    if (cairo) cairo_destroy(cairo);
-    if (document) cairo_surface_destroy(document);
-  }
+  // The document's file, written through our own calls so that no write error goes unseen.
+  int file = -1;
+  int writeError = 0;  // errno of the first failed write or close
+  ~VectorTarget();
 };
 
 }  // namespace os::gdi

@@ -4,9 +4,13 @@
 #include "platform/os/VectorDC.h"
 
 #include <cairo-pdf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -48,7 +52,35 @@ class DrawingScope {
   cairo_t* cr_;
 };
 
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* target = static_cast<VectorTarget*>(closure);
+  while (length > 0 && target->writeError == 0) {
+    const ssize_t written = ::write(target->file, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      target->writeError = written < 0 ? errno : ENOSPC;
+      break;
+    }
+    data += written;
+    length -= static_cast<unsigned int>(written);
+  }
+  return target->writeError == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Closes the file once; a failing close (a full disk seen late) counts as a write error.
+void CloseFile(VectorTarget& target) {
+  if (target.file < 0) return;
+  if (::close(target.file) != 0 && target.writeError == 0) target.writeError = errno;
+  target.file = -1;
+}
+
 }  // namespace
+
+VectorTarget::~VectorTarget() {
+  if (cairo) cairo_destroy(cairo);
+  if (document) cairo_surface_destroy(document);
+  CloseFile(*this);
+}
 
 void PaintVectorText(HDC dc, int x, int top, std::string_view text, const RECT* clip, int tabWidth,
                      int underlineIndex) {
@@ -136,8 +168,10 @@ using namespace os::gdi;
 
 HDC CreatePdfDC(const std::string& fileName, double width, double height, const std::string& title) {
   auto target = std::make_unique<VectorTarget>();
-  target->document = cairo_pdf_surface_create(fileName.c_str(), std::max(1.0, width) * kPointsPerPixel,
-                                              std::max(1.0, height) * kPointsPerPixel);
+  target->file = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (target->file < 0) return nullptr;
+  target->document = cairo_pdf_surface_create_for_stream(WriteToFile, target.get(), std::max(1.0, width) * kPointsPerPixel,
+                                                         std::max(1.0, height) * kPointsPerPixel);
   if (cairo_surface_status(target->document) != CAIRO_STATUS_SUCCESS) return nullptr;
   if (!title.empty()) cairo_pdf_surface_set_metadata(target->document, CAIRO_PDF_METADATA_TITLE, title.c_str());
   target->cairo = cairo_create(target->document);
@@ -169,6 +203,11 @@ bool FinishPdf(HDC dc, std::string& error) {
     cairo_show_page(target.cairo);
     cairo_surface_finish(target.document);
     target.finished = true;
+    CloseFile(target);
+  }
+  if (target.writeError != 0) {
+    error = std::strerror(target.writeError);
+    return false;
   }
   cairo_status_t status = cairo_status(target.cairo);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(target.document);

@@ -149,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P(Names, ReportPdfFontTest,
                          ::testing::Values(TBadFont{"No Such Face 123"}, TBadFont{""}, TBadFont{"Wingdings"}),
                          [](const auto& info) { return std::string(info.index == 0 ? "Unknown" : info.index == 1 ? "Empty" : "Symbol"); });
 
+TEST_F(ReportPdfTest, AFileThatCannotBeWrittenToTheEndIsAnErrorNotAReport) {
+  // A full disk, as the system's full device stands for one; the device itself stays.
+  TTable* fish = OpenFish(30);
+  TBuilt b = BuildReport(fish, "Full Disk");
+  try {
+    b.Report->ExportToPdf("/dev/full");
+    FAIL() << "reported as written";
+  } catch (const EQRError& e) {
+    EXPECT_EQ(e.Message().rfind("Cannot write file /dev/full: ", 0), 0u) << e.Message();
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 TEST_F(ReportPdfTest, AnUnwritablePathNamesTheFileAndLeavesNoFile) {
   TTable* fish = OpenFish(1);
   TBuilt b = BuildReport(fish, "Nowhere");

@@ -31,7 +31,7 @@ String Env(const char* name) {
 class ReportPrintTest : public ReportTest {
  protected:
   void TearDown() override {
-    if (!FAddedQueue.empty()) std::system(("lpadmin -h '" + Env("CUPS_SERVER") + "' -x " + FAddedQueue + " 2>/dev/null").c_str());
+    if (!FAddedQueue.empty()) (void)std::system(("lpadmin -h '" + Env("CUPS_SERVER") + "' -x " + FAddedQueue + " 2>/dev/null").c_str());
     cupsSetServer(nullptr);
     ReportTest::TearDown();
   }
@@ -140,12 +140,22 @@ TEST_F(ReportPrintTest, PrintingOnAQueueWithOtherPaperLaysThePagesOutOnIt) {
   EXPECT_EQ(vtest::PdfInfo(output, "Page size").substr(0, 6), "612 x ");
 }
 
-TEST_F(ReportPrintTest, AQueueThatGoesAwayBeforePrintingGivesTheServicesReason) {
+// A queue listed in the dialog that cannot take the job by the time Print is pressed.
+struct TRefusingQueueCase {
+  const char* Name;
+  const char* Tool;     // run on the queue between listing and printing
+  const char* Options;
+  const char* Reason;   // what the error says after "Cannot print to <queue>: "; "" for the service's own words
+};
+
+class ReportRefusingQueueTest : public ReportPrintTest, public ::testing::WithParamInterface<TRefusingQueueCase> {};
+
+TEST_P(ReportRefusingQueueTest, TheErrorIsShownWithTheReason) {
   if (!HavePrivateQueue()) GTEST_SKIP() << "needs the private print scheduler of scripts/test.sh";
   vtest::TempFolder folder;
-  const String queue = AddQueue("", folder.Path() + "/gone.pdf");
+  const String queue = AddQueue("", folder.Path() + "/refused.pdf");
   TTable* fish = OpenFish(3);
-  TBuilt b = BuildReport(fish, "Vanishing");
+  TBuilt b = BuildReport(fish, "Refused");
   String error;
   Application->QueueTestStep([&] { ClickAt(b.Report->PreviewForm()->PrintButton, 5, 5); });
   Application->QueueTestStep([&] {
@@ -154,8 +164,8 @@ TEST_F(ReportPrintTest, AQueueThatGoesAwayBeforePrintingGivesTheServicesReason) 
     const Integer index = FindItem(dialog->PrinterList, queue + " ");
     ASSERT_GE(index, 0) << dialog->PrinterList->Items()->Text();
     dialog->PrinterList->SetItemIndex(index);
-    ASSERT_EQ(std::system(("lpadmin -h '" + Env("CUPS_SERVER") + "' -x " + queue).c_str()), 0);
-    FAddedQueue.clear();
+    const String command = String(GetParam().Tool) + " -h '" + Env("CUPS_SERVER") + "' " + GetParam().Options + " " + queue;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ClickAt(dialog->PrintButton, 5, 5);
   });
   Application->QueueTestStep([&] {
@@ -167,9 +177,16 @@ TEST_F(ReportPrintTest, AQueueThatGoesAwayBeforePrintingGivesTheServicesReason) 
   });
   Application->QueueTestStep([&] { b.Report->PreviewForm()->Close(); });
   b.Report->Preview();
-  EXPECT_EQ(error.rfind("Cannot print to " + queue + ": ", 0), 0u) << error;
-  EXPECT_EQ(error, "Cannot print to " + queue + ": the queue is not there (any more).");
+  const String prefix = "Cannot print to " + queue + ": ";
+  ASSERT_EQ(error.rfind(prefix, 0), 0u) << error;
+  if (*GetParam().Reason) EXPECT_EQ(error.substr(prefix.size()), GetParam().Reason);
+  else EXPECT_GT(error.size(), prefix.size() + 5) << "no reason given";
 }
+
+INSTANTIATE_TEST_SUITE_P(Queues, ReportRefusingQueueTest,
+                         ::testing::Values(TRefusingQueueCase{"Removed", "lpadmin", "-x", "the queue is not there (any more)."},
+                                           TRefusingQueueCase{"Rejecting", "cupsreject", "-r 'closed for the test'", ""}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ReportPrintTest, WrongCopiesOrPagesKeepTheDialogOpenWithTheReason) {
   if (!HavePrivateQueue()) GTEST_SKIP() << "needs the private print scheduler of scripts/test.sh";
