@@ -60,6 +60,17 @@ class ReportPrintTest : public ReportTest {
     }
     return "";
   }
+  // The copies the service recorded for a job, or -1.
+  static int JobCopies(int jobId) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const String uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+    const int result = copies ? ippGetInteger(copies, 0) : -1;
+    ippDelete(response);
+    return result;
+  }
   static TQRPrintDialog* ActiveDialog() { return dynamic_cast<TQRPrintDialog*>(Screen->ActiveForm()); }
   static Integer FindItem(TListBox* list, const String& prefix) {
     for (Integer i = 0; i < list->Items()->Count(); ++i)
@@ -89,6 +100,7 @@ TEST_F(ReportPrintTest, APageRangePrintedFromThePreviewArrivesTitledAndReadsBack
     EXPECT_EQ(dialog->PrinterList->ItemIndex(), index);  // the default queue is chosen
     EXPECT_EQ(dialog->ToEdit->Text(), "3");
     dialog->FromEdit->SetText("2");
+    dialog->CopiesEdit->SetText("2");
     Pump();
     SavePng(dialog, "report_print_dialog.png");
     ClickAt(dialog->PrintButton, 5, 5);
@@ -104,6 +116,7 @@ TEST_F(ReportPrintTest, APageRangePrintedFromThePreviewArrivesTitledAndReadsBack
   EXPECT_GT(outcome.JobId, 0);
   EXPECT_EQ(status, "Sent to " + queue + " as job " + IntToStr(outcome.JobId));
   EXPECT_EQ(WaitForJob(queue, outcome.JobId), "Catch Report");
+  EXPECT_EQ(JobCopies(outcome.JobId), 2);
   const std::string text = vtest::PdfText(output);
   EXPECT_NE(text.find("Page: 2"), std::string::npos) << text.substr(0, 500);
   EXPECT_NE(text.find("Page: 3"), std::string::npos);
