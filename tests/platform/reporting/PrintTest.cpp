@@ -202,8 +202,11 @@ INSTANTIATE_TEST_SUITE_P(Queues, ReportRefusingQueueTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ReportPrintTest, WrongCopiesOrPagesKeepTheDialogOpenWithTheReason) {
-  if (!HavePrivateQueue()) GTEST_SKIP() << "needs the private print scheduler of scripts/test.sh";
-  TQRPrintDialog dialog(nullptr, ListPrinters(), 3);
+  // The dialog's own checks, before any queue is asked: a listed queue is all it needs.
+  TQRPrinterList printers;
+  printers.Printers.push_back(TQRPrinterInfo{"office", true, "idle", "", true, 210, 297});
+  TQRPrintDialog dialog(nullptr, printers, 3);
+  EXPECT_EQ(dialog.PrinterList->Items()->Strings(0), "office (default) - idle");
   struct TCase {
     const char *Copies, *From, *To, *Reason;
   };
