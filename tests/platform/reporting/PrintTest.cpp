@@ -153,6 +153,32 @@ TEST_F(ReportPrintTest, PrintingOnAQueueWithOtherPaperLaysThePagesOutOnIt) {
   EXPECT_EQ(vtest::PdfInfo(output, "Page size").substr(0, 6), "612 x ");
 }
 
+TEST_F(ReportPrintTest, QueuesAreListedWithTheirStateAndPaper) {
+  if (!HavePrivateQueue()) GTEST_SKIP() << "needs the private print scheduler of scripts/test.sh";
+  vtest::TempFolder folder;
+  const String queue = AddQueue("-o media-default=iso_a5_148x210mm", folder.Path() + "/stopped.pdf");
+  ASSERT_EQ(std::system(("cupsdisable -h '" + Env("CUPS_SERVER") + "' " + queue).c_str()), 0);
+  const TQRPrinterList list = ListPrinters();
+  EXPECT_EQ(list.Problem, "");
+  const TQRPrinterInfo* stopped = nullptr;
+  const TQRPrinterInfo* standard = nullptr;
+  for (const TQRPrinterInfo& p : list.Printers) {
+    if (p.Name == queue) stopped = &p;
+    if (p.Name == Env("VELMORA_CUPS_QUEUE")) standard = &p;
+  }
+  ASSERT_NE(stopped, nullptr);
+  ASSERT_NE(standard, nullptr);
+  EXPECT_EQ(TQRPrintDialog::Describe(*stopped), queue + " - stopped (paused)");
+  EXPECT_FALSE(stopped->IsDefault);
+  EXPECT_DOUBLE_EQ(stopped->PaperWidth, 148);
+  EXPECT_DOUBLE_EQ(stopped->PaperLength, 210);
+  // A queue that names no paper prints on A4.
+  EXPECT_TRUE(standard->IsDefault);
+  EXPECT_DOUBLE_EQ(standard->PaperWidth, 210);
+  EXPECT_DOUBLE_EQ(standard->PaperLength, 297);
+  EXPECT_EQ(list.DefaultIndex(), static_cast<Integer>(standard - list.Printers.data()));
+}
+
 // A queue listed in the dialog that cannot take the job by the time Print is pressed.
 struct TRefusingQueueCase {
   const char* Name;
