@@ -5,7 +5,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libcairo2-dev libsdl2-dev libjpeg62-turbo-dev libsqlite3-dev sqlite3
   libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xauth x11-utils xdotool xclip openbox poppler-utils imagemagick)
+  libx11-dev xvfb xauth x11-utils xdotool xclip openbox poppler-utils imagemagick
+  cups-daemon cups-client libcups2-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

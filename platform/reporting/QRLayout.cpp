@@ -4,8 +4,6 @@
 
 #include "platform/reporting/QuickRpt.h"
 
-namespace {
-
 class TPageLayout {
  public:
   explicit TPageLayout(TQuickRep* report) : FReport(report), FArea(report->PrintableRect()) {
@@ -19,34 +17,49 @@ class TPageLayout {
     FFooter = report->BandOf(rbPageFooter);
   }
 
-  std::vector<TQRPreparedPage> Run() {
+  // The first page with its headers and the title band; the dataset on its first record.
+  void Start() {
     CheckBands();
     TDataSet* dataSet = FReport->DataSet();
-    const bool hasRecords = dataSet && !dataSet->IsEmpty();
-    const bool printBody = hasRecords || FReport->PrintIfEmpty();
-    FContext.DetailCount = hasRecords ? dataSet->RecordCount() : 0;
-    StartPage(printBody);
-    if (FTitle) PrintBand(FTitle, printBody);
-    if (hasRecords) {
-      dataSet->First();
-      while (!dataSet->Eof()) {
-        ++FContext.DetailNumber;
-        if (FDetail) {
-          PrintBand(FDetail, printBody);
-          ++FPages.back().DetailCount;
-        }
-        dataSet->Next();
+    FHasRecords = dataSet && !dataSet->IsEmpty();
+    FPrintBody = FHasRecords || FReport->PrintIfEmpty();
+    FContext.DetailCount = FHasRecords ? dataSet->RecordCount() : 0;
+    StartPage(FPrintBody);
+    if (FTitle) PrintBand(FTitle, FPrintBody);
+    if (FHasRecords) dataSet->First();
+  }
+
+  // Lays out at most `records` more records; false once the dataset's end is reached.
+  bool Step(Integer records) {
+    TDataSet* dataSet = FReport->DataSet();
+    if (!FHasRecords) return false;
+    for (Integer i = 0; i < records && !dataSet->Eof(); ++i) {
+      ++FContext.DetailNumber;
+      if (FDetail) {
+        PrintBand(FDetail, FPrintBody);
+        ++FPages.back().DetailCount;
       }
-    } else if (printBody && FDetail && !dataSet) {
+      dataSet->Next();
+    }
+    return !dataSet->Eof();
+  }
+
+  // The summary and the last page's footer; the pages are handed over.
+  std::vector<TQRPreparedPage> Finish() {
+    if (!FHasRecords && FPrintBody && FDetail && !FReport->DataSet()) {
       // A report without a dataset prints its detail band once.
       ++FContext.DetailNumber;
-      PrintBand(FDetail, printBody);
+      PrintBand(FDetail, FPrintBody);
       ++FPages.back().DetailCount;
     }
-    if (FSummary && printBody) PrintBand(FSummary, printBody);
+    if (FSummary && FPrintBody) PrintBand(FSummary, FPrintBody);
     if (FFooter && FReport->Options().Contains(LastPageFooter)) PrintFooter();
     return std::move(FPages);
   }
+
+  const std::vector<TQRPreparedPage>& Pages() const { return FPages; }
+  Integer RecordsDone() const { return FContext.DetailNumber; }
+  Integer RecordCount() const { return FContext.DetailCount; }
 
  private:
   void CheckBands() {
@@ -68,6 +81,8 @@ class TPageLayout {
     page.PageNumber = static_cast<Integer>(FPages.size()) + 1;
     page.Width = FReport->PagePixelWidth();
     page.Height = FReport->PagePixelHeight();
+    page.PaperWidth = FReport->Page()->Width();
+    page.PaperLength = FReport->Page()->Length();
     FPages.push_back(std::move(page));
     FContext.PageNumber = FPages.back().PageNumber;
     FY = FArea.top;
@@ -121,7 +136,17 @@ class TPageLayout {
       if (!printable->Visible() || !printable->AutoStretch()) continue;
       height = std::max(height, printable->Top() + PrintableHeight(printable, TextItem(printable)));
     }
-    return height;
+    return std::max(band->Height(), std::min(height, StretchLimit(band)));
+  }
+
+  // How far a band may stretch: the headers to half the room between the page's top and its
+  // footer, so that records always find room below them; any other band to the whole room.
+  // A text that needs more is cut off at the band's end rather than printed off the paper.
+  Integer StretchLimit(TQRBand* band) {
+    const Integer footer = FFooter ? FFooter->Height() : 0;
+    const Integer room = FArea.Height() - footer;
+    if (band == FHeader || band == FColumnHeader) return room / 2;
+    return room - (FHeader ? FHeader->Height() : 0) - (FColumnHeader ? FColumnHeader->Height() : 0);
   }
 
   void Line(int x1, int y1, int x2, int y2, const TQRFrame* frame) {
@@ -149,7 +174,8 @@ class TPageLayout {
       if (!printable->Visible()) continue;
       TQRPageItem item = TextItem(printable);
       const Integer x = left + printable->Left(), y = FY + printable->Top();
-      item.Rect = Rect(x, y, x + printable->Width(), y + PrintableHeight(printable, item));
+      const Integer bottom = std::min(y + PrintableHeight(printable, item), std::max(y, FY + height));
+      item.Rect = Rect(x, y, x + printable->Width(), bottom);
       const TRect frameRect = item.Rect;
       FPages.back().Items.push_back(std::move(item));
       Frame(frameRect, printable->Frame());
@@ -170,10 +196,25 @@ class TPageLayout {
   TQRBand* FSummary = nullptr;
   TQRBand* FFooter = nullptr;
   std::vector<TQRPreparedPage> FPages;
+  bool FHasRecords = false;
+  bool FPrintBody = false;
   Integer FY = 0;
   Integer FBodyTop = 0;
 };
 
-}  // namespace
+TQRPageBuilder::TQRPageBuilder(TQuickRep* report) : FLayout(std::make_unique<TPageLayout>(report)) {}
+TQRPageBuilder::~TQRPageBuilder() = default;
+void TQRPageBuilder::Start() { FLayout->Start(); }
+bool TQRPageBuilder::Step(Integer records) { return FLayout->Step(records); }
+std::vector<TQRPreparedPage> TQRPageBuilder::Finish() { return FLayout->Finish(); }
+const std::vector<TQRPreparedPage>& TQRPageBuilder::Pages() const { return FLayout->Pages(); }
+Integer TQRPageBuilder::RecordsDone() const { return FLayout->RecordsDone(); }
+Integer TQRPageBuilder::RecordCount() const { return FLayout->RecordCount(); }
 
-std::vector<TQRPreparedPage> LayoutReport(TQuickRep* report) { return TPageLayout(report).Run(); }
+std::vector<TQRPreparedPage> LayoutReport(TQuickRep* report) {
+  TQRPageBuilder builder(report);
+  builder.Start();
+  while (builder.Step(1000)) {
+  }
+  return builder.Finish();
+}

@@ -1,11 +1,34 @@
 #pragma once
 // The page layout of a report: its bands by kind over its dataset's records.
 
+#include <memory>
 #include <vector>
 
 #include "platform/reporting/QRPrepared.h"
 
 class TQuickRep;
+class TPageLayout;
+
+// The same layout in steps, so a preview can show progress and stop part way: Start, Step
+// until it returns false (or the user cancels), Finish. A cancelled layout finishes with the
+// records laid out so far. Pages holds the pages so far; all but the last are complete.
+class TQRPageBuilder {
+ public:
+  explicit TQRPageBuilder(TQuickRep* report);
+  ~TQRPageBuilder();
+  TQRPageBuilder(const TQRPageBuilder&) = delete;
+  TQRPageBuilder& operator=(const TQRPageBuilder&) = delete;
+  // EQRError when the report cannot print.
+  void Start();
+  bool Step(Integer records);
+  std::vector<TQRPreparedPage> Finish();
+  const std::vector<TQRPreparedPage>& Pages() const;
+  Integer RecordsDone() const;
+  Integer RecordCount() const;
+
+ private:
+  std::unique_ptr<TPageLayout> FLayout;
+};
 
 // The page header (and column header) at the top of every page, the title band once on the
 // first page, one detail band per record from the dataset's first record to its end, the

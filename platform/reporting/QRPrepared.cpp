@@ -1,10 +1,11 @@
 #include "platform/reporting/QRPrepared.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <sys/stat.h>
 
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+
+#include "platform/os/VectorDC.h"
 
 std::vector<String> TQRPreparedPage::Texts() const {
   std::vector<String> texts;
@@ -65,41 +66,57 @@ Integer MeasureTextHeight(TCanvas* canvas, const TQRPageItem& item, Integer widt
   return box.bottom - box.top;
 }
 
+namespace {
+
+double PaperUnits(double millimetres, Integer pixels) { return millimetres > 0 ? millimetres * 96.0 / 25.4 : pixels; }
+
+// Owns a PDF device context; a document not finished is removed, so no half-written file is
+// left behind looking like a report.
+class TPdfDocument {
+ public:
+  TPdfDocument(const String& fileName, const TQRPreparedPage& first, const String& title)
+      : FFileName(fileName), FDC(os::CreatePdfDC(fileName, PaperUnits(first.PaperWidth, first.Width), PaperUnits(first.PaperLength, first.Height), title)) {
+    if (!FDC) throw EQRError("Cannot create file " + fileName);
+  }
+  ~TPdfDocument() {
+    FCanvas.SetHandle(nullptr);
+    DeleteDC(FDC);
+    if (!FWritten) RemovePartialFile();
+  }
+  TPdfDocument(const TPdfDocument&) = delete;
+  TPdfDocument& operator=(const TPdfDocument&) = delete;
+
+  void DrawPage(const TQRPreparedPage& page, bool first) {
+    if (!first) os::NextPdfPage(FDC, PaperUnits(page.PaperWidth, page.Width), PaperUnits(page.PaperLength, page.Height));
+    FCanvas.SetHandle(FDC);
+    DrawPreparedPage(&FCanvas, page, 1.0, Point(0, 0));
+    FCanvas.SetHandle(nullptr);
+  }
+  void Finish() {
+    std::string error;
+    if (!os::FinishPdf(FDC, error)) throw EQRError("Cannot write file " + FFileName + ": " + error);
+    FWritten = true;
+  }
+
+ private:
+  // Only a regular file is ours to remove: a device or pipe named as the output stays.
+  void RemovePartialFile() const {
+    struct stat info {};
+    if (lstat(FFileName.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(FFileName.c_str());
+  }
+
+  String FFileName;
+  HDC FDC;
+  TCanvas FCanvas;
+  bool FWritten = false;
+};
+
+}  // namespace
+
 void WritePreparedPagesToPdf(const std::vector<TQRPreparedPage>& pages, const String& fileName,
                              const String& title) {
   if (pages.empty()) throw EQRError("The report has no pages to write to " + fileName);
-  // Pages are drawn at twice the screen's resolution and placed at 72 points per inch.
-  constexpr double kRasterScale = 2.0;
-  cairo_surface_t* pdf = cairo_pdf_surface_create(fileName.c_str(), pages[0].Width * 0.75, pages[0].Height * 0.75);
-  if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(pdf);
-    throw EQRError("Cannot create file " + fileName);
-  }
-  if (!title.empty()) cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_t* cr = cairo_create(pdf);
-  for (const TQRPreparedPage& page : pages) {
-    cairo_pdf_surface_set_size(pdf, page.Width * 0.75, page.Height * 0.75);
-    TBitmap bitmap;
-    const int w = Scaled(page.Width, kRasterScale), h = Scaled(page.Height, kRasterScale);
-    bitmap.SetSize(w, h);
-    DrawPreparedPage(bitmap.Canvas(), page, kRasterScale, Point(0, 0));
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_surface_flush(image);
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < h; ++y) std::memcpy(data + y * stride, bitmap.ScanLine(y), static_cast<size_t>(w) * 4);
-    cairo_surface_mark_dirty(image);
-    cairo_save(cr);
-    cairo_scale(cr, 0.75 / kRasterScale, 0.75 / kRasterScale);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_show_page(cr);
-    cairo_surface_destroy(image);
-  }
-  cairo_destroy(cr);
-  cairo_surface_finish(pdf);
-  const cairo_status_t status = cairo_surface_status(pdf);
-  cairo_surface_destroy(pdf);
-  if (status != CAIRO_STATUS_SUCCESS) throw EQRError("Cannot write file " + fileName + ": " + cairo_status_to_string(status));
+  TPdfDocument document(fileName, pages[0], title);
+  for (size_t i = 0; i < pages.size(); ++i) document.DrawPage(pages[i], i == 0);
+  document.Finish();
 }

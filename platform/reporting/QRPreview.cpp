@@ -6,6 +6,28 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/reporting/QuickRpt.h"
 
+void TQRProgressBar::SetProgress(Integer position, Integer max) {
+  max = std::max<Integer>(max, 1);
+  position = std::clamp<Integer>(position, 0, max);
+  if (position == FPosition && max == FMax) return;
+  FPosition = position;
+  FMax = max;
+  Invalidate();
+}
+
+void TQRProgressBar::Paint() {
+  TCanvas* canvas = Canvas();
+  const TRect r = ClientRect();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clWindow);
+  canvas->FillRect(r);
+  canvas->Brush()->SetColor(clHighlight);
+  const int filled = static_cast<int>(static_cast<int64_t>(r.Width() - 2) * FPosition / FMax);
+  canvas->FillRect(Rect(r.left + 1, r.top + 1, r.left + 1 + filled, r.bottom - 1));
+  canvas->Brush()->SetColor(clBtnShadow);
+  canvas->FrameRect(r);
+}
+
 TQRPreviewPage::TQRPreviewPage(TComponent* AOwner, TQRPreviewForm* preview)
     : TCustomControl(AOwner), FPreview(preview) {}
 
@@ -32,8 +54,8 @@ TQRPreviewForm::TQRPreviewForm(TComponent* AOwner, TQuickRep* report) : TForm(AO
   SetCaption(report->ReportTitle().empty() ? String("Print Preview") : report->ReportTitle());
   SetPosition(poScreenCenter);
   SetKeyPreview(true);
-  SetClientWidth(860);
-  SetClientHeight(640);
+  SetClientWidth(1000);
+  SetClientHeight(660);
 
   ToolBar = new TPanel(this);
   ToolBar->SetParent(this);
@@ -42,30 +64,52 @@ TQRPreviewForm::TQRPreviewForm(TComponent* AOwner, TQuickRep* report) : TForm(AO
   ToolBar->SetBevelOuter(bvNone);
   ToolBar->SetCaption("");
   int x = 4;
-  auto button = [&](const String& caption, int width) {
+  auto button = [&](TWinControl* parent, const String& caption, int width) {
     auto* b = new TButton(this);
-    b->SetParent(ToolBar);
+    b->SetParent(parent);
     b->SetBounds(x, 4, width, 25);
     b->SetCaption(caption);
     b->OnClick = TNotifyEvent(this, &TQRPreviewForm::ButtonClick);
     x += width + 4;
     return b;
   };
-  FirstButton = button("First", 48);
-  PriorButton = button("Prior", 48);
-  NextButton = button("Next", 48);
-  LastButton = button("Last", 48);
+  FirstButton = button(ToolBar, "First", 44);
+  PriorButton = button(ToolBar, "Prior", 44);
+  NextButton = button(ToolBar, "Next", 44);
+  LastButton = button(ToolBar, "Last", 44);
   x += 8;
-  ZoomInButton = button("Zoom In", 64);
-  ZoomOutButton = button("Zoom Out", 70);
+  FitWidthButton = button(ToolBar, "Fit Width", 68);
+  WholePageButton = button(ToolBar, "Whole Page", 80);
+  Zoom100Button = button(ToolBar, "100 %", 50);
+  ZoomInButton = button(ToolBar, "Zoom In", 62);
+  ZoomOutButton = button(ToolBar, "Zoom Out", 68);
   x += 8;
-  PrintButton = button("Print", 52);
-  SaveButton = button("Save PDF", 70);
-  CloseButton = button("Close", 52);
+  PrintButton = button(ToolBar, "Print", 48);
+  SaveButton = button(ToolBar, "Save PDF", 68);
+  CloseButton = button(ToolBar, "Close", 48);
   PageLabel = new TLabel(this);
   PageLabel->SetParent(ToolBar);
   PageLabel->SetAutoSize(false);
-  PageLabel->SetBounds(x + 8, 9, 140, 17);
+  PageLabel->SetBounds(x + 8, 9, 120, 17);
+
+  StatusBar = new TPanel(this);
+  StatusBar->SetParent(this);
+  StatusBar->SetAlign(alBottom);
+  StatusBar->SetHeight(30);
+  StatusBar->SetBevelOuter(bvNone);
+  StatusBar->SetCaption("");
+  StatusLabel = new TLabel(this);
+  StatusLabel->SetParent(StatusBar);
+  StatusLabel->SetAutoSize(false);
+  StatusLabel->SetBounds(8, 7, 520, 17);
+  ProgressBar = new TQRProgressBar(this);
+  ProgressBar->SetParent(StatusBar);
+  ProgressBar->SetBounds(540, 7, 300, 16);
+  ProgressBar->SetVisible(false);
+  x = 850;
+  CancelButton = button(StatusBar, "Cancel", 70);
+  CancelButton->SetTop(3);
+  CancelButton->SetVisible(false);
 
   PageBox = new TScrollBox(this);
   PageBox->SetParent(this);
@@ -83,10 +127,98 @@ void TQRPreviewForm::SetPageIndex(Integer value) {
 }
 
 void TQRPreviewForm::SetZoom(Integer value) {
+  FZoomMode = zmCustom;
   value = std::clamp<Integer>(value, 10, 400);
   if (value == FZoom) return;
   FZoom = value;
   Changed();
+}
+
+void TQRPreviewForm::ZoomToFitWidth() {
+  FZoomMode = zmFitWidth;
+  ApplyZoomMode();
+}
+
+void TQRPreviewForm::ZoomToWholePage() {
+  FZoomMode = zmWholePage;
+  ApplyZoomMode();
+}
+
+// The zoom that fits the current page into the page box: its width (a vertical scroll bar
+// will show) or the whole paper.
+void TQRPreviewForm::ApplyZoomMode() {
+  if (FZoomMode == zmCustom || FPages.empty()) return;
+  const int frame = 2 * TQRPreviewPage::kDeskMargin + 3;
+  const double byWidth = (PageBox->ClientWidth() - frame - GetSystemMetrics(SM_CXVSCROLL)) * 100.0 / CurrentPage().Width;
+  const double byHeight = (PageBox->ClientHeight() - frame) * 100.0 / CurrentPage().Height;
+  const double wanted = FZoomMode == zmFitWidth ? byWidth : std::min((PageBox->ClientWidth() - frame) * 100.0 / CurrentPage().Width, byHeight);
+  const Integer zoom = std::clamp<Integer>(static_cast<Integer>(std::floor(wanted)), 10, 400);
+  if (zoom == FZoom) return;
+  FZoom = zoom;
+  Changed();
+}
+
+void TQRPreviewForm::Resize() {
+  TForm::Resize();
+  if (PageBox) ApplyZoomMode();
+}
+
+bool TQRPreviewForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TForm::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  PageBox->ScrollBy(0, -WheelDelta / WHEEL_DELTA * 48);
+  return true;
+}
+
+void TQRPreviewForm::SetStatus(const String& text) { StatusLabel->SetCaption(text); }
+
+void TQRPreviewForm::BeginPreparing(Integer recordCount) {
+  FPreparing = true;
+  FCancelRequested = false;
+  FRecordCount = recordCount;
+  SetStatus("Preparing the report...");
+  ProgressBar->SetProgress(0, recordCount);
+  ProgressBar->SetVisible(true);
+  CancelButton->SetVisible(true);
+  Changed();
+}
+
+void TQRPreviewForm::AddPages(const std::vector<TQRPreparedPage>& pages, size_t completeCount) {
+  if (completeCount <= FPages.size()) return;
+  FPages.insert(FPages.end(), pages.begin() + static_cast<std::ptrdiff_t>(FPages.size()),
+                pages.begin() + static_cast<std::ptrdiff_t>(completeCount));
+  Changed();
+}
+
+void TQRPreviewForm::ShowProgress(Integer recordsDone) {
+  ProgressBar->SetProgress(recordsDone, FRecordCount);
+  SetStatus("Preparing the report: " + IntToStr(recordsDone) + " of " + IntToStr(FRecordCount) + " records");
+}
+
+void TQRPreviewForm::FinishPreparing(const std::vector<TQRPreparedPage>& pages) {
+  FPages = pages;
+  FPreparing = false;
+  ProgressBar->SetVisible(false);
+  CancelButton->SetVisible(false);
+  SetStatus(FCancelRequested ? "Preparation cancelled: " + IntToStr(PageCount()) + " pages prepared" : String());
+  FPageIndex = std::clamp<Integer>(FPageIndex, 0, std::max<Integer>(PageCount() - 1, 0));
+  Changed();
+  ApplyZoomMode();
+}
+
+TQRPrintOutcome TQRPreviewForm::PrintPages() {
+  try {
+    FLastPrint = PrintPreparedPages(FPages, FReport, FTitle);
+  } catch (const EQRError& e) {
+    FLastPrint = TQRPrintOutcome{TQRPrintOutcome::pkCancelled, 0, e.Message()};
+    SetStatus(e.Message());
+    MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return FLastPrint;
+  }
+  // Printing on another paper lays the pages out again.
+  FPageIndex = std::clamp<Integer>(FPageIndex, 0, std::max<Integer>(PageCount() - 1, 0));
+  SetStatus(FLastPrint.Message);
+  Changed();
+  return FLastPrint;
 }
 
 void TQRPreviewForm::Changed() {
@@ -97,6 +229,8 @@ void TQRPreviewForm::Changed() {
   LastButton->SetEnabled(FPageIndex + 1 < PageCount());
   ZoomInButton->SetEnabled(FZoom < 400);
   ZoomOutButton->SetEnabled(FZoom > 10);
+  PrintButton->SetEnabled(!FPreparing && !FPages.empty());
+  SaveButton->SetEnabled(!FPreparing && !FPages.empty());
   int w = 0, h = 0;
   if (!FPages.empty()) {
     w = static_cast<int>(std::lround(CurrentPage().Width * FZoom / 100.0));
@@ -134,7 +268,11 @@ void TQRPreviewForm::ButtonClick(TObject* Sender) {
   else if (Sender == LastButton) LastPage();
   else if (Sender == ZoomInButton) ZoomIn();
   else if (Sender == ZoomOutButton) ZoomOut();
-  else if (Sender == PrintButton) SaveToPdfAsked("Print to PDF File");
+  else if (Sender == FitWidthButton) ZoomToFitWidth();
+  else if (Sender == WholePageButton) ZoomToWholePage();
+  else if (Sender == Zoom100Button) ZoomTo100();
+  else if (Sender == CancelButton) FCancelRequested = true;
+  else if (Sender == PrintButton) PrintPages();
   else if (Sender == SaveButton) SaveToPdfAsked("Save Report as PDF");
   else if (Sender == CloseButton) Close();
 }

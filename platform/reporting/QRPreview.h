@@ -1,7 +1,7 @@
 #pragma once
 // The standard preview window of a report: the prepared pages one at a time, page browsing,
-// zoom, printing and saving as PDF. It keeps its own copy of the pages, so it stays usable
-// when its report goes away.
+// zoom, printing and saving as PDF, and the progress of a report still being prepared. It
+// keeps its own copy of the pages, so it stays usable when its report goes away.
 
 #include <vector>
 
@@ -9,12 +9,32 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/reporting/QRPrepared.h"
+#include "platform/reporting/QRPrintDialog.h"
 
 class TQuickRep;
 class TQRPreviewForm;
 
 // Asks for a PDF file to write in a save dialog captioned `title`; false when cancelled.
 bool ChoosePdfFile(const String& title, String& fileName);
+
+// A bar filled in proportion to Position of Max.
+class TQRProgressBar : public TGraphicControl {
+ public:
+  explicit TQRProgressBar(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  String ClassName() const override { return "TQRProgressBar"; }
+  Integer Position() const { return FPosition; }
+  Integer Max() const { return FMax; }
+  void SetProgress(Integer position, Integer max);
+
+ protected:
+  void Paint() override;
+
+ private:
+  Integer FPosition = 0;
+  Integer FMax = 100;
+};
+
+enum TQRZoomMode { zmCustom, zmFitWidth, zmWholePage };
 
 // The paper of the current page at the preview's zoom, on a grey desk.
 class TQRPreviewPage : public TCustomControl {
@@ -33,6 +53,8 @@ class TQRPreviewPage : public TCustomControl {
 
 class TQRPreviewForm : public TForm {
  public:
+  // Shows the report's prepared pages; a report being prepared shows its pages as they come
+  // (AddPages) and its progress until FinishPreparing.
   TQRPreviewForm(TComponent* AOwner, TQuickRep* report);
   String ClassName() const override { return "TQRPreviewForm"; }
 
@@ -44,6 +66,11 @@ class TQRPreviewForm : public TForm {
   // Percent, 10 to 400.
   Integer Zoom() const { return FZoom; }
   void SetZoom(Integer value);
+  // Fit width and whole page follow the window's size until another zoom is chosen.
+  TQRZoomMode ZoomMode() const { return FZoomMode; }
+  void ZoomToFitWidth();
+  void ZoomToWholePage();
+  void ZoomTo100() { SetZoom(100); }
   void FirstPage() { SetPageIndex(0); }
   void PriorPage() { SetPageIndex(FPageIndex - 1); }
   void NextPage() { SetPageIndex(FPageIndex + 1); }
@@ -52,6 +79,18 @@ class TQRPreviewForm : public TForm {
   void ZoomOut() { SetZoom(FZoom - 25); }
   // Writes every page to a PDF file.
   void SaveToPdf(const String& fileName) const;
+  // The print dialog, then the chosen queue or a PDF file; the outcome is shown in the status line.
+  TQRPrintOutcome PrintPages();
+  const TQRPrintOutcome& LastPrint() const { return FLastPrint; }
+
+  // Preparation: the pages laid out so far join the preview as they are completed.
+  void BeginPreparing(Integer recordCount);
+  void AddPages(const std::vector<TQRPreparedPage>& pages, size_t completeCount);
+  void ShowProgress(Integer recordsDone);
+  void FinishPreparing(const std::vector<TQRPreparedPage>& pages);
+  bool Preparing() const { return FPreparing; }
+  // Cancel was pressed while preparing.
+  bool CancelRequested() const { return FCancelRequested; }
   // Asks for a PDF file in a save dialog and writes the pages to it: printing without a
   // printer service. `Title` is the dialog's caption.
   bool SaveToPdfAsked(const String& title);
@@ -65,23 +104,40 @@ class TQRPreviewForm : public TForm {
   TButton* LastButton = nullptr;
   TButton* ZoomInButton = nullptr;
   TButton* ZoomOutButton = nullptr;
+  TButton* FitWidthButton = nullptr;
+  TButton* WholePageButton = nullptr;
+  TButton* Zoom100Button = nullptr;
   TButton* PrintButton = nullptr;
   TButton* SaveButton = nullptr;
   TButton* CloseButton = nullptr;
   TLabel* PageLabel = nullptr;
   TScrollBox* PageBox = nullptr;
   TQRPreviewPage* PageView = nullptr;
+  TPanel* StatusBar = nullptr;
+  TLabel* StatusLabel = nullptr;
+  TQRProgressBar* ProgressBar = nullptr;
+  TButton* CancelButton = nullptr;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void Resize() override;
+  // The wheel scrolls the page wherever the focus is in the window.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  private:
   void Changed();
   void ButtonClick(TObject* Sender);
+  void ApplyZoomMode();
+  void SetStatus(const String& text);
 
   TQuickRep* FReport;
   std::vector<TQRPreparedPage> FPages;
   String FTitle;
   Integer FPageIndex = 0;
   Integer FZoom = 100;
+  TQRZoomMode FZoomMode = zmCustom;
+  bool FPreparing = false;
+  bool FCancelRequested = false;
+  Integer FRecordCount = 0;
+  TQRPrintOutcome FLastPrint;
 };

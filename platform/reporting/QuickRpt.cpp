@@ -6,6 +6,7 @@
 #include "platform/controls/ControlProperties.h"
 #include "platform/reporting/QRLayout.h"
 #include "platform/reporting/QRPreview.h"
+#include "platform/reporting/QRPrintDialog.h"
 
 namespace {
 
@@ -401,30 +402,57 @@ void TQuickRep::ExportToPdf(const String& fileName) {
 
 void TQuickRep::Print() {
   Prepare();
-  String fileName;
-  if (ChoosePdfFile("Print to PDF File", fileName)) WritePreparedPagesToPdf(FPages, fileName, FReportTitle);
+  PrintPreparedPages(FPages, this, FReportTitle);
 }
+
+namespace {
+
+// Records laid out between two looks at the window's messages.
+constexpr Integer kRecordsPerStep = 200;
+
+}  // namespace
+
+// Detaches the preview window from its report and lets it go, however the preview ends.
+class TQuickRep::TPreviewEnd {
+ public:
+  TPreviewEnd(TQuickRep* report, TQRPreviewForm* form) : FReport(report), FForm(form), FAlive(form->AliveToken()) {}
+  ~TPreviewEnd() {
+    if (*FAlive) {
+      FForm->ReportDestroyed();
+      FForm->Release();
+    }
+    FReport->FPreviewForm = nullptr;
+  }
+  TPreviewEnd(const TPreviewEnd&) = delete;
+  TPreviewEnd& operator=(const TPreviewEnd&) = delete;
+  bool Open() const { return *FAlive && FForm->Visible() && !Application->Terminated(); }
+
+ private:
+  TQuickRep* FReport;
+  TQRPreviewForm* FForm;
+  std::shared_ptr<const bool> FAlive;
+};
 
 void TQuickRep::Preview() {
   if (FPreviewForm) throw EQRError("The preview of report " + FReportTitle + " is already open");
-  Prepare();
+  FPages.clear();
+  TQRPageBuilder builder(this);
+  builder.Start();  // a report that cannot print shows no window
   auto* form = new TQRPreviewForm(Application, this);  // owned by the application
   FPreviewForm = form;
-  auto alive = form->AliveToken();
-  try {
-    form->Show();
-    while (*alive && form->Visible() && !Application->Terminated()) Application->HandleMessage();
-  } catch (...) {
-    if (*alive) {
-      form->ReportDestroyed();
-      form->Release();
-    }
-    FPreviewForm = nullptr;
-    throw;
+  TPreviewEnd end(this, form);
+  form->Show();
+  form->BeginPreparing(builder.RecordCount());
+  // The first pages show while the rest are laid out; Cancel or closing the window stops the walk.
+  for (bool more = true; more;) {
+    more = builder.Step(kRecordsPerStep);
+    if (!end.Open() || !more) break;
+    form->AddPages(builder.Pages(), builder.Pages().size() - 1);
+    form->ShowProgress(builder.RecordsDone());
+    Application->ProcessMessages();
+    if (!end.Open() || form->CancelRequested()) break;
   }
-  if (*alive) {
-    form->ReportDestroyed();
-    form->Release();
-  }
-  FPreviewForm = nullptr;
+  FPages = builder.Finish();
+  if (end.Open()) form->FinishPreparing(FPages);
+  while (end.Open()) Application->HandleMessage();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The report pack: a report (TQuickRep) holds bands (TQRBand) by kind, and the bands carry
 // printables (TQRLabel, TQRDBText, TQRSysData). Prepare walks the report's dataset into pages
-// of drawing items; Preview shows them in the standard preview window, which prints and saves
-// them as PDF.
+// of drawing items; Preview shows them in the standard preview window, which prints them to the
+// system's printer queues and saves them as PDF (vector text and lines, drawn by the same code
+// that draws the screen).
 //
 // Measures: a report, band or printable is a control placed in pixels at the screen's
 // resolution (96 per inch); its Size gives the same bounds in the report's Units (millimetres
@@ -270,12 +271,14 @@ class TQuickRep : public TWinControl {
   const TQRPreparedPage& PreparedPage(Integer index) const { return FPages.at(static_cast<size_t>(index)); }
   const std::vector<TQRPreparedPage>& PreparedPages() const { return FPages; }
 
-  // Prepares, shows the preview window and returns when it has been closed (or the application
-  // terminates); the program's other windows keep working meanwhile.
+  // Shows the preview window, prepares the pages into it (its first pages show at once, with
+  // progress and Cancel while the rest are laid out) and returns when it has been closed (or
+  // the application terminates); the program's other windows keep working meanwhile. An error
+  // while preparing closes the window and passes on to the caller.
   void Preview();
   // The preview window while Preview runs, else null.
   TQRPreviewForm* PreviewForm() const { return FPreviewForm; }
-  // Prepares and prints: to a PDF file chosen in a save dialog (there is no printer service).
+  // Prepares and prints through the print dialog: to a printer queue or a PDF file.
   void Print();
   // Writes the prepared pages (preparing first when there are none) to a PDF file.
   void ExportToPdf(const String& fileName);
@@ -293,6 +296,7 @@ class TQuickRep : public TWinControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  class TPreviewEnd;
   std::unique_ptr<TQRPage> FPage;
   TQRUnit FUnits = MM;
   String FReportTitle;

@@ -13,6 +13,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/report/ReportBuilderFixture.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
@@ -195,6 +196,19 @@ TEST_F(ReportPictureTest, DataSetModeFirstPage) {
     SavePng(static_cast<TForm*>(preview), "unitreport_dataset_preview.png");
   });
   LookAt(report, "unitreport_dataset_page1");
+  // The printed page holds the report's text, each column where the layout put it.
+  const String pdf = OutputPath("unitreport_dataset_page1.pdf");
+  const std::string text = vtest::PdfText(pdf);
+  for (const char* expected : {"Catch Report", "Species", "Weight", "Length", "Released", "Caught", "Page: 1"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in:\n" << text.substr(0, 1500);
+  EXPECT_EQ(text.find("Notes"), std::string::npos) << "a memo field was printed";
+  const auto words = vtest::PdfWords(pdf);
+  const auto species = vtest::WordsReading(words, "Species");
+  ASSERT_EQ(species.size(), 1u);
+  // Left margin 10 mm, the first column at 1 mm; the column header under the 8 mm page header.
+  EXPECT_NEAR(species[0].Left, 11.0, 0.5);
+  EXPECT_GT(species[0].Top, 18.0 - 0.3);
+  EXPECT_LT(species[0].Bottom, 23.0 + 0.3);
 }
 
 TEST_F(ReportPictureTest, GridModeFirstPage) {
@@ -214,11 +228,14 @@ TEST_F(ReportPictureTest, LandscapeFirstPage) {
   TQuickRep* report = PreviewDataSet(fish, "Landscape Report");
   ASSERT_EQ(report->Page()->Orientation(), poLandscape);
   LookAt(report, "unitreport_landscape_page1");
-  // The printed pages are A4 turned: 1123 x 794 pixels at 0.75 points each.
+  // The printed pages are A4 turned, 297 x 210 mm.
   const String info = PdfInfo("unitreport_landscape_page1");
   EXPECT_NE(info.find("Title:           Landscape Report"), String::npos) << info;
   EXPECT_NE(info.find("Pages:           " + IntToStr(report->PageCount()) + "\n"), String::npos) << info;
-  EXPECT_NE(info.find("Page size:       842.25 x 595.5 pts"), String::npos) << info;
+  EXPECT_NE(info.find("Page size:       841.89 x 595.276 pts"), String::npos) << info;
+  const std::string text = vtest::PdfText(OutputPath("unitreport_landscape_page1.pdf"));
+  EXPECT_NE(text.find("Landscape Report"), std::string::npos) << text.substr(0, 1500);
+  EXPECT_NE(text.find("Species"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/Surface.h"
@@ -91,6 +92,21 @@ inline COLORREF ColorOfPixel(uint32_t pixel) {
 
 }  // namespace os::gdi
 
+namespace os::gdi {
+
+// A vector document a DC draws onto instead of a surface (see VectorDC.h).
+struct VectorTarget {
+  cairo_surface_t* document = nullptr;
+  cairo_t* cairo = nullptr;  // user space: logical units at 96 per inch
+  bool finished = false;
+  // The document's file, written through our own calls so that no write error goes unseen.
+  int file = -1;
+  int writeError = 0;  // errno of the first failed write or close
+  ~VectorTarget();
+};
+
+}  // namespace os::gdi
+
 struct DeviceContext {
   struct State {
     HPEN pen = nullptr;
@@ -128,6 +144,9 @@ struct DeviceContext {
   uint64_t cairoGeneration = 0;
   os::Surface* cairoSurface = nullptr;
   int cairoClipKey = -1;  // which clip the Cairo context holds: -1 none known
+
+  // Set on DCs that draw onto a vector document; `surface` is null then.
+  std::unique_ptr<os::gdi::VectorTarget> vector;
 };
 
 namespace os::gdi {
@@ -149,6 +168,11 @@ inline RECT ToSurface(HDC dc, const RECT& r) {
 // Writing pixels directly: call before and after, so Cairo's view stays right.
 uint32_t* BeginPixels(HDC dc, int* stride);
 void EndPixels(HDC dc);
+// Vector DCs: text, lines and solid fills as paths and glyphs (VectorDC.cpp).
+void PaintVectorText(HDC dc, int x, int top, std::string_view text, const RECT* clip, int tabWidth,
+                     int underlineIndex);
+void StrokeVectorLine(HDC dc, POINT from, POINT to);
+void FillVectorRect(HDC dc, const RECT& logical, COLORREF color);
 // Fills a surface rectangle within the visible area with a pixel value (or inverts it).
 void FillSurfaceRect(HDC dc, const RECT& surfaceRect, uint32_t pixel);
 void InvertSurfaceRect(HDC dc, const RECT& surfaceRect);

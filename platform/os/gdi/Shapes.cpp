@@ -109,6 +109,10 @@ class PixelWriter {
 void FillWithBrush(HDC dc, const RECT& logical, HBRUSH handle) {
   BrushObject* brush = BrushOf(handle);
   if (!brush || brush->log.lbStyle == BS_NULL || RectEmpty(logical)) return;
+  if (dc->vector) {
+    if (brush->log.lbStyle == BS_SOLID) FillVectorRect(dc, logical, brush->log.lbColor);
+    return;
+  }
   RECT r = ToSurface(dc, logical);
   if (brush->log.lbStyle == BS_SOLID) {
     FillSurfaceRect(dc, r, PixelOf(brush->log.lbColor));
@@ -420,7 +424,9 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
 BOOL LineTo(HDC dc, int x, int y) {
   if (!dc) return FALSE;
   POINT from = dc->state.position;
-  {
+  if (dc->vector) {
+    StrokeVectorLine(dc, from, POINT{x, y});
+  } else {
     PenStroker stroker(dc);
     stroker.Line(ToSurface(dc, from.x, from.y), ToSurface(dc, x, y));
   }

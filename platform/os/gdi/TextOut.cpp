@@ -46,6 +46,7 @@ int MeasureText(const FontFace& face, std::string_view text, int tabWidth, int t
 
 void PaintText(HDC dc, int x, int top, std::string_view text, const RECT* clip, int tabWidth,
                int underlineIndex) {
+  if (dc->vector) return PaintVectorText(dc, x, top, text, clip, tabWidth, underlineIndex);
   if (!dc->surface || text.empty()) return;
   const FontFace& face = FaceOf(dc);
   const LOGFONTA& log = LogFontOf(dc);

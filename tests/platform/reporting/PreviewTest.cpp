@@ -9,7 +9,9 @@
 #include <iterator>
 
 #include "platform/controls/Dialogs.h"
+#include "platform/reporting/QRPrintDialog.h"
 #include "tests/platform/reporting/ReportFixture.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
@@ -140,13 +142,18 @@ TEST_F(ReportPreviewTest, LandscapePdfPagesAreWide) {
   EXPECT_GT(be32(16), be32(20));
 }
 
-TEST_F(ReportPreviewTest, PrintWritesThePdfChosenInTheSaveDialog) {
+TEST_F(ReportPreviewTest, PrintOffersSaveAsPdfAndWritesTheFileChosenInTheSaveDialog) {
   TTable* fish = OpenFish(10);
   TBuilt b = BuildReport(fish, "Printed");
   const String pdf = OutputPath("report_printed.pdf");
   fs::remove(pdf);
   Application->QueueTestStep([&] {
     ClickAt(b.Report->PreviewForm()->PrintButton, 5, 5);
+  });
+  Application->QueueTestStep([&] {
+    auto* printDialog = dynamic_cast<TQRPrintDialog*>(Screen->ActiveForm());
+    ASSERT_NE(printDialog, nullptr);
+    ClickAt(printDialog->SavePdfButton, 5, 5);
   });
   String dialogCaption;
   Application->QueueTestStep([&] {
@@ -158,25 +165,35 @@ TEST_F(ReportPreviewTest, PrintWritesThePdfChosenInTheSaveDialog) {
     fileDialog->FileNameEdit->SetText(pdf);
     fileDialog->Accept();
   });
-  Application->QueueTestStep([&] { b.Report->PreviewForm()->Close(); });
+  String status;
+  Application->QueueTestStep([&] {
+    status = b.Report->PreviewForm()->StatusLabel->Caption();
+    b.Report->PreviewForm()->Close();
+  });
   b.Report->Preview();
-  EXPECT_EQ(dialogCaption, "Print to PDF File");
+  EXPECT_EQ(dialogCaption, "Save Report as PDF");
+  EXPECT_EQ(status, "Saved as " + pdf);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(PdfToPngs(pdf, "report_printed"), 1);
 }
 
-TEST_F(ReportPreviewTest, PrintFromTheProgramAsksForTheFileAndCancelWritesNothing) {
+TEST_F(ReportPreviewTest, PrintFromTheProgramCancelledWritesNothingSavedAsPdfWritesTheFile) {
   TTable* fish = OpenFish(4);
   TBuilt b = BuildReport(fish, "Direct");
   const String pdf = OutputPath("report_direct.pdf");
   fs::remove(pdf);
   Application->QueueTestStep([&] {
-    auto* dialog = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
+    auto* dialog = dynamic_cast<TQRPrintDialog*>(Screen->ActiveForm());
     ASSERT_NE(dialog, nullptr);
     dialog->CancelButton->Click();
   });
   b.Report->Print();
   EXPECT_FALSE(fs::exists(pdf));
+  Application->QueueTestStep([&] {
+    auto* dialog = dynamic_cast<TQRPrintDialog*>(Screen->ActiveForm());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SavePdfButton->Click();
+  });
   Application->QueueTestStep([&] {
     auto* dialog = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
     ASSERT_NE(dialog, nullptr);
@@ -192,5 +209,189 @@ TEST_F(ReportPreviewTest, PdfToAFolderThatIsNotThereIsACleanError) {
   TBuilt b = BuildReport(fish, "Nowhere");
   EXPECT_THROW(b.Report->ExportToPdf("/no/such/folder/r.pdf"), EQRError);
 }
+
+}  // namespace
+
+namespace {
+
+using vtest::ReportTest;
+
+// Situation: an open preview, zoomed and scrolled by the user ---------------------------------
+
+class ReportPreviewZoomTest : public ReportTest {};
+
+TEST_F(ReportPreviewZoomTest, FitWidthWholePageAndHundredPercentFitTheWindowAndTheWheelScrolls) {
+  TTable* fish = OpenFish(100);
+  TBuilt b = BuildReport(fish, "Zoomed");
+  Integer fitWidth = 0, wholePage = 0, hundred = 0, fitWidthAfterResize = 0;
+  int paperRight = 0, boxWidth = 0, paperBottom = 0, boxHeight = 0, scrolledBy = -1;
+  Application->QueueTestStep([&] {
+    TQRPreviewForm* preview = b.Report->PreviewForm();
+    const int frame = 2 * TQRPreviewPage::kDeskMargin + 3;
+    ClickAt(preview->FitWidthButton, 5, 5);
+    fitWidth = preview->Zoom();
+    paperRight = preview->PageView->Width() - frame + TQRPreviewPage::kDeskMargin;
+    boxWidth = preview->PageBox->ClientWidth();
+    ClickAt(preview->WholePageButton, 5, 5);
+    wholePage = preview->Zoom();
+    paperBottom = preview->PageView->Height();
+    boxHeight = preview->PageBox->ClientHeight();
+    SavePng(preview, "report_preview_whole_page.png");
+    ClickAt(preview->Zoom100Button, 5, 5);
+    hundred = preview->Zoom();
+    // The wheel over the paper scrolls the page box down.
+    const TPoint over = preview->PageView->ClientToScreen(Point(100, 100));
+    os::headless::TurnWheel(-120, over.x, over.y);
+    Pump();
+    scrolledBy = preview->PageBox->ScrollPos().y;
+    // Fit width follows the window's size.
+    ClickAt(preview->FitWidthButton, 5, 5);
+    preview->SetClientWidth(preview->ClientWidth() - 200);
+    Pump();
+    fitWidthAfterResize = preview->Zoom();
+    preview->Close();
+  });
+  b.Report->Preview();
+  // The paper ends within a scroll bar's width of the box's right edge.
+  EXPECT_LE(paperRight, boxWidth);
+  EXPECT_GT(paperRight, boxWidth - GetSystemMetrics(SM_CXVSCROLL) - TQRPreviewPage::kDeskMargin - 10);
+  EXPECT_GT(fitWidth, 100);
+  EXPECT_LT(wholePage, fitWidth);
+  EXPECT_LE(paperBottom, boxHeight);
+  EXPECT_GT(paperBottom, boxHeight * 3 / 4);
+  EXPECT_EQ(hundred, 100);
+  EXPECT_GT(scrolledBy, 0);
+  EXPECT_LT(fitWidthAfterResize, fitWidth);
+}
+
+// Situation: a long report being prepared ---------------------------------------------------
+
+class ReportPreparingTest : public ReportTest {};
+
+TEST_F(ReportPreparingTest, ProgressShowsWithTheFirstPagesAndCancelStopsTheWalk) {
+  TTable* fish = OpenFish(3000);
+  TBuilt b = BuildReport(fish, "Long Report");
+  bool progressVisible = false, cancelVisible = false, printEnabled = true;
+  Integer pagesWhilePreparing = 0, progress = 0, progressMax = 0;
+  String statusWhilePreparing, statusAfter;
+  Integer pagesAfter = 0;
+  fish->AfterScroll = [&](TDataSet*) {
+    TQRPreviewForm* preview = b.Report->PreviewForm();
+    if (!preview || fish->RecNo() != 700 || !preview->Preparing()) return;
+    progressVisible = preview->ProgressBar->Visible();
+    cancelVisible = preview->CancelButton->Visible();
+    printEnabled = preview->PrintButton->Enabled();
+    pagesWhilePreparing = preview->PageCount();
+    progress = preview->ProgressBar->Position();
+    progressMax = preview->ProgressBar->Max();
+    statusWhilePreparing = preview->StatusLabel->Caption();
+    preview->CancelButton->Click();
+  };
+  Application->QueueTestStep([&] {
+    TQRPreviewForm* preview = b.Report->PreviewForm();
+    pagesAfter = preview->PageCount();
+    statusAfter = preview->StatusLabel->Caption();
+    EXPECT_FALSE(preview->ProgressBar->Visible());
+    EXPECT_TRUE(preview->PrintButton->Enabled());
+    preview->Close();
+  });
+  b.Report->Preview();
+  fish->AfterScroll = nullptr;
+  EXPECT_TRUE(progressVisible);
+  EXPECT_TRUE(cancelVisible);
+  EXPECT_FALSE(printEnabled);
+  EXPECT_GE(pagesWhilePreparing, 5);  // the first pages show before the last is laid out
+  EXPECT_EQ(progressMax, 3000);
+  EXPECT_GE(progress, 400);
+  EXPECT_LT(progress, 700);
+  EXPECT_EQ(statusWhilePreparing.rfind("Preparing the report: ", 0), 0u) << statusWhilePreparing;
+  // Cancel stops at the step it was pressed in: far fewer than the 48 pages of the whole report.
+  EXPECT_GE(pagesAfter, pagesWhilePreparing);
+  EXPECT_LT(pagesAfter, 20);
+  EXPECT_EQ(statusAfter, "Preparation cancelled: " + IntToStr(pagesAfter) + " pages prepared");
+  EXPECT_FALSE(fish->Eof());
+}
+
+TEST_F(ReportPreparingTest, ADataSetThatFailsPartWayClosesThePreviewAndPassesTheError) {
+  TTable* fish = OpenFish(1000);
+  TBuilt b = BuildReport(fish, "Failing");
+  TForm* other = ShowForm(0, 0, 200, 100);
+  fish->AfterScroll = [&](TDataSet*) {
+    if (fish->RecNo() == 450) throw EDatabaseError("The disk holding Fish went away");
+  };
+  try {
+    b.Report->Preview();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "The disk holding Fish went away");
+  }
+  fish->AfterScroll = nullptr;
+  EXPECT_EQ(b.Report->PreviewForm(), nullptr);
+  Pump();
+  for (Integer i = 0; i < Screen->FormCount(); ++i) {
+    TCustomForm* form = Screen->Forms(i);
+    EXPECT_FALSE(dynamic_cast<TQRPreviewForm*>(form) && form->Visible()) << "the preview stayed open";
+    EXPECT_TRUE(form->Enabled()) << form->Caption().c_str() << " left disabled";
+  }
+  EXPECT_TRUE(other->Enabled());
+}
+
+// Situation: reports that are odd in shape ----------------------------------------------------
+
+class ReportOddShapeTest : public ReportTest {};
+
+TEST_F(ReportOddShapeTest, AReportWithoutBandsGivesOneBlankPage) {
+  TTable* fish = OpenFish(5);
+  auto* host = new TForm(Application);
+  auto* report = new TQuickRep(reports_.get());
+  report->SetParent(host);
+  report->SetDataSet(fish);
+  report->Prepare();
+  ASSERT_EQ(report->PageCount(), 1);
+  EXPECT_TRUE(report->PreparedPage(0).Items.empty());
+  const String pdf = OutputPath("report_no_bands.pdf");
+  report->ExportToPdf(pdf);
+  EXPECT_TRUE(fs::exists(pdf));
+}
+
+struct TLongTextCase {
+  const char* Name;
+  bool AutoStretch;
+};
+
+class ReportLongTextTest : public ReportTest, public ::testing::WithParamInterface<TLongTextCase> {};
+
+TEST_P(ReportLongTextTest, ATextTooLongForItsBandEndsAndPrints) {
+  TTable* fish = OpenFish(3);
+  TBuilt b = BuildReport(fish, "Long Text");
+  auto* label = static_cast<TQRLabel*>(b.PageHeader->Printables(0));
+  String text;
+  for (int i = 0; i < 3000; ++i) text += "word" + IntToStr(i) + " ";
+  label->SetAutoStretch(GetParam().AutoStretch);
+  label->SetCaption(text);
+  b.Report->Prepare();
+  ASSERT_GE(b.Report->PageCount(), 1);
+  const TQRPageItem* item = nullptr;
+  for (const TQRPageItem& i : b.Report->PreparedPage(0).Items)
+    if (i.Kind == TQRPageItem::ikText && i.Text == text) item = &i;
+  ASSERT_NE(item, nullptr);
+  if (GetParam().AutoStretch) {
+    // Stretched as far as a header may go: half the page above the footer.
+    const Integer room = b.Report->PrintableRect().Height() - b.PageFooter->Height();
+    EXPECT_GT(item->Rect.Height(), room / 2 - label->Top() - 2);
+    EXPECT_LE(item->Rect.Height(), room / 2);
+  } else {
+    EXPECT_EQ(item->Rect.Height(), label->Height());
+  }
+  const String pdf = OutputPath(std::string("report_long_text_") + GetParam().Name + ".pdf");
+  b.Report->ExportToPdf(pdf);
+  const std::string read = vtest::PdfText(pdf);
+  EXPECT_NE(read.find("word0"), std::string::npos);
+  EXPECT_NE(read.find("Fish 3"), std::string::npos) << "the records after the long header are missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretching, ReportLongTextTest,
+                         ::testing::Values(TLongTextCase{"Clipped", false}, TLongTextCase{"Stretched", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

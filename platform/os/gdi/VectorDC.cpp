@@ -1,0 +1,221 @@
+// Device contexts on PDF documents: text as glyphs with their characters attached, lines and
+// fills as paths.
+
+#include "platform/os/VectorDC.h"
+
+#include <cairo-pdf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/os/gdi/TextOut.h"
+
+namespace os::gdi {
+
+namespace {
+
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+void SetSource(cairo_t* cr, COLORREF color) {
+  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+}
+
+POINT ToDevice(HDC dc, int x, int y) { return POINT{x + dc->state.viewportOrg.x, y + dc->state.viewportOrg.y}; }
+
+// Every further drawing of the DC is clipped to its clip region, when it has one.
+void ApplyClip(HDC dc, cairo_t* cr) {
+  if (!dc->state.clip) return;
+  for (const RECT& r : dc->state.clip->Rects())
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+}
+
+// Saves the document's drawing state for one call and restores it on every way out.
+class DrawingScope {
+ public:
+  explicit DrawingScope(HDC dc) : cr_(dc->vector->cairo) {
+    cairo_save(cr_);
+    ApplyClip(dc, cr_);
+  }
+  ~DrawingScope() { cairo_restore(cr_); }
+  DrawingScope(const DrawingScope&) = delete;
+  DrawingScope& operator=(const DrawingScope&) = delete;
+  cairo_t* Cairo() const { return cr_; }
+
+ private:
+  cairo_t* cr_;
+};
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* target = static_cast<VectorTarget*>(closure);
+  while (length > 0 && target->writeError == 0) {
+    const ssize_t written = ::write(target->file, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      target->writeError = written < 0 ? errno : ENOSPC;
+      break;
+    }
+    data += written;
+    length -= static_cast<unsigned int>(written);
+  }
+  return target->writeError == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Closes the file once; a failing close (a full disk seen late) counts as a write error.
+void CloseFile(VectorTarget& target) {
+  if (target.file < 0) return;
+  if (::close(target.file) != 0 && target.writeError == 0) target.writeError = errno;
+  target.file = -1;
+}
+
+}  // namespace
+
+VectorTarget::~VectorTarget() {
+  if (cairo) cairo_destroy(cairo);
+  if (document) cairo_surface_destroy(document);
+  CloseFile(*this);
+}
+
+void PaintVectorText(HDC dc, int x, int top, std::string_view text, const RECT* clip, int tabWidth,
+                     int underlineIndex) {
+  if (text.empty()) return;
+  const FontFace& face = FaceOf(dc);
+  const LOGFONTA& log = LogFontOf(dc);
+  const POINT at = ToDevice(dc, x, top);
+  const double baseline = at.y + face.Ascent();
+  // One cluster per character, so the document maps each glyph back to its character.
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  int pen = 0, underlineFrom = -1, underlineTo = -1;
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const char32_t c = NextCodePoint(text.data(), text.size(), i);
+    const int bytes = static_cast<int>(i - start);
+    if (c == '\t') {
+      if (tabWidth > 0) pen = (pen / tabWidth + 1) * tabWidth;
+      clusters.push_back({bytes, 0});
+      continue;
+    }
+    const GlyphInfo g = face.Glyph(c);
+    if (static_cast<int>(start) == underlineIndex) {
+      underlineFrom = pen;
+      underlineTo = pen + g.advance;
+    }
+    glyphs.push_back(cairo_glyph_t{g.index, double(at.x + pen), baseline});
+    clusters.push_back({bytes, 1});
+    pen += g.advance;
+  }
+  DrawingScope scope(dc);
+  cairo_t* cr = scope.Cairo();
+  if (clip) {
+    const POINT a = ToDevice(dc, clip->left, clip->top), b = ToDevice(dc, clip->right, clip->bottom);
+    cairo_rectangle(cr, a.x, a.y, b.x - a.x, b.y - a.y);
+    cairo_clip(cr);
+  }
+  SetSource(cr, dc->state.textColor);
+  cairo_set_scaled_font(cr, face.Scaled());
+  cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(), static_cast<int>(glyphs.size()),
+                         clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
+  const int thickness = std::max(1, face.EmPixels() / 14);
+  auto line = [&](int from, int to, double y) {
+    cairo_rectangle(cr, at.x + from, y, to - from, thickness);
+    cairo_fill(cr);
+  };
+  const double underlineY = at.y + face.Ascent() + std::max(1, face.Descent() / 3);
+  if (log.lfUnderline) line(0, pen, underlineY);
+  else if (underlineFrom >= 0) line(underlineFrom, underlineTo, underlineY);
+  if (log.lfStrikeOut) line(0, pen, at.y + face.Ascent() - std::max(1, face.Ascent() * 3 / 10));
+}
+
+void StrokeVectorLine(HDC dc, POINT from, POINT to) {
+  HGDIOBJ handle = dc->state.pen;
+  if (!handle || handle->type != OBJ_PEN) return;
+  const LOGPEN& pen = static_cast<PenObject*>(handle)->log;
+  if (pen.lopnStyle == PS_NULL) return;
+  DrawingScope scope(dc);
+  cairo_t* cr = scope.Cairo();
+  const POINT a = ToDevice(dc, from.x, from.y), b = ToDevice(dc, to.x, to.y);
+  // Through the pixels' centres, as the pixel pens draw.
+  cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
+  cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
+  cairo_set_line_width(cr, std::max<LONG>(1, pen.lopnWidth.x));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  SetSource(cr, pen.lopnColor);
+  cairo_stroke(cr);
+}
+
+void FillVectorRect(HDC dc, const RECT& logical, COLORREF color) {
+  if (RectEmpty(logical)) return;
+  DrawingScope scope(dc);
+  cairo_t* cr = scope.Cairo();
+  const POINT a = ToDevice(dc, logical.left, logical.top);
+  cairo_rectangle(cr, a.x, a.y, logical.right - logical.left, logical.bottom - logical.top);
+  SetSource(cr, color);
+  cairo_fill(cr);
+}
+
+}  // namespace os::gdi
+
+namespace os {
+
+using namespace os::gdi;
+
+HDC CreatePdfDC(const std::string& fileName, double width, double height, const std::string& title) {
+  auto target = std::make_unique<VectorTarget>();
+  target->file = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (target->file < 0) return nullptr;
+  target->document = cairo_pdf_surface_create_for_stream(WriteToFile, target.get(), std::max(1.0, width) * kPointsPerPixel,
+                                                         std::max(1.0, height) * kPointsPerPixel);
+  if (cairo_surface_status(target->document) != CAIRO_STATUS_SUCCESS) return nullptr;
+  if (!title.empty()) cairo_pdf_surface_set_metadata(target->document, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  target->cairo = cairo_create(target->document);
+  cairo_scale(target->cairo, kPointsPerPixel, kPointsPerPixel);
+  auto dc = std::make_unique<DeviceContext>();
+  dc->bounds = RECT{0, 0, static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(height))};
+  dc->state.pen = GetStockObject(BLACK_PEN);
+  dc->state.brush = GetStockObject(WHITE_BRUSH);
+  dc->state.font = GetStockObject(SYSTEM_FONT);
+  dc->vector = std::move(target);
+  return dc.release();
+}
+
+void NextPdfPage(HDC dc, double width, double height) {
+  if (!IsVectorDC(dc) || dc->vector->finished) return;
+  cairo_show_page(dc->vector->cairo);
+  cairo_pdf_surface_set_size(dc->vector->document, std::max(1.0, width) * kPointsPerPixel,
+                             std::max(1.0, height) * kPointsPerPixel);
+  dc->bounds = RECT{0, 0, static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(height))};
+}
+
+bool FinishPdf(HDC dc, std::string& error) {
+  if (!IsVectorDC(dc)) {
+    error = "not a PDF device context";
+    return false;
+  }
+  VectorTarget& target = *dc->vector;
+  if (!target.finished) {
+    cairo_show_page(target.cairo);
+    cairo_surface_finish(target.document);
+    target.finished = true;
+    CloseFile(target);
+  }
+  if (target.writeError != 0) {
+    error = std::strerror(target.writeError);
+    return false;
+  }
+  cairo_status_t status = cairo_status(target.cairo);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(target.document);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  error = cairo_status_to_string(status);
+  return false;
+}
+
+bool IsVectorDC(HDC dc) { return dc && dc->vector; }
+
+}  // namespace os
