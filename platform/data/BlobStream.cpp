@@ -5,8 +5,8 @@
 // TBlobStream ----------------------------------------------------------------------------------
 
 TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : field_(Field), mode_(Mode) {
+  TDataSet* dataset = Field->DataSet();
   if (Mode != bmRead) {
-    TDataSet* dataset = Field->DataSet();
     if (dataset == nullptr || (dataset->State() != dsEdit && dataset->State() != dsInsert &&
                                dataset->State() != dsCalcFields))
       throw EDatabaseError("Cannot write field '" + Field->DisplayName() +
@@ -20,26 +20,50 @@ TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : field_(Field
     const String& data = Field->GetData().Bytes();
     Data().assign(data.begin(), data.end());
   }
+  if (Mode == bmRead) return;
+  field_name_ = Field->DisplayName();
+  // A stream of a calculated value lives inside OnCalcFields; a record's streams are tracked so
+  // that posting takes their data and ending the edit stops them.
+  calculating_ = dataset->State() == dsCalcFields;
+  if (!calculating_) dataset->AddBlobStream(this);
 }
 
 TBlobStream::~TBlobStream() {
+  if (mode_ == bmRead) return;
+  if (!calculating_) {
+    if (dataset_ == nullptr) return;  // its record was posted (with its data) or cancelled
+    dataset_->RemoveBlobStream(this);
+  }
   if (!modified_) return;
   try {
     field_->SetBlobData(String(Data().begin(), Data().end()));
   } catch (const Exception& e) {
-    // Nowhere to raise from a destructor; the state was checked when the stream opened.
+    // Only the field's own OnValidate can refuse the data here, and a destructor cannot raise.
     std::fprintf(stderr, "TBlobStream: %s\n", e.Message().c_str());
   }
 }
 
-Int64 TBlobStream::Write(const void* buffer, Int64 count) {
+void TBlobStream::CheckWritable() const {
   if (mode_ == bmRead) throw EWriteError("Cannot write to a BLOB opened for reading");
+  if (!calculating_ && dataset_ == nullptr)
+    throw EWriteError("Cannot write to field '" + field_name_ +
+                      "': the record the stream was opened on was posted or cancelled");
+}
+
+Int64 TBlobStream::Write(const void* buffer, Int64 count) {
+  CheckWritable();
   modified_ = true;
   return TMemoryStream::Write(buffer, count);
 }
 
 void TBlobStream::SetSize(Int64 newSize) {
-  if (mode_ == bmRead) throw EWriteError("Cannot truncate a BLOB opened for reading");
+  CheckWritable();
   modified_ = true;
   TMemoryStream::SetSize(newSize);
+}
+
+void TBlobStream::Flush() {
+  if (!modified_) return;
+  field_->SetBlobData(String(Data().begin(), Data().end()));
+  modified_ = false;
 }

@@ -10,8 +10,14 @@
 //     [DBDEMOS]
 //     DRIVER=SQLITE
 //     PATH=/usr/share/velmora/dbdemos.sqlite
+// Lines starting with ';' or '#' are comments. Any other line that is neither a [NAME] header
+// nor a KEY=value inside a section, and an alias named twice, make the file unreadable:
+// EDatabaseError naming the file and the line.
 // Session().AddStandardAlias adds (or replaces) an alias at run time, for tests and for the
 // demo's sample data; SaveConfigFile writes the current aliases back.
+//
+// Creating a database never creates folders: a path whose folder does not exist, or a missing
+// path without a file extension (taken as a folder), raises EDatabaseError naming the folder.
 //
 // Tables. A TableName may carry a desktop database's extension: "BioLife.DB" is the table
 // "BioLife" (either spelling opens it; CreateTable stores the name without the extension).
@@ -54,7 +60,8 @@ class TSession : public TComponent {
   void SetBusyTimeout(Integer Milliseconds);
 
   // The file a DatabaseName stands for, and a connection to it shared by every table open on
-  // it. Without Create a missing file raises EDatabaseError naming the database.
+  // it (while the file at that path is the one it opened: a replaced file gets a connection of
+  // its own). Without Create a missing file raises EDatabaseError naming the database.
   String DatabaseFileName(const String& DatabaseName);
   std::shared_ptr<TDbConnection> OpenDatabase(const String& DatabaseName, bool Create);
 
@@ -65,6 +72,8 @@ class TSession : public TComponent {
     String Path;
   };
   void EnsureConfigLoaded();
+  // The aliases of a settings file (none for a missing file); EDatabaseError on a malformed line.
+  static std::vector<TAlias> ReadConfigFile(const String& fileName);
   TAlias* FindAlias(const String& name);
 
   std::vector<TAlias> aliases_;
@@ -128,6 +137,8 @@ class TTable : public TDataSet {
   void CreateTable();
   // Deletes every record.
   void EmptyTable();
+  // False too when the database file can only be read.
+  bool CanModify() const override;
   // Drops the table (closed tables only).
   void DeleteTable();
 

@@ -42,6 +42,7 @@ void TDataSet::GetChildren(const std::function<void(TComponent*)>& Proc, TCompon
 
 TDataSet::~TDataSet() {
   Destroying();
+  DetachBlobStreams();
   // Descendants have closed already; a dataset that was never opened just lets go of its fields.
   for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) source->SetDataSet(nullptr);
   for (TField* field : std::vector<TField*>(fields_.items_)) {
@@ -120,9 +121,11 @@ void TDataSet::Close() {
   if (!Active()) return;
   DoEvent(BeforeClose);
   if (IsEditing(state_)) {
+    DetachBlobStreams();
     edit_row_.reset();
     original_row_.reset();
     return_row_.reset();
+    displaced_.reset();
   }
   modified_ = false;
   SetState(dsInactive);
@@ -182,6 +185,7 @@ void TDataSet::AddField(TField* field) {
 }
 
 void TDataSet::RemoveField(TField* field) {
+  DetachBlobStreams(field);
   auto& items = fields_.items_;
   items.erase(std::remove(items.begin(), items.end(), field), items.end());
   field->dataset_ = nullptr;
@@ -292,6 +296,7 @@ void TDataSet::UpdateBufferCount() {
       for (Integer i = from; i < from + buffer_count_; ++i) kept.push_back(std::move(window_[static_cast<size_t>(i)]));
       current_record_ -= from;
       window_ = std::move(kept);
+      displaced_.reset();  // no longer next to the window
       SetCurrent(current_record_);
     } else if (!IsEditing(state_)) {
       FillAround(window_[static_cast<size_t>(current_record_)].Row,
@@ -357,21 +362,23 @@ void TDataSet::SetCurrent(Integer index) {
   active_record_ = current_record_;
 }
 
-void TDataSet::FillFromStart() {
-  window_.clear();
+TDataSet::TWindowRead TDataSet::ReadFromStart() {
+  TWindowRead read;
   for (auto& row : FetchRecords(TFetchFrom::First, nullptr, buffer_count_, 0))
-    window_.push_back(MakeBuffer(std::move(row)));
-  SetCurrent(0);
+    read.Buffers.push_back(MakeBuffer(std::move(row)));
+  read.Current = 0;
+  return read;
 }
 
-void TDataSet::FillFromEnd() {
-  window_.clear();
+TDataSet::TWindowRead TDataSet::ReadFromEnd() {
+  TWindowRead read;
   for (auto& row : FetchRecords(TFetchFrom::Last, nullptr, buffer_count_, 0))
-    window_.push_back(MakeBuffer(std::move(row)));
-  SetCurrent(static_cast<Integer>(window_.size()) - 1);
+    read.Buffers.push_back(MakeBuffer(std::move(row)));
+  read.Current = static_cast<Integer>(read.Buffers.size()) - 1;
+  return read;
 }
 
-void TDataSet::FillAround(TRecordPtr center, Integer preferredRow) {
+TDataSet::TWindowRead TDataSet::ReadAround(TRecordPtr center, Integer preferredRow) {
   Integer room = buffer_count_ - 1;
   std::vector<TRecordPtr> before, after;
   if (room > 0) {
@@ -381,12 +388,26 @@ void TDataSet::FillAround(TRecordPtr center, Integer preferredRow) {
   Integer nBefore = std::min(static_cast<Integer>(before.size()), std::max(0, preferredRow));
   Integer nAfter = std::min(static_cast<Integer>(after.size()), room - nBefore);
   nBefore = std::min(static_cast<Integer>(before.size()), room - nAfter);
-  window_.clear();
+  TWindowRead read;
   for (size_t i = before.size() - static_cast<size_t>(nBefore); i < before.size(); ++i)
-    window_.push_back(MakeBuffer(before[i]));
-  window_.push_back(MakeBuffer(center));
-  for (Integer i = 0; i < nAfter; ++i) window_.push_back(MakeBuffer(after[static_cast<size_t>(i)]));
-  SetCurrent(nBefore);
+    read.Buffers.push_back(MakeBuffer(before[i]));
+  read.Buffers.push_back(MakeBuffer(std::move(center)));
+  for (Integer i = 0; i < nAfter; ++i) read.Buffers.push_back(MakeBuffer(after[static_cast<size_t>(i)]));
+  read.Current = nBefore;
+  return read;
+}
+
+std::vector<TDataSet::TRecordBuffer> TDataSet::CalculateAhead(std::vector<TRecordPtr>& rows) {
+  std::vector<TRecordBuffer> buffers;
+  if (calc_field_count_ == 0) return buffers;  // MakeBuffer cannot fail then
+  buffers.reserve(rows.size());
+  for (auto& row : rows) buffers.push_back(MakeBuffer(std::move(row)));
+  return buffers;
+}
+
+void TDataSet::ShowWindow(TWindowRead read) {
+  window_ = std::move(read.Buffers);
+  SetCurrent(read.Current);
 }
 
 TRecordPtr TDataSet::CurrentStoredRow() const {
@@ -423,84 +444,94 @@ Integer TDataSet::MoveBy(Integer Distance) {
   if (Distance == 0 || window_.empty()) return 0;
   if ((Distance > 0 && eof_) || (Distance < 0 && bof_)) return 0;
   DoEvent(BeforeScroll);
-  bof_ = eof_ = false;
-  Integer moved = 0;
-  Integer shift = 0;
-  bool jumped = false;
-  Integer size = static_cast<Integer>(window_.size());
-  if (Distance > 0) {
-    Integer inWindow = std::min(Distance, size - 1 - current_record_);
-    current_record_ += inWindow;
-    moved = inWindow;
-    Integer remaining = Distance - inWindow;
-    if (remaining > buffer_count_) {
-      std::vector<TRecordPtr> target =
-          FetchRecords(TFetchFrom::After, window_.back().Row.get(), 1, remaining - 1);
-      if (!target.empty()) {
-        FillAround(target.front(), buffer_count_ - 1);
-        moved = Distance;
-      } else {
-        Integer before = InternalRecNo(*window_.back().Row);
-        FillFromEnd();
-        moved += InternalRecNo(*window_.back().Row) - before;
-        eof_ = true;
-      }
-      jumped = true;
-    } else if (remaining > 0) {
-      std::vector<TRecordPtr> rows =
-          FetchRecords(TFetchFrom::After, window_.back().Row.get(), remaining, 0);
-      for (auto& row : rows) {
-        window_.push_back(MakeBuffer(std::move(row)));
-        current_record_ = static_cast<Integer>(window_.size()) - 1;
-        if (static_cast<Integer>(window_.size()) > buffer_count_) {
-          window_.erase(window_.begin());
-          --current_record_;
-          ++shift;
-        }
-        ++moved;
-      }
-      if (static_cast<Integer>(rows.size()) < remaining) eof_ = true;
-    }
-  } else {
-    Integer wanted = -Distance;
-    Integer inWindow = std::min(wanted, current_record_);
-    current_record_ -= inWindow;
-    moved = -inWindow;
-    Integer remaining = wanted - inWindow;
-    if (remaining > buffer_count_) {
-      std::vector<TRecordPtr> target =
-          FetchRecords(TFetchFrom::Before, window_.front().Row.get(), 1, remaining - 1);
-      if (!target.empty()) {
-        FillAround(target.front(), 0);
-        moved = Distance;
-      } else {
-        Integer before = InternalRecNo(*window_.front().Row);
-        FillFromStart();
-        moved -= before - 1;
-        bof_ = true;
-      }
-      jumped = true;
-    } else if (remaining > 0) {
-      std::vector<TRecordPtr> rows =
-          FetchRecords(TFetchFrom::Before, window_.front().Row.get(), remaining, 0);
-      for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        window_.insert(window_.begin(), MakeBuffer(*it));
-        current_record_ = 0;
-        if (static_cast<Integer>(window_.size()) > buffer_count_) window_.pop_back();
-        --shift;
-        --moved;
-      }
-      if (static_cast<Integer>(rows.size()) < remaining) bof_ = true;
-    }
-  }
-  if (jumped) {
-    DataEvent(deDataSetChange, 0);
-  } else {
-    SetCurrent(current_record_);
-    DataEvent(deDataSetScroll, shift);
-  }
+  // Both directions read everything they need before changing anything, so a read that fails
+  // (a locked file) leaves the dataset exactly where it was.
+  Integer moved = Distance > 0 ? MoveForward(Distance) : MoveBackward(-Distance);
   DoEvent(AfterScroll);
   return moved;
+}
+
+Integer TDataSet::MoveForward(Integer distance) {
+  Integer size = static_cast<Integer>(window_.size());
+  Integer inWindow = std::min(distance, size - 1 - current_record_);
+  Integer remaining = distance - inWindow;
+  if (remaining > buffer_count_) {
+    std::vector<TRecordPtr> target =
+        FetchRecords(TFetchFrom::After, window_.back().Row.get(), 1, remaining - 1);
+    Integer moved = distance;
+    TWindowRead read;
+    if (!target.empty()) {
+      read = ReadAround(target.front(), buffer_count_ - 1);
+    } else {
+      Integer before = InternalRecNo(*window_.back().Row);
+      read = ReadFromEnd();
+      moved = inWindow;
+      if (!read.Buffers.empty()) moved += InternalRecNo(*read.Buffers.back().Row) - before;
+    }
+    ShowWindow(std::move(read));
+    bof_ = false;
+    eof_ = target.empty();
+    DataEvent(deDataSetChange, 0);
+    return moved;
+  }
+  std::vector<TRecordPtr> rows;
+  if (remaining > 0) rows = FetchRecords(TFetchFrom::After, window_.back().Row.get(), remaining, 0);
+  std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
+  Integer shift = 0;
+  current_record_ += inWindow;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    window_.push_back(calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
+    current_record_ = static_cast<Integer>(window_.size()) - 1;
+    if (static_cast<Integer>(window_.size()) > buffer_count_) {
+      window_.erase(window_.begin());
+      --current_record_;
+      ++shift;
+    }
+  }
+  bof_ = false;
+  eof_ = static_cast<Integer>(rows.size()) < remaining;
+  SetCurrent(current_record_);
+  DataEvent(deDataSetScroll, shift);
+  return inWindow + static_cast<Integer>(rows.size());
+}
+
+Integer TDataSet::MoveBackward(Integer distance) {
+  Integer inWindow = std::min(distance, current_record_);
+  Integer remaining = distance - inWindow;
+  if (remaining > buffer_count_) {
+    std::vector<TRecordPtr> target =
+        FetchRecords(TFetchFrom::Before, window_.front().Row.get(), 1, remaining - 1);
+    Integer moved = -distance;
+    TWindowRead read;
+    if (!target.empty()) {
+      read = ReadAround(target.front(), 0);
+    } else {
+      Integer before = InternalRecNo(*window_.front().Row);
+      read = ReadFromStart();
+      moved = -inWindow - (before - 1);
+    }
+    ShowWindow(std::move(read));
+    bof_ = target.empty();
+    eof_ = false;
+    DataEvent(deDataSetChange, 0);
+    return moved;
+  }
+  std::vector<TRecordPtr> rows;
+  if (remaining > 0) rows = FetchRecords(TFetchFrom::Before, window_.front().Row.get(), remaining, 0);
+  std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
+  Integer shift = 0;
+  current_record_ -= inWindow;
+  for (size_t i = rows.size(); i-- > 0;) {  // nearest first
+    window_.insert(window_.begin(), calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
+    current_record_ = 0;
+    if (static_cast<Integer>(window_.size()) > buffer_count_) window_.pop_back();
+    --shift;
+  }
+  bof_ = static_cast<Integer>(rows.size()) < remaining;
+  eof_ = false;
+  SetCurrent(current_record_);
+  DataEvent(deDataSetScroll, shift);
+  return -inWindow - static_cast<Integer>(rows.size());
 }
 
 Integer TDataSet::RecNo() {
@@ -700,7 +731,10 @@ void TDataSet::Edit() {
   edit_row_ = std::make_shared<TRecordData>(*fresh);
   buffer.Row = edit_row_;
   changed_.assign(edit_row_->Values.size(), false);
-  if (calc_field_count_ > 0) CalculateFields(buffer);
+  if (calc_field_count_ > 0) {
+    CalculateFields(buffer);
+    original_calc_ = buffer.Calc;
+  }
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
   DoEvent(AfterEdit);
@@ -712,6 +746,8 @@ void TDataSet::Insert() {
   DoEvent(BeforeInsert);
   DoEvent(BeforeScroll);
   return_row_ = CurrentStoredRow();
+  return_bof_ = bof_;
+  return_eof_ = eof_;
   edit_row_ = std::make_shared<TRecordData>();
   edit_row_->Values.resize(static_cast<size_t>(field_defs_.Count()));
   changed_.assign(edit_row_->Values.size(), false);
@@ -719,10 +755,14 @@ void TDataSet::Insert() {
   buffer.Inserted = true;
   Integer at = window_.empty() ? 0 : current_record_;
   window_.insert(window_.begin() + at, std::move(buffer));
+  displaced_.reset();
   if (static_cast<Integer>(window_.size()) > buffer_count_) {
-    if (at < static_cast<Integer>(window_.size()) - 1)
+    displaced_at_front_ = at == static_cast<Integer>(window_.size()) - 1;
+    if (!displaced_at_front_) {
+      displaced_ = std::move(window_.back());
       window_.pop_back();
-    else {
+    } else {
+      displaced_ = std::move(window_.front());
       window_.erase(window_.begin());
       --at;
     }
@@ -739,17 +779,24 @@ void TDataSet::Append() {
   CheckCanModify();
   DoEvent(BeforeInsert);
   DoEvent(BeforeScroll);
-  window_.clear();
-  for (auto& row : FetchRecords(TFetchFrom::Last, nullptr, std::max(1, buffer_count_ - 1), 0))
-    window_.push_back(MakeBuffer(std::move(row)));
-  return_row_ = window_.empty() ? nullptr : window_.back().Row;
-  edit_row_ = std::make_shared<TRecordData>();
-  edit_row_->Values.resize(static_cast<size_t>(field_defs_.Count()));
-  changed_.assign(edit_row_->Values.size(), false);
-  TRecordBuffer buffer = MakeBuffer(edit_row_);
+  // One record more than stays beside the new one: Cancel puts it back without reading.
+  TWindowRead last = ReadFromEnd();
+  auto newRow = std::make_shared<TRecordData>();
+  newRow->Values.resize(static_cast<size_t>(field_defs_.Count()));
+  TRecordBuffer buffer = MakeBuffer(newRow);
   buffer.Inserted = true;
+  window_ = std::move(last.Buffers);
+  return_row_ = window_.empty() ? nullptr : window_.back().Row;
+  return_bof_ = return_eof_ = false;
+  edit_row_ = std::move(newRow);
+  changed_.assign(edit_row_->Values.size(), false);
   window_.push_back(std::move(buffer));
-  while (static_cast<Integer>(window_.size()) > buffer_count_) window_.erase(window_.begin());
+  displaced_.reset();
+  if (static_cast<Integer>(window_.size()) > buffer_count_) {
+    displaced_ = std::move(window_.front());
+    displaced_at_front_ = true;
+    window_.erase(window_.begin());
+  }
   SetCurrent(static_cast<Integer>(window_.size()) - 1);
   bof_ = false;
   eof_ = true;
@@ -784,6 +831,7 @@ void TDataSet::CheckRequiredFields() {
 void TDataSet::UpdateRecord() {
   if (!IsEditing(state_)) DatabaseError("Dataset not in edit or insert mode");
   DataEvent(deUpdateRecord, 0);
+  if (!blob_streams_.empty()) FlushBlobStreams();
 }
 
 void TDataSet::Post() {
@@ -810,10 +858,32 @@ void TDataSet::Post() {
 }
 
 void TDataSet::EndEdit() {
+  DetachBlobStreams();
   if (state_ == dsEdit && current_record_ >= 0) window_[static_cast<size_t>(current_record_)].Row = original_row_;
   edit_row_.reset();
   original_row_.reset();
+  original_calc_.clear();
+  displaced_.reset();
   changed_.clear();
+}
+
+void TDataSet::AddBlobStream(TBlobStream* stream) {
+  stream->dataset_ = this;
+  blob_streams_.push_back(stream);
+}
+
+void TDataSet::RemoveBlobStream(TBlobStream* stream) {
+  stream->dataset_ = nullptr;
+  blob_streams_.erase(std::remove(blob_streams_.begin(), blob_streams_.end(), stream), blob_streams_.end());
+}
+
+void TDataSet::FlushBlobStreams() {
+  for (TBlobStream* stream : std::vector<TBlobStream*>(blob_streams_)) stream->Flush();
+}
+
+void TDataSet::DetachBlobStreams(const TField* field) {
+  for (TBlobStream* stream : std::vector<TBlobStream*>(blob_streams_))
+    if (field == nullptr || stream->field_ == field) RemoveBlobStream(stream);
 }
 
 void TDataSet::Cancel() {
@@ -821,28 +891,41 @@ void TDataSet::Cancel() {
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforeCancel);
   SetCurrent(current_record_);
+  // Nothing here reads storage before the dataset is browsing again: Cancel cannot be refused
+  // by a locked or vanished file.
   if (state_ == dsEdit) {
+    window_[static_cast<size_t>(current_record_)].Calc = std::move(original_calc_);
     EndEdit();
-    if (calc_field_count_ > 0) CalculateFields(window_[static_cast<size_t>(current_record_)]);
     SetState(dsBrowse);
   } else {
-    Integer row = current_record_;
-    window_.erase(window_.begin() + row);
-    EndEdit();
-    TRecordPtr back = return_row_ ? FetchRecord(return_row_->Key) : nullptr;
-    return_row_.reset();
-    SetState(dsBrowse);
-    if (back) {
-      FillAround(back, std::min(row, buffer_count_ - 1));
-      bof_ = eof_ = false;
-    } else {
-      FillFromStart();
-      bof_ = true;
-      eof_ = window_.empty();
-    }
+    DiscardInsert();
   }
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterCancel);
+}
+
+void TDataSet::DiscardInsert() {
+  Integer row = current_record_;
+  window_.erase(window_.begin() + row);
+  if (displaced_ && static_cast<Integer>(window_.size()) < buffer_count_) {
+    if (displaced_at_front_) {
+      window_.insert(window_.begin(), std::move(*displaced_));
+      ++row;
+    } else {
+      window_.push_back(std::move(*displaced_));
+    }
+  }
+  if (return_row_) {
+    for (size_t i = 0; i < window_.size(); ++i)
+      if (window_[i].Row && !window_[i].Inserted && window_[i].Row->Key == return_row_->Key) row = static_cast<Integer>(i);
+  }
+  bool returned = return_row_ != nullptr && !window_.empty();
+  EndEdit();
+  return_row_.reset();
+  SetCurrent(row);
+  bof_ = returned ? return_bof_ : true;
+  eof_ = returned ? return_eof_ : window_.empty();
+  SetState(dsBrowse);
 }
 
 void TDataSet::CheckBrowseMode() {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -527,6 +528,9 @@ void RegisterBlobGraphicWriter(TBlobGraphicWriter Writer);
 // starts empty. bmReadWrite: the data, positioned at its start; Truncate there and write to
 // replace it. What was written reaches the field when the stream is freed (the dataset must be
 // in its edit or insert state for the writing modes: EDatabaseError otherwise).
+// A stream on a BLOB field's data of the active record. A write stream's data becomes the
+// field's value when the stream is freed or when the record is posted while it is still open
+// (whichever comes first); once the record is posted or cancelled the stream refuses writes.
 class TBlobStream : public TMemoryStream {
  public:
   TBlobStream(TBlobField* Field, TBlobStreamMode Mode);
@@ -537,9 +541,17 @@ class TBlobStream : public TMemoryStream {
   void Truncate() { SetSize(Position()); }
 
  private:
-  TBlobField* field_;
+  friend class TDataSet;
+  void CheckWritable() const;
+  // Hands the data to the field now (when written since the last hand-over).
+  void Flush();
+
+  TBlobField* field_;            // may be gone once dataset_ is null
+  String field_name_;            // for messages after that
+  TDataSet* dataset_ = nullptr;  // set while the stream may write to the record it was opened on
   TBlobStreamMode mode_;
-  bool modified_ = false;
+  bool modified_ = false;        // written since the data last went to the field
+  bool calculating_ = false;     // opened on a calculated value inside OnCalcFields
 };
 
 // The list of a dataset's fields, in their order.
@@ -581,7 +593,8 @@ class TDataSet : public TComponent {
   void Close();
   TDataSetState State() const { return state_; }
 
-  // Moves. Each first ends a pending edit or insert (CheckBrowseMode).
+  // Moves. Each first ends a pending edit or insert (CheckBrowseMode). A move that cannot read
+  // what it needs raises and leaves the dataset where it was: record, window, Bof and Eof.
   void First();
   void Last();
   void Next() { MoveBy(1); }
@@ -620,7 +633,9 @@ class TDataSet : public TComponent {
   void Append();  // a new record after the last one
   // Writes the record; a refusal raises EDatabaseError with the engine's message and keeps
   // the edit or insert state and every value.
+  // Write streams still open on BLOB fields hand their data over first.
   void Post();
+  // Reads nothing, so no state of the database can refuse it.
   void Cancel();
   void Delete();
   bool Modified() const { return modified_; }
@@ -709,6 +724,7 @@ class TDataSet : public TComponent {
   friend class TFieldDefs;
   friend class TDataLink;
   friend class TDataSource;
+  friend class TBlobStream;
 
   struct TRecordBuffer {
     TRecordPtr Row;
@@ -725,14 +741,37 @@ class TDataSet : public TComponent {
   void RemoveDataSource(TDataSource* source);
   void CheckCanModify() const;
   void CheckRequiredFields();
+  // A record window read from storage but not yet shown: reads go into one of these and
+  // replace the window only once every read succeeded.
+  struct TWindowRead {
+    std::vector<TRecordBuffer> Buffers;
+    Integer Current = -1;
+  };
+
   TRecordBuffer MakeBuffer(TRecordPtr row);
   void CalculateFields(TRecordBuffer& buffer);
-  void FillFromStart();
-  void FillFromEnd();
-  void FillAround(TRecordPtr center, Integer preferredRow);
+  TWindowRead ReadFromStart();
+  TWindowRead ReadFromEnd();
+  TWindowRead ReadAround(TRecordPtr center, Integer preferredRow);
+  void ShowWindow(TWindowRead read);
+  // Buffers for rows about to join the window, made before the window changes when making
+  // them can fail (calculating fields); otherwise empty, the rows left untouched.
+  std::vector<TRecordBuffer> CalculateAhead(std::vector<TRecordPtr>& rows);
+  void FillFromStart() { ShowWindow(ReadFromStart()); }
+  void FillFromEnd() { ShowWindow(ReadFromEnd()); }
+  void FillAround(TRecordPtr center, Integer preferredRow) { ShowWindow(ReadAround(std::move(center), preferredRow)); }
+  Integer MoveForward(Integer distance);
+  Integer MoveBackward(Integer distance);
   void SetCurrent(Integer index);
   void EndEdit();
   void BeginNewRecord();
+  void DiscardInsert();
+  void AddBlobStream(TBlobStream* stream);
+  void RemoveBlobStream(TBlobStream* stream);
+  // Open write streams hand their data to their fields, as controls do on deUpdateRecord.
+  void FlushBlobStreams();
+  // The record the streams were opened on is no longer edited: they may write no more.
+  void DetachBlobStreams(const TField* field = nullptr);
   TRecordPtr FindByValues(const String& keyFields, const std::vector<Variant>& keyValues,
                           TLocateOptions options);
   TRecordPtr CurrentStoredRow() const;
@@ -757,7 +796,15 @@ class TDataSet : public TComponent {
 
   std::shared_ptr<TRecordData> edit_row_;  // the record being edited or inserted
   TRecordPtr original_row_;                // what Cancel of an edit restores
+  std::vector<TDbValue> original_calc_;    // and its calculated values, so Cancel reads nothing
   TRecordPtr return_row_;                  // where Cancel of an insert goes back to
+  // The buffer an insert pushed out of a full window, so that Cancel restores the window
+  // without reading (the file may be locked by then).
+  std::optional<TRecordBuffer> displaced_;
+  bool displaced_at_front_ = false;
+  bool return_bof_ = false;  // Bof and Eof to go back to with return_row_
+  bool return_eof_ = false;
+  std::vector<TBlobStream*> blob_streams_;  // open write streams on this dataset's fields
   std::vector<bool> changed_;
   bool modified_ = false;
 

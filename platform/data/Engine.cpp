@@ -23,6 +23,15 @@ void MakeDirectories(const String& path) {
   }
 }
 
+// Creating a database file must not stand in for a folder that is missing.
+void CheckFolderFor(const String& databaseName, const String& file) {
+  String folder = ExtractFilePath(file);
+  if (folder.size() > 1) folder.pop_back();
+  if (ExtractFileExt(file).empty()) folder = file;  // a name without an extension is a folder's
+  if (!folder.empty() && !IsDirectory(folder))
+    throw EDatabaseError("Cannot create database '" + databaseName + "': the folder " + folder + " does not exist");
+}
+
 }  // namespace
 
 TSession& Session() {
@@ -49,10 +58,12 @@ String TSession::ConfigFileName() {
 
 void TSession::EnsureConfigLoaded() {
   if (config_loaded_) return;
+  // A malformed file raises here, each time an alias is needed, and changes nothing.
+  std::vector<TAlias> loaded = ReadConfigFile(ConfigFileName());
   config_loaded_ = true;
   // Aliases added at run time before the first lookup stay; the file adds the others.
   std::vector<TAlias> added = std::move(aliases_);
-  LoadConfigFile(ConfigFileName());
+  aliases_ = std::move(loaded);
   for (TAlias& alias : added) {
     if (TAlias* existing = FindAlias(alias.Name))
       *existing = alias;
@@ -62,29 +73,44 @@ void TSession::EnsureConfigLoaded() {
 }
 
 void TSession::LoadConfigFile(const String& FileName) {
+  std::vector<TAlias> loaded = ReadConfigFile(FileName);
   config_loaded_ = true;
-  aliases_.clear();
-  std::ifstream in(FileName);
-  if (!in) return;
+  aliases_ = std::move(loaded);
+}
+
+std::vector<TSession::TAlias> TSession::ReadConfigFile(const String& fileName) {
+  std::vector<TAlias> aliases;
+  std::ifstream in(fileName);
+  if (!in) return aliases;
   String line;
-  TAlias* current = nullptr;
+  Integer lineNo = 0;
+  auto fail = [&](const String& what) {
+    throw EDatabaseError("Error in the aliases file " + fileName + ", line " + IntToStr(lineNo) + ": " + what);
+  };
   while (std::getline(in, line)) {
+    ++lineNo;
     String text = Trim(line);
     if (text.empty() || text[0] == ';' || text[0] == '#') continue;
-    if (text.front() == '[' && text.back() == ']') {
-      aliases_.push_back({Trim(text.substr(1, text.size() - 2)), "SQLITE", ""});
-      current = &aliases_.back();
+    if (text.front() == '[') {
+      if (text.back() != ']') fail("the section header " + text + " has no closing ']'");
+      String name = Trim(text.substr(1, text.size() - 2));
+      if (name.empty()) fail("the section header names no alias");
+      for (const TAlias& alias : aliases)
+        if (SameText(alias.Name, name)) fail("the alias " + name + " is defined a second time");
+      aliases.push_back({name, "SQLITE", ""});
       continue;
     }
     auto equals = text.find('=');
-    if (current == nullptr || equals == String::npos) continue;
+    if (equals == String::npos) fail("expected [ALIAS] or KEY=value, found " + text);
+    if (aliases.empty()) fail(text + " stands before any [ALIAS] header");
     String key = UpperCase(Trim(text.substr(0, equals)));
     String value = Trim(text.substr(equals + 1));
     if (key == "PATH")
-      current->Path = value;
+      aliases.back().Path = value;
     else if (key == "DRIVER")
-      current->Driver = UpperCase(value);
+      aliases.back().Driver = UpperCase(value);
   }
+  return aliases;
 }
 
 void TSession::SaveConfigFile(const String& FileName) {
@@ -174,10 +200,13 @@ std::shared_ptr<TDbConnection> TSession::OpenDatabase(const String& DatabaseName
   String file = DatabaseFileName(DatabaseName);
   auto found = connections_.find(file);
   if (found != connections_.end()) {
-    if (auto connection = found->second.lock()) return connection;
+    // Tables still open on a file that was replaced keep the old connection; new ones see the new file.
+    if (auto connection = found->second.lock(); connection && connection->IsFileAt(file)) return connection;
   }
-  if (!Create && !FileExists(file))
-    throw EDatabaseError("Database '" + DatabaseName + "' not found: " + file + " does not exist");
+  if (!FileExists(file)) {
+    if (!Create) throw EDatabaseError("Database '" + DatabaseName + "' not found: " + file + " does not exist");
+    CheckFolderFor(DatabaseName, file);
+  }
   auto connection = std::make_shared<TDbConnection>(file, busy_timeout_ms_);
   connections_[file] = connection;
   return connection;

@@ -1,6 +1,7 @@
 #include "platform/data/SqliteDriver.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -139,6 +140,18 @@ TDbConnection::TDbConnection(const String& fileName, int busyTimeoutMs) : file_n
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, busyTimeoutMs);
+  struct stat info {};
+  if (stat(fileName.c_str(), &info) == 0) {
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+  }
+}
+
+bool TDbConnection::ReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
+bool TDbConnection::IsFileAt(const String& path) const {
+  struct stat info {};
+  return inode_ != 0 && stat(path.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
 }
 
 TDbConnection::~TDbConnection() {

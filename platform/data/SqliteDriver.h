@@ -49,6 +49,11 @@ class TDbConnection {
   TDbConnection& operator=(const TDbConnection&) = delete;
 
   const String& FileName() const { return file_name_; }
+  // The engine opened the file for reading only (the file or its folder refuses writes).
+  bool ReadOnly() const;
+  // Whether the file now at path is the very file this connection opened (not one put there
+  // since, under the same name).
+  bool IsFileAt(const String& path) const;
   // A cached statement for sql, reset and ready to bind. Only one user at a time per text:
   // callers finish with it before preparing the same text again.
   TDbStatement& Prepare(const String& sql);
@@ -65,6 +70,10 @@ class TDbConnection {
  private:
   String file_name_;
   sqlite3* db_ = nullptr;
+  // The opened file's identity (device and inode); the open connection keeps the inode alive,
+  // so no other file can take its number meanwhile.
+  unsigned long long device_ = 0;
+  unsigned long long inode_ = 0;
   std::map<String, std::unique_ptr<TDbStatement>> statements_;
 };
 

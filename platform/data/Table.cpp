@@ -256,15 +256,18 @@ bool TTable::Exists() {
 void TTable::ReadColumns() {
   columns_.clear();
   TDbStatement& statement =
-      connection_->Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+      connection_->Prepare("SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)");
   statement.Bind(1, TDbValue::FromText(stored_name_));
   std::vector<String> types;
   while (statement.Step()) {
     TColumn column;
     column.Name = statement.Column(0).AsText();
     types.push_back(statement.Column(1).AsText());
-    column.Required = statement.ColumnInt(2) != 0;
     column.PrimaryKeyPosition = static_cast<Integer>(statement.ColumnInt(3));
+    // A NOT NULL column with a default of its own is filled by the engine when left out.
+    TDbValue defaultValue = statement.Column(4);
+    bool hasDefault = !defaultValue.IsNull() && !SameText(Trim(defaultValue.AsText()), "NULL");
+    column.Required = statement.ColumnInt(2) != 0 && !hasDefault;
     columns_.push_back(column);
   }
   statement.Reset();
@@ -351,6 +354,10 @@ void TTable::InternalOpen() {
     connection_.reset();
     throw;
   }
+}
+
+bool TTable::CanModify() const {
+  return TDataSet::CanModify() && connection_ != nullptr && !connection_->ReadOnly();
 }
 
 void TTable::InternalClose() {
@@ -556,15 +563,13 @@ Integer TTable::InternalRecNo(const TRecordData& record) {
 
 Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& changed,
                            bool inserting) {
+  // Only what was assigned is written: the engine gives every other column of a new record its
+  // default (and numbers a null AutoInc).
   std::vector<size_t> written;
   for (size_t i = 0; i < columns_.size(); ++i) {
-    if (inserting) {
-      // A null AutoInc is left to the engine, which numbers the record.
-      if (columns_[i].Type == ftAutoInc && record.Values[i].IsNull()) continue;
-      written.push_back(i);
-    } else if (changed[i]) {
-      written.push_back(i);
-    }
+    if (!changed[i]) continue;
+    if (inserting && columns_[i].Type == ftAutoInc && record.Values[i].IsNull()) continue;
+    written.push_back(i);
   }
   if (!inserting && written.empty()) return record.Key;
   String sql;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "tests/platform/data/DataTestSupport.h"
 
 namespace {
@@ -434,21 +436,83 @@ TEST_F(EditingTest, FieldValuesAndFieldAssignCopyValues) {
   EXPECT_EQ(names.CommaText(), "ID,Name,Length,Count");
 }
 
-TEST_F(DataTest, AReadOnlyFileRefusesThePostWithTheEngineMessage) {
+TEST_F(DataTest, AReadOnlyFileCannotBeModified) {
   TTable* table = CreateFish(2);
   ReadOnlyFile readOnly(file_);
   if (!readOnly.Ok()) GTEST_SKIP() << "cannot make a file read-only here";
   table->Open();
-  table->Edit();
-  table->FieldByName("Name")->SetAsString("Kept");
-  try {
-    table->Post();
-    FAIL() << "wrote to a read-only file";
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(String(e.Message()).find("readonly database"), String::npos) << e.Message();
+  EXPECT_FALSE(table->CanModify());
+  EXPECT_FALSE(table->FieldByName("Name")->CanModify());
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"Edit", [&] { table->Edit(); }},
+      {"Insert", [&] { table->Insert(); }},
+      {"Append", [&] { table->Append(); }},
+      {"Delete", [&] { table->Delete(); }},
+  };
+  for (const auto& [name, write] : writes) {
+    try {
+      write();
+      ADD_FAILURE() << name << " began on a read-only file";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("read-only"), String::npos) << e.Message();
+    }
+    EXPECT_EQ(table->State(), dsBrowse) << name;
+    EXPECT_EQ(table->FieldByName("Name")->AsString(), "Fish 1") << name;
   }
-  EXPECT_EQ(table->State(), dsEdit);
-  EXPECT_EQ(table->FieldByName("Name")->AsString(), "Kept");
-  table->Cancel();
   table->Close();
+}
+
+// Tables made by other tools -----------------------------------------------------------------
+
+class ForeignTableTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    Exec("CREATE TABLE Made (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL DEFAULT 'unnamed', "
+         "Kind VARCHAR(10) DEFAULT 'x', Stamp TEXT DEFAULT CURRENT_TIMESTAMP, Size INT NOT NULL, "
+         "Shape TEXT NOT NULL DEFAULT NULL, Note TEXT)");
+    table_ = NewTable("Made");
+  }
+  TField* Field(const char* name) { return table_->FieldByName(name); }
+  TTable* table_ = nullptr;
+};
+
+TEST_F(ForeignTableTest, AColumnWithADefaultIsNotRequired) {
+  table_->FieldDefs().Update();
+  struct Case { const char* name; bool required; };
+  const Case cases[] = {{"Id", false}, {"Name", false}, {"Kind", false}, {"Stamp", false},
+                        {"Size", true}, {"Shape", true}, {"Note", false}};
+  for (const Case& c : cases) EXPECT_EQ(table_->FieldDefs().Find(c.name)->Required(), c.required) << c.name;
+}
+
+TEST_F(ForeignTableTest, AnInsertLeavesWhatWasNotAssignedToTheDatabasesDefaults) {
+  table_->Open();
+  table_->Append();
+  Field("Size")->SetAsInteger(7);
+  Field("Shape")->SetAsString("round");
+  table_->Post();
+  EXPECT_EQ(Field("Name")->AsString(), "unnamed");  // the record as stored
+  EXPECT_EQ(Field("Kind")->AsString(), "x");
+  EXPECT_FALSE(Field("Stamp")->IsNull());
+  EXPECT_TRUE(Field("Note")->IsNull());
+  EXPECT_EQ(Query("SELECT Name || '/' || Kind || '/' || Size FROM Made"), "unnamed/x/7");
+
+  table_->Append();  // what was assigned is written, a cleared value too
+  Field("Size")->SetAsInteger(8);
+  Field("Shape")->SetAsString("flat");
+  Field("Name")->SetAsString("given");
+  Field("Kind")->Clear();
+  table_->Post();
+  EXPECT_EQ(Query("SELECT Name || '/' || ifnull(Kind, 'null') FROM Made WHERE Size = 8"), "given/null");
+
+  table_->Append();  // no default and not assigned: refused before the engine is asked
+  Field("Size")->SetAsInteger(9);
+  try {
+    table_->Post();
+    FAIL() << "posted without a shape";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("'Shape' must have a value"), String::npos) << e.Message();
+  }
+  table_->Cancel();
+  EXPECT_EQ(table_->RecordCount(), 2);
 }

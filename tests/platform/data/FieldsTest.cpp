@@ -1,3 +1,6 @@
+#include <functional>
+#include <memory>
+
 #include "tests/platform/data/DataTestSupport.h"
 
 // Every kind of field, in one table.
@@ -303,6 +306,52 @@ TEST_F(BlobTest, StreamsAndFilesCarryTheData) {
   copy.LoadFromFile(path + ".copy");
   EXPECT_EQ(copy.Data(), out.Data());
   table_->Cancel();
+}
+
+// A write stream still open when the record is posted: its data is part of the post, and the
+// stream writes no more afterwards; a cancel drops the stream's data with the record.
+TEST_F(BlobTest, AStreamOpenAtPostIsPartOfThePost) {
+  table_->Open();
+  table_->Append();
+  F("Text")->SetAsString("row");
+  F("Data")->SetAsString("old");
+  table_->Post();
+  struct Case {
+    const char* name;
+    std::function<void()> end;  // how the edit ends while the stream is open
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Post", [&] { table_->Post(); }, "new"},
+      {"a move", [&] { table_->First(); }, "new"},
+      {"Cancel", [&] { table_->Cancel(); }, "old"},
+  };
+  for (const Case& c : cases) {
+    Exec("UPDATE Everything SET Data = CAST('old' AS BLOB)");
+    table_->Refresh();
+    table_->Edit();
+    auto stream = std::make_unique<TBlobStream>(static_cast<TBlobField*>(F("Data")), bmWrite);
+    stream->WriteBuffer("new", 3);
+    c.end();
+    EXPECT_EQ(table_->State(), dsBrowse) << c.name;
+    EXPECT_EQ(Query("SELECT CAST(Data AS TEXT) FROM Everything"), c.stored) << c.name;
+    EXPECT_THROW(stream->WriteBuffer("late", 4), EWriteError) << c.name;
+    stream.reset();
+    EXPECT_EQ(F("Data")->AsString(), c.stored) << c.name;
+    EXPECT_EQ(Query("SELECT CAST(Data AS TEXT) FROM Everything"), c.stored) << c.name;
+  }
+}
+
+TEST_F(BlobTest, AStreamOutlivesItsDatasetAndField) {
+  table_->Open();
+  table_->Append();
+  F("Text")->SetAsString("row");
+  auto stream = std::make_unique<TBlobStream>(static_cast<TBlobField*>(F("Notes")), bmWrite);
+  stream->WriteBuffer("unsaved", 7);
+  table_->Close();  // frees the field the stream was opened on
+  EXPECT_THROW(stream->WriteBuffer("more", 4), EWriteError);
+  stream.reset();
+  EXPECT_EQ(Query("SELECT count(*) FROM Everything"), "0");
 }
 
 // What the graphics layer registers; it stands in for TBitmap here.
