@@ -5,10 +5,13 @@
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -17,6 +20,50 @@ inline std::string MakeScratchFolder(const std::string& prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("Cannot create a folder from " + pattern);
   return pattern;
+}
+
+// A folder under the system's temporary folder that keeps its contents between runs, so a large
+// table is built once, not on every run.
+inline std::string CacheFolder(const std::string& name) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+// The processor seconds one call of work takes. Processor time, not the wall clock: on a shared
+// machine the wall clock mostly measures the other programs.
+inline double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Work>
+double Seconds(Work&& work) {
+  const double start = ProcessSeconds();
+  work();
+  return ProcessSeconds() - start;
+}
+
+// Ours against the reference on a busy machine: both run in every round, alternately, and the
+// figure is the median over the rounds of ours over the reference. Which side goes first
+// alternates, so neither always finds the caches warmed by the other.
+template <typename Ours, typename Reference>
+double MedianRatio(int rounds, Ours&& ours, Reference&& reference) {
+  std::vector<double> ratios;
+  for (int round = 0; round < rounds; ++round) {
+    double ourSeconds = 0, referenceSeconds = 0;
+    if (round % 2 == 0) {
+      ourSeconds = Seconds(ours);
+      referenceSeconds = Seconds(reference);
+    } else {
+      referenceSeconds = Seconds(reference);
+      ourSeconds = Seconds(ours);
+    }
+    ratios.push_back(ourSeconds / referenceSeconds);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
 // Runs `insertSql` once per record 1..records in one transaction; bindRow(statement, record)

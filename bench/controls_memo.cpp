@@ -1,55 +1,141 @@
-// The memo with a long text: typing one character (edit, relayout of its line, repaint) and
-// laying out 100,000 characters from scratch.
+// The memo with a long text, as one line of 100,000 characters and as the same text broken into
+// lines of 80 to 90 characters: typing one character (edit, relayout of its line, repaint), the
+// repaint alone, and laying out the whole text from scratch. Widths are the real font's: the
+// layout measures through the memo's font on a device context, as the memo does.
+// Rounds alternate the two layouts; the last line prints the median of
+// "long line over short lines layout ratio", the cost of rewrapping one long line.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "BenchSupport.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/os/backend/headless/Headless.h"
 
 namespace {
 
-String LongText() {
+constexpr const char* kSentence = "The quick brown fox jumps over the lazy dog. ";
+
+String LongLine() {
   String text;
-  while (text.size() < 100000) text += "The quick brown fox jumps over the lazy dog. ";
+  while (text.size() < 100000) text += kSentence;
   return text;
 }
 
-void BM_MemoTypeIntoLongText(benchmark::State& state) {
-  os::UseHeadlessBackend();
-  auto* form = new TForm(Application);
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(0, 0, 400, 300);
-  auto* memo = new TMemo(form);
-  memo->SetParent(form);
-  memo->SetAlign(alClient);
-  memo->SetScrollBars(ssVertical);
-  memo->SetText(LongText());
-  form->Show();
-  Application->ProcessMessages();
-  memo->SetFocus();
-  SendMessageA(memo->Handle(), EM_SETSEL, 50000, 50000);
-  for (auto _ : state) {
-    SendMessageA(memo->Handle(), WM_CHAR, 'x', 0);
-    UpdateWindow(memo->Handle());
+// The same words, a line break whenever a line has reached 80 characters (so 80 to 90).
+String ShortLines() {
+  String text, line;
+  const String words = LongLine();
+  size_t at = 0;
+  while (at < words.size()) {
+    size_t end = words.find(' ', at);
+    if (end == String::npos) end = words.size();
+    line += words.substr(at, end - at) + " ";
+    at = end + 1;
+    if (line.size() >= 80) {
+      text += line + "\r\n";
+      line.clear();
+    }
   }
-  Application->ResetForTests();
+  return text + line;
 }
-BENCHMARK(BM_MemoTypeIntoLongText)->Unit(benchmark::kMicrosecond);
 
-void BM_LayoutHundredThousandCharacters(benchmark::State& state) {
-  TTextBuffer buffer;
-  buffer.SetText(LongText());
-  TTextLayout layout;
-  layout.SetMetrics([](std::string_view text) { return 7 * static_cast<int>(text.size()); }, 13);
-  layout.SetWrapWidth(380);
+// A shown memo holding text, the caret in the middle of it.
+struct MemoScene {
+  explicit MemoScene(const String& text) {
+    os::UseHeadlessBackend();
+    form = new TForm(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetAlign(alClient);
+    memo->SetScrollBars(ssVertical);
+    memo->SetText(text);
+    form->Show();
+    Application->ProcessMessages();
+    memo->SetFocus();
+    SendMessageA(memo->Handle(), EM_SETSEL, 50000, 50000);
+  }
+  ~MemoScene() { Application->ResetForTests(); }
+  TForm* form;
+  TMemo* memo;
+};
+
+void TypeInto(benchmark::State& state, const String& text) {
+  MemoScene scene(text);
   for (auto _ : state) {
-    layout.Rebuild(buffer);
-    benchmark::DoNotOptimize(layout.RowCount());
+    SendMessageA(scene.memo->Handle(), WM_CHAR, 'x', 0);
+    UpdateWindow(scene.memo->Handle());
   }
 }
-BENCHMARK(BM_LayoutHundredThousandCharacters)->Unit(benchmark::kMicrosecond);
+
+void RepaintOnly(benchmark::State& state, const String& text) {
+  MemoScene scene(text);
+  for (auto _ : state) {
+    InvalidateRect(scene.memo->Handle(), nullptr, TRUE);
+    UpdateWindow(scene.memo->Handle());
+  }
+}
+
+void BM_MemoTypeIntoLongLine(benchmark::State& state) { TypeInto(state, LongLine()); }
+void BM_MemoTypeIntoShortLines(benchmark::State& state) { TypeInto(state, ShortLines()); }
+void BM_MemoRepaintLongLine(benchmark::State& state) { RepaintOnly(state, LongLine()); }
+void BM_MemoRepaintShortLines(benchmark::State& state) { RepaintOnly(state, ShortLines()); }
+BENCHMARK(BM_MemoTypeIntoLongLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoTypeIntoShortLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoRepaintLongLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoRepaintShortLines)->Unit(benchmark::kMicrosecond);
+
+// A layout of the text measured with the memo's default font, wrapped as the 400-pixel memo wraps.
+class Layout {
+ public:
+  explicit Layout(const String& text) {
+    buffer_.SetText(text);
+    bitmap_.SetSize(1, 1);
+    TCanvas* canvas = bitmap_.Canvas();
+    canvas->Font()->SetName("MS Sans Serif");
+    canvas->Font()->SetHeight(-11);
+    layout_.SetMetrics([canvas](std::string_view run) { return canvas->TextWidth(String(run)); },
+                       canvas->TextHeight("Wg"));
+    layout_.SetWrapWidth(380);
+  }
+  Integer Rebuild() {
+    layout_.Rebuild(buffer_);
+    return layout_.RowCount();
+  }
+
+ private:
+  TTextBuffer buffer_;
+  TBitmap bitmap_;
+  TTextLayout layout_;
+};
+
+void BM_LayoutLongLine(benchmark::State& state) {
+  Layout layout(LongLine());
+  for (auto _ : state) benchmark::DoNotOptimize(layout.Rebuild());
+}
+void BM_LayoutShortLines(benchmark::State& state) {
+  Layout layout(ShortLines());
+  for (auto _ : state) benchmark::DoNotOptimize(layout.Rebuild());
+}
+BENCHMARK(BM_LayoutLongLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayoutShortLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Layout longLine(LongLine()), shortLines(ShortLines());
+  longLine.Rebuild();
+  shortLines.Rebuild();
+  const double ratio = bench::MedianRatio(
+      15, [&] { benchmark::DoNotOptimize(longLine.Rebuild()); }, [&] { benchmark::DoNotOptimize(shortLines.Rebuild()); });
+  std::printf("long line over short lines layout ratio: %.2f\n", ratio);
+  return 0;
+}

@@ -1,13 +1,18 @@
 // Mouse moves through the whole input path: the input queue, retrieval as WM_MOUSEMOVE for the
 // window under the mouse, the application's dispatch (mouse tracking included), the control's
-// WndProc and its OnMouseMove. 100,000 moves; the figure is the cost per message.
+// WndProc and its OnMouseMove. 100,000 moves; the figure is the cost per message. Against the
+// window system alone (the same moves retrieved and dispatched to a bare window procedure),
+// both in one process in alternating rounds; the last line prints the median of
+// "full dispatch over the window system ratio".
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
+#include "BenchSupport.h"
 #include "platform/controls/Forms.h"
 #include "platform/os/backend/headless/Headless.h"
 
@@ -123,6 +128,50 @@ void BM_MouseMoveWindowSystemOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MouseMoveWindowSystemOnly)->Iterations(100000)->Unit(benchmark::kNanosecond);
 
+// The form of the full path on the left of the screen, a bare window beside it; each side's
+// moves stay over its own window.
+void PrintRatio() {
+  Scene scene;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.lpszClassName = "BenchBareWindow";
+  RegisterClassA(&wc);
+  HWND bare = CreateWindowExA(0, "BenchBareWindow", "", WS_POPUP | WS_VISIBLE, 500, 0, 400, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+  Application->ProcessMessages();
+  scene.target->Moves = 0;
+  rawMoves = 0;
+  constexpr int kMoves = 20000;
+  int i = 0, j = 0;
+  const double ratio = bench::MedianRatio(
+      9,
+      [&] {
+        for (int n = 0; n < kMoves; ++n, ++i) {
+          os::headless::MoveMouse(10 + (i & 63), 10 + ((i >> 6) & 63));
+          Application->ProcessMessages();
+        }
+      },
+      [&] {
+        for (int n = 0; n < kMoves; ++n, ++j) {
+          os::headless::MoveMouse(510 + (j & 63), 10 + ((j >> 6) & 63));
+          os::headless::PumpMessages();
+        }
+      });
+  DestroyWindow(bare);
+  // Each side's moves must have reached its own window, or the figure compares nothing.
+  if (scene.target->Moves < 9L * kMoves || rawMoves < 9L * kMoves) {
+    std::fprintf(stderr, "moves went astray: %ld to the control, %ld to the bare window\n", scene.target->Moves, rawMoves);
+    std::exit(1);
+  }
+  std::printf("full dispatch over the window system ratio: %.2f\n", ratio);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintRatio();
+  return 0;
+}

@@ -1,11 +1,18 @@
 // Reading a form description whose binary data is the size of the demo's background bitmap,
-// against one an eighth of that size. Reading is linear when the cost per byte stays the same:
-// the last line prints large-per-byte over small-per-byte.
+// against one an eighth of that size: reading is linear when the cost per byte stays the same
+// (large-per-byte over small-per-byte). And the large one against a plain decode of the same
+// text's hex digits into bytes, the least any reader of it must do; rounds alternate the two,
+// and the last line prints the median of "reader over hex decode ratio".
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "BenchSupport.h"
 
 #include "platform/core/FormReader.h"
 #include "platform/core/FormWriter.h"
@@ -68,6 +75,32 @@ double SecondsPerByte(size_t bytes) {
   return took.count() / rounds / static_cast<double>(bytes);
 }
 
+// Every pair of hex digits between the text's braces as a byte; line breaks are passed over.
+std::vector<uint8_t> HexDecode(const String& text) {
+  static const auto table = [] {
+    std::array<int8_t, 256> digits{};
+    digits.fill(-1);
+    for (int i = 0; i < 10; ++i) digits['0' + i] = static_cast<int8_t>(i);
+    for (int i = 0; i < 6; ++i) digits['A' + i] = digits['a' + i] = static_cast<int8_t>(10 + i);
+    return digits;
+  }();
+  std::vector<uint8_t> bytes;
+  bytes.reserve(text.size() / 2);
+  int high = -1;
+  const size_t open = text.find('{'), close = text.find('}', open);
+  for (unsigned char c : std::string_view(text).substr(open + 1, close - open - 1)) {
+    const int digit = table[c];
+    if (digit < 0) continue;
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,5 +108,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("large/small per-byte read time ratio: %.2f\n", SecondsPerByte(kLarge) / SecondsPerByte(kSmall));
+  const String text = Description(kLarge);
+  if (HexDecode(text).size() != kLarge) return 1;
+  const double ratio = bench::MedianRatio(
+      9, [&] { ReadOnce(text); }, [&] { benchmark::DoNotOptimize(HexDecode(text).data()); });
+  std::printf("reader over hex decode ratio: %.2f\n", ratio);
   return 0;
 }

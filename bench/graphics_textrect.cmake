@@ -1,2 +1,2 @@
-# The reference half of the benchmark draws with Cairo itself.
-target_link_libraries(bench_${name} PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG)
+# The reference half of the benchmark draws with Cairo itself, finding the face as the drawing layer does.
+target_link_libraries(bench_${name} PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG PkgConfig::FREETYPE)

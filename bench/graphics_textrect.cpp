@@ -1,17 +1,24 @@
-// 10,000 cell texts through TCanvas::TextRect against the same glyphs drawn straight through
-// Cairo (cell filled, clipped to the cell, glyphs looked up beforehand). Prints
-// "TextRect ratio: <ours over Cairo>" last.
+// 10,000 cell texts through TCanvas::TextRect against the same pixels drawn straight through
+// Cairo: the same face found the same way, the same glyphs at the same whole-pixel advances
+// (spaces left out), each cell filled in memory and clipped to itself, the glyphs looked up
+// beforehand. The two pictures are checked equal before anything is timed. Rounds alternate
+// the two sides; prints "TextRect ratio: <ours over Cairo>" (the median) last.
 
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Surface.h"
 
@@ -38,35 +45,30 @@ const std::vector<Cell>& Cells() {
   return cells;
 }
 
-double oursPerRun = 0, cairoPerRun = 0;
-
-void BM_TextRect(benchmark::State& state) {
-  TBitmap bitmap;
-  bitmap.SetSize(kColumns * kCellWidth, kRows * kCellHeight);
-  TCanvas* canvas = bitmap.Canvas();
-  canvas->Font()->SetName("MS Sans Serif");
-  canvas->Font()->SetHeight(-11);
-  canvas->Brush()->SetColor(clWindow);
-  const std::vector<Cell>& cells = Cells();
-  for (const Cell& c : cells) canvas->TextRect(c.rect, c.rect.left + 2, c.rect.top + 2, c.text);  // warm
-  double total = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    for (const Cell& c : cells) canvas->TextRect(c.rect, c.rect.left + 2, c.rect.top + 2, c.text);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  oursPerRun = total / static_cast<double>(state.iterations());
-}
-
+// The face as the drawing layer finds it: the asked-for family when fontconfig has it, otherwise
+// the stand-in for sans faces; hinted, grey antialiasing, em size 11.
 cairo_scaled_font_t* ReferenceFont() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);
+  auto match = [](const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return found;
+  };
+  FcPattern* found = match("MS Sans Serif");
+  FcChar8* family = nullptr;
+  if (!found || FcPatternGetString(found, FC_FAMILY, 0, &family) != FcResultMatch ||
+      std::string(reinterpret_cast<const char*>(family)) != "MS Sans Serif") {
+    if (found) FcPatternDestroy(found);
+    found = match("DejaVu Sans Condensed");
+  }
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(found);
+  FcPatternDestroy(found);
   cairo_matrix_t size, identity;
   cairo_matrix_init_scale(&size, 11, 11);
   cairo_matrix_init_identity(&identity);
@@ -80,49 +82,126 @@ cairo_scaled_font_t* ReferenceFont() {
   return font;
 }
 
-void BM_CairoGlyphs(benchmark::State& state) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kColumns * kCellWidth, kRows * kCellHeight);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scaled_font_t* font = ReferenceFont();
-  cairo_font_extents_t extents;
-  cairo_scaled_font_extents(font, &extents);
+// The Windows ascent of the face in pixels, which puts the baseline where the drawing layer does.
+int ReferenceAscent(cairo_scaled_font_t* font) {
+  FT_Face face = cairo_ft_scaled_font_lock_face(font);
+  double units = face->units_per_EM ? face->units_per_EM : 2048;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  double ascent = os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinAscent
+                                                                                            : face->ascender;
+  cairo_ft_scaled_font_unlock_face(font);
+  return static_cast<int>(std::lround(ascent * 11 / units));
+}
+
+// The cells drawn straight through Cairo: each cell filled white in memory, clipped to the cell,
+// its glyphs (no spaces, hinted advances rounded to whole pixels) shown in black.
+class Reference {
+ public:
+  Reference() {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kColumns * kCellWidth, kRows * kCellHeight);
+    cr_ = cairo_create(surface_);
+    font_ = ReferenceFont();
+    const int ascent = ReferenceAscent(font_);
+    FT_Face face = cairo_ft_scaled_font_lock_face(font_);
+    auto glyphOf = [&](unsigned char c) {
+      cairo_glyph_t glyph{FT_Get_Char_Index(face, c), 0, 0};
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(font_, &glyph, 1, &extents);
+      return std::pair<unsigned long, int>(glyph.index, static_cast<int>(std::lround(extents.x_advance)));
+    };
+    for (const Cell& c : Cells()) {
+      Prepared p{c.rect, {}};
+      int pen = c.rect.left + 2;
+      for (unsigned char ch : c.text) {
+        auto [index, advance] = glyphOf(ch);
+        if (ch != ' ') p.glyphs.push_back(cairo_glyph_t{index, double(pen), double(c.rect.top + 2 + ascent)});
+        pen += advance;
+      }
+      prepared_.push_back(std::move(p));
+    }
+    cairo_ft_scaled_font_unlock_face(font_);
+    cairo_set_scaled_font(cr_, font_);
+  }
+  ~Reference() {
+    cairo_scaled_font_destroy(font_);
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  void DrawAll() {
+    const int stride = cairo_image_surface_get_stride(surface_) / 4;
+    for (const Prepared& p : prepared_) {
+      cairo_surface_flush(surface_);
+      auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_));
+      for (int y = p.rect.top; y < p.rect.bottom; ++y)
+        std::fill_n(pixels + y * stride + p.rect.left, p.rect.right - p.rect.left, 0xFFFFFFFFu);
+      cairo_surface_mark_dirty(surface_);
+      cairo_reset_clip(cr_);
+      cairo_rectangle(cr_, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top);
+      cairo_clip(cr_);
+      cairo_set_source_rgb(cr_, 0, 0, 0);
+      cairo_show_glyphs(cr_, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
+      cairo_surface_flush(surface_);
+    }
+  }
+  uint32_t Pixel(int x, int y) {
+    cairo_surface_flush(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_) / 4;
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_))[y * stride + x];
+  }
+
+ private:
   struct Prepared {
     TRect rect;
     std::vector<cairo_glyph_t> glyphs;
   };
-  std::vector<Prepared> prepared;
-  for (const Cell& c : Cells()) {
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    cairo_scaled_font_text_to_glyphs(font, c.rect.left + 2, c.rect.top + 2 + 10, c.text.c_str(),
-                                     static_cast<int>(c.text.size()), &glyphs, &count, nullptr, nullptr, nullptr);
-    prepared.push_back({c.rect, std::vector<cairo_glyph_t>(glyphs, glyphs + count)});
-    cairo_glyph_free(glyphs);
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  cairo_scaled_font_t* font_ = nullptr;
+  std::vector<Prepared> prepared_;
+};
+
+// Ours, on a bitmap's canvas.
+class Ours {
+ public:
+  Ours() {
+    bitmap_.SetSize(kColumns * kCellWidth, kRows * kCellHeight);
+    TCanvas* canvas = bitmap_.Canvas();
+    canvas->Font()->SetName("MS Sans Serif");
+    canvas->Font()->SetHeight(-11);
+    canvas->Brush()->SetColor(clWindow);
   }
-  cairo_set_scaled_font(cr, font);
-  auto drawAll = [&] {
-    for (const Prepared& p : prepared) {
-      cairo_reset_clip(cr);
-      cairo_rectangle(cr, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_fill_preserve(cr);
-      cairo_clip(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_show_glyphs(cr, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
-    }
-    cairo_surface_flush(surface);
-  };
-  drawAll();
-  double total = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    drawAll();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  void DrawAll() {
+    TCanvas* canvas = bitmap_.Canvas();
+    for (const Cell& c : Cells()) canvas->TextRect(c.rect, c.rect.left + 2, c.rect.top + 2, c.text);
   }
-  cairoPerRun = total / static_cast<double>(state.iterations());
-  cairo_scaled_font_destroy(font);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  uint32_t Pixel(int x, int y) { return bitmap_.ScanLine(y)[x] | 0xFF000000u; }
+
+ private:
+  TBitmap bitmap_;
+};
+
+void BM_TextRect(benchmark::State& state) {
+  Ours ours;
+  ours.DrawAll();
+  for (auto _ : state) ours.DrawAll();
+}
+
+void BM_CairoGlyphs(benchmark::State& state) {
+  Reference reference;
+  reference.DrawAll();
+  for (auto _ : state) reference.DrawAll();
+}
+
+// The two sides must have drawn the same picture, or the comparison means nothing.
+bool SamePixels(Ours& ours, Reference& reference) {
+  for (int y = 0; y < kRows * kCellHeight; ++y)
+    for (int x = 0; x < kColumns * kCellWidth; ++x)
+      if (ours.Pixel(x, y) != (reference.Pixel(x, y) | 0xFF000000u)) {
+        std::fprintf(stderr, "the two sides differ first at (%d, %d): %08x against %08x\n", x, y, ours.Pixel(x, y),
+                     reference.Pixel(x, y));
+        return false;
+      }
+  return true;
 }
 
 }  // namespace
@@ -134,6 +213,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (cairoPerRun > 0) std::printf("TextRect ratio: %.2f\n", oursPerRun / cairoPerRun);
+  Ours ours;
+  Reference reference;
+  ours.DrawAll();
+  reference.DrawAll();
+  if (!SamePixels(ours, reference)) return 1;
+  std::printf("TextRect ratio: %.2f\n", bench::MedianRatio(15, [&] { ours.DrawAll(); }, [&] { reference.DrawAll(); }));
   return 0;
 }

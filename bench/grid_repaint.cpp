@@ -1,14 +1,24 @@
 // Full repaints of a maximised grid (1600 x 900, 40 data rows shown) over a table with text,
 // number, Boolean and memo fields, with and without a column of JPEG pictures. Nothing is cached
-// between paints, so each repaint decodes every visible picture again. Prints
+// between paints, so each repaint reads and decodes every visible picture again. The picture
+// column's own cost (with less without) is set against libjpeg-turbo decoding the same pictures
+// at the reduced scale it offers and Cairo scaling them into cells of the same size. Rounds
+// interleave the three; each line is the median of the rounds. Prints
 // "JPEG column repaint ratio: <with pictures over without>" last.
 
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
+
+#include "BenchSupport.h"
 
 #include "grid/Velmora.h"
 #include "platform/controls/Forms.h"
@@ -58,7 +68,8 @@ class GridScene {
     table_->FieldDefs().Add("Photo", ftGraphic);
     table_->CreateTable();
     table_->Open();
-    const String photo = PhotoBytes();
+    photo_ = PhotoBytes();
+    const String& photo = photo_;
     for (int i = 1; i <= 60; ++i) {
       table_->Append();
       table_->FieldByName("Name")->SetAsString("Article number " + std::to_string(i));
@@ -92,6 +103,7 @@ class GridScene {
     Application->ProcessMessages();
   }
   void Repaint() { grid_->Repaint(); }
+  const String& Photo() const { return photo_; }
   Integer VisibleRows() const { return grid_->VisibleRowCount(); }
 
  private:
@@ -99,6 +111,7 @@ class GridScene {
   TForm* form_ = nullptr;
   TTable* table_ = nullptr;
   TVelmora* grid_ = nullptr;
+  String photo_;
 };
 
 std::unique_ptr<GridScene> scene;
@@ -129,13 +142,104 @@ void BM_FullRepaintWithoutJpegColumn(benchmark::State& state) { RunRepaints(stat
 BENCHMARK(BM_FullRepaintWithJpegColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintWithoutJpegColumn)->Unit(benchmark::kMillisecond);
 
+// The floor for the picture column: each visible row's picture decoded by libjpeg-turbo straight
+// into an image at the largest reduction that still covers the picture's place in a 250 x 20
+// cell, then scaled into that place by Cairo.
+class JpegReference {
+ public:
+  JpegReference() {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1600, 900);
+    cr_ = cairo_create(surface_);
+  }
+  ~JpegReference() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  void PaintColumn(const String& jpeg, Integer rows) {
+    for (Integer row = 0; row < rows; ++row) PaintCell(jpeg, 1250, 20 + row * 21, 250, 20);
+    cairo_surface_flush(surface_);
+  }
+
+ private:
+  void PaintCell(const String& jpeg, int left, int top, int width, int height) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    const double fit = std::min(double(width) / info.image_width, double(height) / info.image_height);
+    const int fitWidth = static_cast<int>(info.image_width * fit + 0.5), fitHeight = static_cast<int>(info.image_height * fit + 0.5);
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    for (unsigned denom : {8u, 4u, 2u})
+      if ((info.image_width + denom - 1) / denom >= unsigned(fitWidth) && (info.image_height + denom - 1) / denom >= unsigned(fitHeight)) {
+        info.scale_denom = denom;
+        break;
+      }
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(info.output_width), int(info.output_height));
+    unsigned char* pixels = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW line = pixels + size_t(info.output_scanline) * stride;
+      jpeg_read_scanlines(&info, &line, 1);
+    }
+    cairo_surface_mark_dirty(picture);
+    jpeg_finish_decompress(&info);
+    cairo_save(cr_);
+    cairo_translate(cr_, left + (width - fitWidth) / 2, top + (height - fitHeight) / 2);
+    cairo_scale(cr_, double(fitWidth) / info.output_width, double(fitHeight) / info.output_height);
+    cairo_set_source_surface(cr_, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr_, 0, 0, info.output_width, info.output_height);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_destroy(picture);
+  }
+
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+};
+
+void BM_LibjpegTurboSamePictures(benchmark::State& state) {
+  GridScene& scene = Scene();
+  JpegReference reference;
+  for (auto _ : state) reference.PaintColumn(scene.Photo(), scene.VisibleRows());
+}
+BENCHMARK(BM_LibjpegTurboSamePictures)->Unit(benchmark::kMillisecond);
+
+// With, without and the reference in every round; the medians of the two ratios.
+void PrintRatios() {
+  GridScene& scene = Scene();
+  JpegReference reference;
+  std::vector<double> columnRatios, repaintRatios;
+  for (int round = 0; round < 15; ++round) {
+    scene.ShowPictures(true);
+    const double with = bench::Seconds([&] { scene.Repaint(); });
+    scene.ShowPictures(false);
+    const double without = bench::Seconds([&] { scene.Repaint(); });
+    const double floor = bench::Seconds([&] { reference.PaintColumn(scene.Photo(), scene.VisibleRows()); });
+    columnRatios.push_back((with - without) / floor);
+    repaintRatios.push_back(with / without);
+  }
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  std::printf("picture column over libjpeg-turbo on the same pictures ratio: %.2f\n", median(columnRatios));
+  std::printf("JPEG column repaint ratio: %.2f\n", median(repaintRatios));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintRatios();
   scene.reset();
-  if (withoutPerRun > 0) std::printf("JPEG column repaint ratio: %.2f\n", withPerRun / withoutPerRun);
   return 0;
 }

@@ -1,14 +1,26 @@
-// A data grid of 1600 x 900 pixels over a table of 10 columns: the time of one full repaint, and
-// the time of one Page Down (the move and the repaint it causes) over a table of 1,000 records
-// and over one of 1,000,000. The page cost must not depend on the table's size.
-// The last line prints "page ratio: <cost per page over 1,000,000 records over 1,000>".
+// A data grid of 1600 x 900 pixels over a table of 10 columns.
+// - One full repaint against its floor: raw Cairo painting the same cells (fill, text glyphs
+//   looked up beforehand, grid lines) with no data behind them.
+// - Paging (the move and the repaint it causes) over a table of 10,000 records and over one of
+//   1,000,000: Page Down from the start and from the middle record, Page Up back from the end.
+//   Every page is checked: the current record moved by the rows shown and every shown data cell
+//   was painted. The page cost must not depend on the table's size.
+// Rounds alternate the sides; each line is the median of the rounds. The last line prints
+// "page ratio: <cost per page over 1,000,000 records over 10,000>".
 
 #include <benchmark/benchmark.h>
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "platform/controls/Forms.h"
@@ -18,8 +30,9 @@
 
 namespace {
 
+constexpr int kSmall = 10000, kLarge = 1000000;
+constexpr int kPagesPerPlace = 6;
 String folder;
-double pageSeconds[2] = {0, 0};
 
 void CreateTable(const String& file, const char* name, int records) {
   TTable table(nullptr);
@@ -67,6 +80,7 @@ struct GridScene {
     grid->SetAlign(alClient);
     grid->SetDataSource(source);
     grid->SetFocus();
+    grid->OnDrawColumnCell = [this](TObject*, const TRect&, Integer, TColumn*, TGridDrawState) { ++paintedCells; };
     Application->ProcessMessages();
   }
   ~GridScene() { Application->ResetForTests(); }
@@ -74,46 +88,182 @@ struct GridScene {
   TTable* table;
   TDataSource* source;
   TDBGrid* grid;
+  long paintedCells = 0;
+};
+
+void Fail(const String& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::exit(1);
+}
+
+void FullRepaint(GridScene& scene) {
+  scene.grid->Invalidate();
+  Application->ProcessMessages();
+}
+
+// One page key and the repaint it causes, checked: the record moved by the rows shown, and
+// every data cell shown was painted.
+void Page(GridScene& scene, WPARAM key) {
+  const Integer rows = scene.grid->VisibleRowCount();
+  const Integer before = scene.table->FieldByName("ID")->AsInteger();
+  scene.paintedCells = 0;
+  scene.grid->Perform(WM_KEYDOWN, key, 0);
+  Application->ProcessMessages();
+  const Integer after = scene.table->FieldByName("ID")->AsInteger();
+  if (after - before != (key == VK_NEXT ? rows : -rows))
+    Fail("a page moved from record " + IntToStr(before) + " to " + IntToStr(after) + ", not by " + IntToStr(rows));
+  if (scene.paintedCells != long{rows} * scene.grid->Columns()->Count())
+    Fail("a page painted " + IntToStr(static_cast<Integer>(scene.paintedCells)) + " data cells");
+}
+
+// Pages at the start, from the middle record and back from the end; the seconds per page.
+double PageThrough(GridScene& scene, int records) {
+  double seconds = 0;
+  scene.table->First();
+  Application->ProcessMessages();
+  for (int i = 0; i < kPagesPerPlace; ++i) seconds += bench::Seconds([&] { Page(scene, VK_NEXT); });
+  scene.table->Locate("ID", Variant(records / 2), {});
+  Application->ProcessMessages();
+  for (int i = 0; i < kPagesPerPlace; ++i) seconds += bench::Seconds([&] { Page(scene, VK_NEXT); });
+  scene.table->Last();
+  Application->ProcessMessages();
+  scene.grid->Perform(WM_KEYDOWN, VK_PRIOR, 0);  // off the last row, so every Page Up moves a whole page
+  Application->ProcessMessages();
+  for (int i = 0; i < kPagesPerPlace; ++i) seconds += bench::Seconds([&] { Page(scene, VK_PRIOR); });
+  return seconds / (3 * kPagesPerPlace);
+}
+
+// The floor of a full repaint: the same cells painted straight through Cairo, the texts read
+// from the grid's records and turned into glyphs beforehand.
+class RawGrid {
+ public:
+  explicit RawGrid(GridScene& scene) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1600, 900);
+    cr_ = cairo_create(surface_);
+    font_ = Font();
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(font_, &extents);
+    TDBGrid* grid = scene.grid;
+    TTable* table = scene.table;
+    table->First();
+    Application->ProcessMessages();
+    for (Integer row = 0; row <= grid->VisibleRowCount(); ++row) {
+      for (Integer col = 0; col < grid->ColCount(); ++col) {
+        Cell cell{grid->CellRect(col, row), row == 0 || col == 0, {}};
+        String text;
+        if (row == 0 && col > 0) text = grid->Columns()->Items(col - 1)->Title()->Caption();
+        if (row > 0 && col > 0) text = grid->Columns()->Items(col - 1)->Field()->DisplayText();
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        cairo_scaled_font_text_to_glyphs(font_, cell.rect.left + 2, cell.rect.top + 2 + extents.ascent, text.c_str(),
+                                         static_cast<int>(text.size()), &glyphs, &count, nullptr, nullptr, nullptr);
+        cell.glyphs.assign(glyphs, glyphs + count);
+        cairo_glyph_free(glyphs);
+        cells_.push_back(std::move(cell));
+      }
+      if (row > 0) table->Next();
+    }
+    cairo_set_scaled_font(cr_, font_);
+  }
+  ~RawGrid() {
+    cairo_scaled_font_destroy(font_);
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  // The least a painter must do: the background, the fixed cells and the grid lines each as
+  // one fill, then each cell's text clipped to its cell.
+  void Paint() {
+    cairo_reset_clip(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_paint(cr_);
+    for (const Cell& cell : cells_)
+      if (cell.fixed) Rectangle(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
+    cairo_set_source_rgb(cr_, 0.75, 0.75, 0.75);
+    cairo_fill(cr_);
+    for (const Cell& cell : cells_) {
+      const TRect& r = cell.rect;
+      Rectangle(r.right, r.top, r.right + 1, r.bottom + 1);
+      Rectangle(r.left, r.bottom, r.right, r.bottom + 1);
+    }
+    cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
+    cairo_fill(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    for (const Cell& cell : cells_) {
+      if (cell.glyphs.empty()) continue;
+      cairo_reset_clip(cr_);
+      Rectangle(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
+      cairo_clip(cr_);
+      cairo_show_glyphs(cr_, cell.glyphs.data(), static_cast<int>(cell.glyphs.size()));
+    }
+    cairo_surface_flush(surface_);
+  }
+
+ private:
+  void Rectangle(int left, int top, int right, int bottom) {
+    cairo_rectangle(cr_, left, top, right - left, bottom - top);
+  }
+  struct Cell {
+    TRect rect;
+    bool fixed = false;
+    std::vector<cairo_glyph_t> glyphs;
+  };
+  static cairo_scaled_font_t* Font() {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Condensed"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, 11, 11);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(face);
+    return font;
+  }
+
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  cairo_scaled_font_t* font_ = nullptr;
+  std::vector<Cell> cells_;
 };
 
 void BM_FullRepaint(benchmark::State& state) {
   GridScene scene("Small");
-  for (auto _ : state) {
-    scene.grid->Invalidate();
-    Application->ProcessMessages();
-  }
+  for (auto _ : state) FullRepaint(scene);
   state.counters["rows"] = scene.grid->VisibleRowCount();
   state.counters["columns"] = scene.grid->Columns()->Count();
 }
 
-void PageDown(benchmark::State& state, const char* tableName, int slot) {
-  GridScene scene(tableName);
-  double total = 0;
-  int pages = 0;
-  for (auto _ : state) {
-    // Both tables page through the same first records, so only their size differs.
-    if (pages == 20) {
-      state.PauseTiming();
-      scene.table->First();
-      Application->ProcessMessages();
-      pages = 0;
-      state.ResumeTiming();
-    }
-    auto start = std::chrono::steady_clock::now();
-    scene.grid->Perform(WM_KEYDOWN, VK_NEXT, 0);
-    Application->ProcessMessages();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++pages;
-  }
-  pageSeconds[slot] = total / static_cast<double>(state.iterations());
+void BM_RawCairoGrid(benchmark::State& state) {
+  GridScene scene("Small");
+  RawGrid raw(scene);
+  for (auto _ : state) raw.Paint();
 }
 
-void BM_PageDownThousand(benchmark::State& state) { PageDown(state, "Small", 0); }
-void BM_PageDownMillion(benchmark::State& state) { PageDown(state, "Large", 1); }
+void BM_PageThousands(benchmark::State& state) {
+  GridScene scene("Small");
+  for (auto _ : state) PageThrough(scene, kSmall);
+}
+
+void BM_PageMillion(benchmark::State& state) {
+  GridScene scene("Large");
+  for (auto _ : state) PageThrough(scene, kLarge);
+}
 
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageDownThousand)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_PageDownMillion)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RawCairoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageThousands)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -123,13 +273,35 @@ int main(int argc, char** argv) {
   folder = bench::MakeScratchFolder("velmora-bench-grid");
   String file = folder + "/grid.sqlite";
   Session().AddStandardAlias("BENCHGRID", file);
-  CreateTable(file, "Small", 1000);
-  CreateTable(file, "Large", 1000000);
+  CreateTable(file, "Small", kSmall);
+  CreateTable(file, "Large", kLarge);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  {
+    GridScene scene("Small");
+    RawGrid raw(scene);
+    scene.table->First();
+    Application->ProcessMessages();
+    std::printf("full repaint over raw Cairo ratio: %.2f\n",
+                bench::MedianRatio(15, [&] { FullRepaint(scene); }, [&] { raw.Paint(); }));
+  }
+  std::vector<double> ratios;
+  for (int round = 0; round < 3; ++round) {
+    double large = 0, small = 0;
+    {
+      GridScene scene("Large");
+      large = PageThrough(scene, kLarge);
+    }
+    {
+      GridScene scene("Small");
+      small = PageThrough(scene, kSmall);
+    }
+    ratios.push_back(large / small);
+  }
+  std::sort(ratios.begin(), ratios.end());
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
-  if (pageSeconds[0] > 0) std::printf("page ratio: %.2f\n", pageSeconds[1] / pageSeconds[0]);
+  std::printf("page ratio: %.2f\n", ratios[1]);
   return 0;
 }

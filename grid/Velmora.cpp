@@ -111,15 +111,14 @@ const TMenuEntryDef kMenuEntries[24] = {
     {"Customize", &TVelmora::CustomizeClick},
 };
 
-// A BLOB field's data read as a bitmap file; an empty field gives an empty bitmap.
-void AssignBlobToPicture(TPicture* Picture, TBlobField* Field) {
-  TBitmap* bitmap = Picture->Bitmap();
-  if (Field->IsNull() || Field->BlobSize() == 0) {
-    bitmap->SetSize(0, 0);
-    return;
-  }
-  TBlobStream stream(Field, bmRead);
-  bitmap->LoadFromStream(&stream);
+// The kind of picture a BLOB field holds, told by its first bytes: a bitmap file starts "BM",
+// a JPEG file with its start-of-image marker.
+enum class TPictureKind { None, Bitmap, Jpeg };
+
+TPictureKind PictureKindOf(const std::vector<uint8_t>& data) {
+  if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return TPictureKind::Bitmap;
+  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return TPictureKind::Jpeg;
+  return TPictureKind::None;
 }
 
 constexpr uint64_t kRowSizingOn = 0x4BE0;
@@ -1127,14 +1126,6 @@ void TVelmora::DrawTextCell(const TRect& Rect, TField* Field) {
   AlignedTextOut(Rect, Field->DisplayText(), Field->Alignment());
 }
 
-std::unique_ptr<TImage> TVelmora::NewPictureHolder() {
-  auto holder = std::make_unique<TImage>(this);
-  holder->SetAutoSize(true);
-  holder->SetCenter(true);
-  holder->SetStretch(false);
-  return holder;
-}
-
 void TVelmora::DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawState State) {
   TCanvas* canvas = Canvas();
   if (!FDisplayImages) {
@@ -1147,26 +1138,39 @@ void TVelmora::DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawSt
     canvas->Font()->SetColor(Font()->Color());
     canvas->FillRect(Rect);
   }
-  std::unique_ptr<TImage> holder;
   try {
-    bool isBitmap = false;
-    try {
-      holder = NewPictureHolder();
-      AssignBlobToPicture(holder->Picture(), Field);
-      isBitmap = true;
-    } catch (...) {
-      // Not a bitmap: the JPEG attempt decides.
-    }
-    if (!isBitmap) {
-      auto jpeg = std::make_unique<TJPEGImage>();
-      holder.reset();
+    // Every paint reads the field again: the picture may have changed since the last one.
+    std::vector<uint8_t> data;
+    if (!Field->IsNull() && Field->BlobSize() != 0) {
       TBlobStream stream(Field, bmRead);
-      jpeg->LoadFromStream(&stream);
-      holder = NewPictureHolder();
-      holder->Picture()->Assign(jpeg.get());
+      data = stream.ReadAll();
     }
-    const TRect target = PictureFitRect(Rect, holder->Width(), holder->Height());
-    canvas->StretchDraw(target, holder->Picture()->Graphic());
+    if (data.empty()) return;  // an empty picture draws nothing
+    switch (PictureKindOf(data)) {
+      case TPictureKind::Bitmap: {
+        TMemoryStream stream;
+        stream.WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+        stream.SetPosition(0);
+        TBitmap bitmap;
+        bitmap.LoadFromStream(&stream);
+        canvas->StretchDraw(PictureFitRect(Rect, bitmap.Width(), bitmap.Height()), &bitmap);
+        break;
+      }
+      case TPictureKind::Jpeg: {
+        // A picture much larger than its place in the cell is decoded at a reduced scale.
+        Integer width = 0, height = 0;
+        if (!TJPEGImage::ReadSize(data.data(), data.size(), width, height))
+          throw EInvalidGraphic("JPEG error: the header is not valid");
+        const TRect target = PictureFitRect(Rect, width, height);
+        TJPEGImage jpeg;
+        jpeg.SetScale(TJPEGImage::ScaleFor(width, height, target.right - target.left, target.bottom - target.top));
+        jpeg.LoadFromData(std::move(data));
+        canvas->StretchDraw(target, &jpeg);
+        break;
+      }
+      case TPictureKind::None:
+        throw EInvalidGraphic("The field holds neither a bitmap nor a JPEG picture");
+    }
   } catch (const std::exception&) {
     if (selected && !State.Contains(gdFixed)) {
       canvas->Brush()->SetColor(FHighlightColor);

@@ -280,7 +280,6 @@ class TVelmora : public TDBGrid {
   void HideCellHint();
   void AlignedTextOut(const TRect& Rect, const String& Text, TAlignment Alignment);
   void CenteredTextOut(const TRect& Rect, const String& Text);
-  std::unique_ptr<TImage> NewPictureHolder();
   void ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool));
   TMenuItem* MenuEntry(Integer Position) const;
   void AddMenuEntries();

@@ -184,6 +184,11 @@ class TTable : public TDataSet {
   std::vector<TRecordPtr> Query(const String& where, const std::vector<TDbValue>& args,
                                 bool descending, Integer count, Integer skip);
   TRecordPtr ReadRow(TDbStatement& statement) const;
+  // Records after boundary read by their row ids from the order read once (OrderKeys), or
+  // false when that order does not serve: see FetchRecords.
+  bool FetchFromOrderKeys(const TRecordData& boundary, std::vector<TRecordPtr>& rows);
+  void ReadOrderKeysPage(std::vector<TRecordPtr>& rows);
+  bool OrderNeedsSort();
   // The condition for records after (or before) boundary in the current order.
   String BoundaryCondition(const TRecordData& boundary, bool after, std::vector<TDbValue>& args) const;
   [[noreturn]] void RaiseEngineError(const String& action, const EDatabaseError& error) const;
@@ -209,4 +214,11 @@ class TTable : public TDataSet {
   bool cache_at_start_ = false;
   bool cache_at_end_ = false;
   size_t cache_hint_ = 0;
+
+  // A forward walk in an order no index gives: the row ids in that order, sorted by the
+  // database once, so each page is read by row id instead of sorting the whole table again.
+  std::vector<Int64> order_keys_;
+  size_t order_keys_next_ = 0;  // where the page after the last one read starts
+  int order_needs_sort_ = -1;   // -1 until asked
+  int after_misses_ = 0;        // pages read after a boundary in a row
 };

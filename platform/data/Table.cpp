@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 
 #include "platform/data/DBTables.h"
@@ -372,6 +373,11 @@ void TTable::InvalidateCache() {
   cache_at_start_ = cache_at_end_ = false;
   cache_hint_ = 0;
   record_count_ = -1;
+  order_keys_.clear();
+  order_keys_.shrink_to_fit();
+  order_keys_next_ = 0;
+  order_needs_sort_ = -1;
+  after_misses_ = 0;
 }
 
 void TTable::RaiseEngineError(const String& action, const EDatabaseError& error) const {
@@ -461,6 +467,7 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
     case TFetchFrom::First:
       if (cache_at_start_ && (skip + count <= cached || cache_at_end_)) return slice(cache_, skip, count);
       if (!cacheable) return Query({}, {}, false, count, skip);
+      after_misses_ = 0;
       cache_ = Query({}, {}, false, kPageSize, 0);
       cache_at_start_ = true;
       cache_at_end_ = static_cast<Integer>(cache_.size()) < kPageSize;
@@ -485,8 +492,14 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       std::vector<TDbValue> args;
       String where = BoundaryCondition(*boundary, true, args);
       if (!cacheable) return Query(where, args, false, count, skip);
-      std::vector<TRecordPtr> rows = Query(where, args, false, kPageSize, 0);
-      bool atEnd = static_cast<Integer>(rows.size()) < kPageSize;
+      std::vector<TRecordPtr> rows;
+      bool atEnd = false;
+      if (FetchFromOrderKeys(*boundary, rows)) {
+        atEnd = order_keys_next_ >= order_keys_.size();
+      } else {
+        rows = Query(where, args, false, kPageSize, 0);
+        atEnd = static_cast<Integer>(rows.size()) < kPageSize;
+      }
       cache_.clear();
       cache_.push_back(std::make_shared<TRecordData>(*boundary));
       cache_.insert(cache_.end(), rows.begin(), rows.end());
@@ -517,6 +530,79 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
     }
   }
   return {};
+}
+
+bool TTable::OrderNeedsSort() {
+  if (order_needs_sort_ < 0) {
+    order_needs_sort_ = 0;
+    try {
+      TDbStatement& plan = connection_->Prepare("EXPLAIN QUERY PLAN SELECT " + rowid_name_ + " FROM " + Quoted() +
+                                                " ORDER BY " + order_ascending_);
+      while (plan.Step())
+        if (plan.Column(3).AsText().find("TEMP B-TREE") != String::npos) order_needs_sort_ = 1;
+      plan.Reset();
+    } catch (const EDatabaseError& error) {
+      RaiseEngineError("Cannot read", error);
+    }
+  }
+  return order_needs_sort_ == 1;
+}
+
+bool TTable::FetchFromOrderKeys(const TRecordData& boundary, std::vector<TRecordPtr>& rows) {
+  // One page after a boundary is a look; the second in a row is a walk, worth one sort.
+  if (order_columns_.empty() || ++after_misses_ < 2) return false;
+  if (order_keys_.empty()) {
+    if (!OrderNeedsSort()) return false;
+    try {
+      TDbStatement& statement =
+          connection_->Prepare("SELECT " + rowid_name_ + " FROM " + Quoted() + " ORDER BY " + order_ascending_);
+      while (statement.Step()) order_keys_.push_back(statement.ColumnInt(0));
+      statement.Reset();
+    } catch (const EDatabaseError& error) {
+      order_keys_.clear();
+      RaiseEngineError("Cannot read", error);
+    }
+    order_keys_next_ = 0;
+  }
+  // The walk goes on from where the last page ended; anywhere else, find the boundary.
+  if (order_keys_next_ == 0 || order_keys_next_ > order_keys_.size() ||
+      order_keys_[order_keys_next_ - 1] != boundary.Key) {
+    auto at = std::find(order_keys_.begin(), order_keys_.end(), boundary.Key);
+    if (at == order_keys_.end()) return false;
+    order_keys_next_ = static_cast<size_t>(at - order_keys_.begin()) + 1;
+  }
+  // The page's records in one statement; the page is read as the records are now, and one
+  // deleted since the sort is passed over (a page of nothing but those reads the next).
+  rows.clear();
+  while (rows.empty() && order_keys_next_ < order_keys_.size()) ReadOrderKeysPage(rows);
+  return true;
+}
+
+void TTable::ReadOrderKeysPage(std::vector<TRecordPtr>& rows) {
+  const size_t begin = order_keys_next_;
+  const size_t end = std::min(order_keys_.size(), begin + static_cast<size_t>(kPageSize));
+  String sql = select_list_ + " WHERE " + rowid_name_ + " IN (";
+  for (size_t i = begin; i < end; ++i) sql += (i == begin ? "" : ", ") + Placeholder(static_cast<Int64>(i - begin) + 1);
+  sql += ")";
+  std::unordered_map<Int64, TRecordPtr> found;
+  found.reserve(end - begin);
+  try {
+    TDbStatement& statement = connection_->Prepare(sql);
+    for (size_t i = begin; i < end; ++i) statement.BindInt(static_cast<int>(i - begin) + 1, order_keys_[i]);
+    while (statement.Step()) {
+      TRecordPtr row = ReadRow(statement);
+      found.emplace(row->Key, std::move(row));
+    }
+    statement.Reset();
+  } catch (const EDatabaseError& error) {
+    RaiseEngineError("Cannot read", error);
+  }
+  rows.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) {
+    auto row = found.find(order_keys_[i]);
+    if (row != found.end()) rows.push_back(std::move(row->second));
+  }
+  order_keys_next_ = end;
 }
 
 TRecordPtr TTable::FetchRecord(Int64 key) {

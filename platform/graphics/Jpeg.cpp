@@ -40,7 +40,9 @@ struct Decoding {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   std::vector<uint8_t> pixels;  // 4 bytes a pixel
-  int width = 0, height = 0;
+  unsigned scaleDenom = 1;  // 1, 2, 4 or 8
+  int width = 0, height = 0;             // decoded
+  int imageWidth = 0, imageHeight = 0;   // the picture's own
   bool cmyk = false;
   bool adobe = false;
 };
@@ -86,6 +88,10 @@ bool RunDecode(Decoding& d) {
   d.cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.adobe = d.info.saw_Adobe_marker;
   d.info.out_color_space = d.cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  d.info.scale_num = 1;
+  d.info.scale_denom = d.scaleDenom;
+  d.imageWidth = static_cast<int>(d.info.image_width);
+  d.imageHeight = static_cast<int>(d.info.image_height);
   jpeg_start_decompress(&d.info);
   d.width = static_cast<int>(d.info.output_width);
   d.height = static_cast<int>(d.info.output_height);
@@ -133,7 +139,47 @@ bool RunEncode(Encoding& e) {
   return true;
 }
 
+// Only the header is read; a warning (data cut short) fails it as it fails a decode.
+bool RunReadHeader(Decoding& d) {
+  d.info.err = jpeg_std_error(&d.errors.pub);
+  d.errors.pub.error_exit = OnError;
+  d.errors.pub.emit_message = OnMessage;
+  if (setjmp(d.errors.jump)) {
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  jpeg_create_decompress(&d.info);
+  jpeg_mem_src(&d.info, d.data, static_cast<unsigned long>(d.size));
+  jpeg_read_header(&d.info, TRUE);
+  d.imageWidth = static_cast<int>(d.info.image_width);
+  d.imageHeight = static_cast<int>(d.info.image_height);
+  jpeg_destroy_decompress(&d.info);
+  return true;
+}
+
 }  // namespace
+
+bool TJPEGImage::ReadSize(const uint8_t* data, size_t size, Integer& width, Integer& height) {
+  if (!data || size == 0) return false;
+  Decoding d;
+  d.data = data;
+  d.size = size;
+  if (!RunReadHeader(d) || d.imageWidth <= 0 || d.imageHeight <= 0) return false;
+  width = d.imageWidth;
+  height = d.imageHeight;
+  return true;
+}
+
+TJPEGScale TJPEGImage::ScaleFor(Integer pictureWidth, Integer pictureHeight, Integer width, Integer height) {
+  // libjpeg-turbo rounds reduced sizes up.
+  auto covers = [&](Integer denom) {
+    return (pictureWidth + denom - 1) / denom >= width && (pictureHeight + denom - 1) / denom >= height;
+  };
+  if (covers(8)) return jsEighth;
+  if (covers(4)) return jsQuarter;
+  if (covers(2)) return jsHalf;
+  return jsFullSize;
+}
 
 TJPEGImage::TJPEGImage() : FBitmap(std::make_unique<TBitmap>()) {}
 
@@ -144,6 +190,7 @@ void TJPEGImage::LoadFromData(std::vector<uint8_t> data) {
   Decoding d;
   d.data = data.data();
   d.size = data.size();
+  d.scaleDenom = 1u << static_cast<unsigned>(FScale);
   if (!RunDecode(d)) throw EInvalidGraphic(String("JPEG error: ") + d.errors.message);
 
   auto bitmap = std::make_unique<TBitmap>();
@@ -172,6 +219,8 @@ void TJPEGImage::LoadFromData(std::vector<uint8_t> data) {
   }
   FData = std::move(data);
   FBitmap = std::move(bitmap);
+  FWidth = d.imageWidth;
+  FHeight = d.imageHeight;
   Changed();
 }
 
@@ -189,6 +238,7 @@ void TJPEGImage::CompressBitmap(TBitmap* bitmap, int quality) {
   if (!bitmap || bitmap->Empty()) {
     FData.clear();
     FBitmap = std::make_unique<TBitmap>();
+    FWidth = FHeight = 0;
     Changed();
     return;
   }
@@ -219,6 +269,9 @@ void TJPEGImage::Assign(TPersistent* Source) {
     FData = jpeg->FData;
     FBitmap = std::make_unique<TBitmap>();
     FBitmap->Assign(jpeg->FBitmap.get());
+    FWidth = jpeg->FWidth;
+    FHeight = jpeg->FHeight;
+    FScale = jpeg->FScale;
     Changed();
     return;
   }

@@ -3,6 +3,9 @@
 
 #include "platform/graphics/Graphics.h"
 
+// The reduced sizes libjpeg-turbo decodes at directly, at a fraction of a full decode's cost.
+enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+
 // A JPEG picture. It keeps the compressed data it was loaded from and writes exactly those
 // bytes back; it never encodes again what it was given as JPEG.
 class TJPEGImage : public TGraphic {
@@ -12,8 +15,9 @@ class TJPEGImage : public TGraphic {
   String ClassName() const override { return "TJPEGImage"; }
   void Assign(TPersistent* Source) override;
 
-  Integer Width() const override { return FBitmap->Width(); }
-  Integer Height() const override { return FBitmap->Height(); }
+  // The picture's own size, whatever the scale it was decoded at.
+  Integer Width() const override { return FWidth; }
+  Integer Height() const override { return FHeight; }
   // A JPEG image's size comes from its data.
   void SetWidth(Integer) override {}
   void SetHeight(Integer) override {}
@@ -29,8 +33,16 @@ class TJPEGImage : public TGraphic {
   // The compressed bytes, as loaded.
   const std::vector<uint8_t>& Data() const { return FData; }
   void LoadFromData(std::vector<uint8_t> data);
-  // The decoded image.
+  // The decoded image (smaller than Width x Height when decoded at a reduced scale).
   TBitmap* Bitmap() { return FBitmap.get(); }
+  // The scale the next load decodes at.
+  TJPEGScale Scale() const { return FScale; }
+  void SetScale(TJPEGScale Value) { FScale = Value; }
+  // The most reduced scale whose decode still has at least width x height pixels of a picture
+  // of pictureWidth x pictureHeight.
+  static TJPEGScale ScaleFor(Integer pictureWidth, Integer pictureHeight, Integer width, Integer height);
+  // The size in the data's header, read without decoding; false when there is no sane header.
+  static bool ReadSize(const uint8_t* data, size_t size, Integer& width, Integer& height);
   // Compresses a bitmap (assigning a TBitmap does this at quality 90).
   void CompressBitmap(TBitmap* bitmap, int quality);
 
@@ -40,4 +52,6 @@ class TJPEGImage : public TGraphic {
  private:
   std::vector<uint8_t> FData;
   std::unique_ptr<TBitmap> FBitmap;  // always there; empty until data is loaded
+  Integer FWidth = 0, FHeight = 0;
+  TJPEGScale FScale = jsFullSize;
 };

@@ -322,6 +322,17 @@ TEST_F(PictureCells, AJpegPictureIsDecodedAndScaled) {
   EXPECT_TRUE(Near(At(t.right - 8, t.top + 10), Rgb(clBlue), 40)) << std::hex << At(t.right - 8, t.top + 10);
 }
 
+// A picture far larger than its cell is decoded at a reduced scale: still the whole picture,
+// fitted to the same place.
+TEST_F(PaintedGrid, ALargeJpegInASmallCellIsTheWholePictureScaledDown) {
+  Open({{"Large", 1, 1, 1, "Notes", JpegBytes(640, 320)}}, 30);
+  const TRect t = PictureFitRect(Cell("Photo", 0), 640, 320);
+  ASSERT_EQ(t.right - t.left, 60);
+  EXPECT_TRUE(Near(At(t.left + 8, t.top + 15), Rgb(clRed), 40)) << std::hex << At(t.left + 8, t.top + 15);
+  EXPECT_TRUE(Near(At(t.right - 8, t.top + 15), Rgb(clBlue), 40)) << std::hex << At(t.right - 8, t.top + 15);
+  EXPECT_EQ(At(Cell("Photo", 0).left + 2, t.top + 15), kWhite);  // beside the picture: the fill
+}
+
 TEST_F(PictureCells, DataThatIsNoPictureShowsTheCentredDisplayText) {
   for (Integer row : {3, 4}) {
     SCOPED_TRACE(row);

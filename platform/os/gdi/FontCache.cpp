@@ -141,11 +141,12 @@ GlyphInfo FontFace::Load(char32_t c) const {
 }
 
 GlyphInfo FontFace::Glyph(char32_t c) const {
+  if (c < 256 && latinLoaded_[c].load(std::memory_order_acquire)) return latin_[c];
   std::lock_guard<std::mutex> lock(mutex_);
   if (c < 256) {
-    if (!latinLoaded_[c]) {
+    if (!latinLoaded_[c].load(std::memory_order_relaxed)) {
       latin_[c] = Load(c);
-      latinLoaded_[c] = true;
+      latinLoaded_[c].store(true, std::memory_order_release);
     }
     return latin_[c];
   }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -49,7 +50,8 @@ class FontFace {
   std::string family_;
   mutable std::mutex mutex_;
   mutable std::array<GlyphInfo, 256> latin_{};
-  mutable std::array<bool, 256> latinLoaded_{};
+  // Set once a Latin glyph is in latin_, so a known one is read without taking the lock.
+  mutable std::array<std::atomic<bool>, 256> latinLoaded_{};
   mutable std::unordered_map<char32_t, GlyphInfo> others_;
 };
 

@@ -556,15 +556,23 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
   if (RectEmpty(wanted)) return TRUE;
   double scaleX = double(width) / sourceWidth, scaleY = double(height) / sourceHeight;
 
-  // Take the source block into its own image so Cairo never samples beyond it.
-  os::Surface* block = os::CreateSurface(wanted.Width(), wanted.Height());
-  auto bitmap = std::make_unique<BitmapObject>();
-  bitmap->surface = block;
-  HDC blockDC = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(blockDC, bitmap.get());
-  BitBlt(blockDC, 0, 0, wanted.Width(), wanted.Height(), source, wanted.left, wanted.top, SRCCOPY);
-  SelectObject(blockDC, old);
-  DeleteDC(blockDC);
+  // Take the source block into its own image so Cairo never samples beyond it; a block that is
+  // the whole source image, and not the destination too, is sampled where it is.
+  const POINT blockAt = ToSurface(source, wanted.left, wanted.top);
+  const bool wholeSource = source->surface != dest->surface && blockAt.x == 0 && blockAt.y == 0 && wanted.Width() == source->surface->width &&
+                           wanted.Height() == source->surface->height;
+  std::unique_ptr<BitmapObject> bitmap;
+  os::Surface* block = source->surface;
+  if (!wholeSource) {
+    block = os::CreateSurface(wanted.Width(), wanted.Height());
+    bitmap = std::make_unique<BitmapObject>();
+    bitmap->surface = block;
+    HDC blockDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(blockDC, bitmap.get());
+    BitBlt(blockDC, 0, 0, wanted.Width(), wanted.Height(), source, wanted.left, wanted.top, SRCCOPY);
+    SelectObject(blockDC, old);
+    DeleteDC(blockDC);
+  }
 
   cairo_t* cr = CairoFor(dest);
   cairo_save(cr);

@@ -457,6 +457,38 @@ TEST_F(DataTest, WalksCrossPagesInAnyOrder) {
   EXPECT_EQ(count->AsInteger(), 1);
 }
 
+// A forward walk in an order no index gives reads its later pages by record from one sort; what
+// another program changes meanwhile still shows, and a record it deletes is passed over.
+TEST_F(DataTest, AnUnindexedOrderWalkReadsTheRecordsAsTheyAreNow) {
+  TTable* table = CreateFish(2000);
+  Exec("UPDATE Fish SET Length = 2000 - Count");
+  table->SetIndexFieldNames("Length");
+  table->Open();
+  TField* count = table->FieldByName("Count");
+  TField* name = table->FieldByName("Name");
+  std::vector<Integer> seen;
+  String renamed;
+  for (table->First(); !table->Eof(); table->Next()) {
+    seen.push_back(count->AsInteger());
+    if (seen.size() == 1100) {
+      // The first pages are read; the rest of the walk comes from the sorted record ids.
+      Exec("DELETE FROM Fish WHERE Count IN (300, 250, 1)");
+      Exec("UPDATE Fish SET Name = 'Renamed' WHERE Count = 100");
+    }
+    if (count->AsInteger() == 100) renamed = name->AsString();
+  }
+  std::vector<Integer> expected;
+  for (Integer c = 2000; c >= 1; --c)
+    if (c != 300 && c != 250 && c != 1) expected.push_back(c);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(renamed, "Renamed");
+  // Backwards it is the same order.
+  std::vector<Integer> backward;
+  for (table->Last(); !table->Bof(); table->Prior()) backward.push_back(count->AsInteger());
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(backward, expected);
+}
+
 TEST_F(NavigationTest, RefreshShowsWhatAnotherProgramWrote) {
   table_->SetRecNo(4);
   Exec("UPDATE Fish SET Name = 'Renamed' WHERE Count = 4");

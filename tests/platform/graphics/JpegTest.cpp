@@ -112,3 +112,54 @@ TEST(JpegImages, BadInputRaisesInvalidGraphicAndKeepsTheImage) {
   }
   EXPECT_GE(files, 6);
 }
+
+// Reduced scales -----------------------------------------------------------------------------
+
+TEST(JpegScales, TheMostReducedScaleThatStillCoversTheTarget) {
+  struct Case {
+    Integer pictureWidth, pictureHeight, width, height;
+    TJPEGScale expected;
+  } cases[] = {
+      {160, 120, 27, 20, jsQuarter},   // 40 x 30 covers it, 20 x 15 would not
+      {160, 120, 20, 15, jsEighth},
+      {160, 120, 80, 60, jsHalf},
+      {160, 120, 81, 60, jsFullSize},
+      {160, 120, 300, 200, jsFullSize},  // grown: every pixel is needed
+      {33, 25, 5, 4, jsEighth},          // reduced sizes round up: 5 x 4
+      {33, 25, 5, 5, jsQuarter},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TJPEGImage::ScaleFor(c.pictureWidth, c.pictureHeight, c.width, c.height), c.expected)
+        << c.pictureWidth << "x" << c.pictureHeight << " into " << c.width << "x" << c.height;
+}
+
+TEST(JpegScales, AReducedDecodeKeepsThePicturesSizeAndColours) {
+  const std::vector<uint8_t> data = FileBytes(DataFile("sample_quadrants.jpg"));
+  Integer width = 0, height = 0;
+  ASSERT_TRUE(TJPEGImage::ReadSize(data.data(), data.size(), width, height));
+  EXPECT_EQ(width, 32);
+  EXPECT_EQ(height, 24);
+  TJPEGImage jpeg;
+  jpeg.SetScale(jsQuarter);
+  jpeg.LoadFromData(data);
+  EXPECT_EQ(jpeg.Width(), 32);
+  EXPECT_EQ(jpeg.Height(), 24);
+  EXPECT_EQ(jpeg.Bitmap()->Width(), 8);
+  EXPECT_EQ(jpeg.Bitmap()->Height(), 6);
+  TBitmap target;
+  target.SetSize(16, 12);
+  target.Canvas()->StretchDraw(Rect(0, 0, 16, 12), &jpeg);
+  EXPECT_TRUE(Near(target.Canvas()->Pixels(2, 2), RGB(255, 255, 0)));
+  EXPECT_TRUE(Near(target.Canvas()->Pixels(13, 9), RGB(0, 0, 255)));
+  WritePng(target, "graphics_jpeg_quarter_scale");
+}
+
+TEST(JpegScales, HeadersThatAreNoJpegHaveNoSize) {
+  Integer width = -1, height = -1;
+  const uint8_t text[] = "not a picture";
+  EXPECT_FALSE(TJPEGImage::ReadSize(text, sizeof text, width, height));
+  EXPECT_FALSE(TJPEGImage::ReadSize(nullptr, 0, width, height));
+  const std::vector<uint8_t> data = FileBytes(DataFile("sample_quadrants.jpg"));
+  EXPECT_FALSE(TJPEGImage::ReadSize(data.data(), 20, width, height));  // cut inside the header
+  EXPECT_EQ(width, -1);
+}
