@@ -232,7 +232,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_RELEASE: CMRelease(Message); break;
     case WM_SIZE:
       if (Message.SizeType() == SIZE_MAXIMIZED) FWindowState = wsMaximized;
-      else if (Message.SizeType() == SIZE_RESTORED && FHandle && !IsZoomed(FHandle)) FWindowState = wsNormal;
+      // A hidden window's sizes (its creation among them) say nothing of the state it shows in.
+      else if (Message.SizeType() == SIZE_RESTORED && FHandle && IsWindowVisible(FHandle) && !IsZoomed(FHandle))
+        FWindowState = wsNormal;
       TWinControl::Dispatch(Message);
       break;
     default: TWinControl::Dispatch(Message); break;

@@ -194,6 +194,9 @@ class SdlBackend : public Backend {
   void SetNativeMaximized(HWND hwnd, bool maximized) override {
     SDL_Window* window = WindowOf(hwnd);
     if (!window) return;
+    // With nobody to maximise it the window already has the screen's size from the window
+    // tree; asking SDL would only bring back the size it had before.
+    if (display_ && !windowManager_) return;
     SDL_SetWindowResizable(window, SDL_TRUE);
     if (maximized) SDL_MaximizeWindow(window);
     else SDL_RestoreWindow(window);
