@@ -282,7 +282,9 @@ std::string ClipboardText() {
 }
 
 bool SetClipboardText(const std::string& text) {
-  FILE* out = popen("xclip -i -selection clipboard", "w");
+  // xclip stays behind to serve the text; with the test's output still open it would keep a
+  // runner that reads that output (ctest) waiting after the test ends.
+  FILE* out = popen("xclip -i -selection clipboard >/dev/null 2>&1", "w");
   if (!out) return false;
   const bool written = fwrite(text.data(), 1, text.size(), out) == text.size();
   return pclose(out) == 0 && written;

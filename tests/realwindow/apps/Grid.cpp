@@ -1,8 +1,9 @@
 // A grid over a real SQLite table (the file named by the first argument): Name, Count, Active and
 // a narrow Remark column whose texts do not fit, with cell hints and the corner menu on. Reports
-// where its cells are on the screen ("cell_<field>_<row>=x,y", "corner=x,y",
-// "border_Name=x,y"), the current record ("name=..."), and the Name column's width
-// ("namewidth=...").
+// where its cells are in the form's client area ("cell_<field>_<row>=x,y", "corner=x,y",
+// "border_Name=x,y"), the current record ("name=..."), a Remark changed ("remark=..."), and the
+// Name column's width ("namewidth=..."). Client points, not screen points: a window manager
+// moves the form after it shows, when these are reported.
 
 #include "grid/Velmora.h"
 #include "platform/data/DBTables.h"
@@ -12,7 +13,7 @@ namespace {
 
 String databaseFile;
 
-String At(const TPoint& p) { return IntToStr(p.x) + "," + IntToStr(p.y); }
+String PointText(const TPoint& p) { return IntToStr(p.x) + "," + IntToStr(p.y); }
 
 class TCaseForm : public TForm {
  public:
@@ -39,7 +40,10 @@ class TCaseForm : public TForm {
     table_->First();
     auto* source = new TDataSource(this);
     source->SetDataSet(table_);
-    source->OnDataChange = [this](TObject*, TField*) { rwapp::Report("name=" + table_->FieldByName("Name")->AsString()); };
+    source->OnDataChange = [this](TObject*, TField* field) {
+      if (field && field->FieldName() == "Remark") rwapp::Report("remark=" + field->AsString());
+      rwapp::Report("name=" + table_->FieldByName("Name")->AsString());
+    };
     grid_ = new TVelmora(this);
     grid_->SetParent(this);
     grid_->SetBounds(0, 0, rwapp::kFormWidth, rwapp::kGridHeight);
@@ -56,21 +60,28 @@ class TCaseForm : public TForm {
   }
 
  private:
+  // A point of the grid as a point of the form's client area.
+  String At(const TPoint& p) {
+    const TPoint screen = grid_->ClientToScreen(p);
+    const TPoint origin = ClientToScreen(Point(0, 0));
+    return PointText(Point(screen.x - origin.x, screen.y - origin.y));
+  }
+
   void ReportCells() {
     for (Integer i = 0; i < grid_->Columns()->Count(); ++i) {
       const String field = grid_->Columns()->Items(i)->FieldName();
       for (Integer row = 1; row <= 2; ++row) {
         const TRect r = grid_->CellRect(i + 1, row);
         rwapp::Report("cell_" + field + "_" + IntToStr(row) + "=" +
-                      At(grid_->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2))));
-        rwapp::Report("rect_" + field + "_" + IntToStr(row) + "=" + At(grid_->ClientToScreen(Point(r.left, r.top))) +
+                      At(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        rwapp::Report("rect_" + field + "_" + IntToStr(row) + "=" + At(Point(r.left, r.top)) +
                       "," + IntToStr(r.right - r.left) + "," + IntToStr(r.bottom - r.top));
       }
     }
     const TRect corner = grid_->CellRect(0, 0);
-    rwapp::Report("corner=" + At(grid_->ClientToScreen(Point(corner.left + 4, corner.top + 4))));
+    rwapp::Report("corner=" + At(Point(corner.left + 4, corner.top + 4)));
     const TRect title = grid_->CellRect(1, 0);
-    rwapp::Report("border_Name=" + At(grid_->ClientToScreen(Point(title.right, title.top + 5))));
+    rwapp::Report("border_Name=" + At(Point(title.right, title.top + 5)));
     rwapp::Report("ready=1");
   }
 

@@ -1,12 +1,13 @@
 // The system's grid on a real X display over a real SQLite file: clicks, typing, the clipboard
 // through xclip, paging and the wheel, a column border dragged, a cell hint and the corner menu.
-// FIXME: Ctrl+V with text put on the X clipboard by xclip is not here yet: the case hung.
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "tests/realwindow/cases/CaseSupport.h"
 #include "tests/support/TempFolder.h"
@@ -28,13 +29,28 @@ class GridTest : public RealWindowTest {
     // With a window manager the first click must not be the one that gives the form the focus.
     ASSERT_TRUE(WaitForFocus(form_->id));
   }
-  // A reported screen point "x,y".
+  // A reported point "x,y" of the form's client area, on the screen where X has the form now.
   std::pair<int, int> Point(const std::string& key) {
     auto value = Program().LastValue(key);
     EXPECT_TRUE(value) << key << "\n" << Program().Log();
     int x = 0, y = 0;
     if (value) std::sscanf(value->c_str(), "%d,%d", &x, &y);
-    return {x, y};
+    return At(*form_, x, y);
+  }
+  // A reported cell rectangle "x,y,w,h", its corner placed as Point places it.
+  std::array<int, 4> Rect(const std::string& key) {
+    auto value = Program().LastValue(key);
+    EXPECT_TRUE(value) << key << "\n" << Program().Log();
+    std::array<int, 4> r{};
+    if (value) std::sscanf(value->c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]);
+    std::tie(r[0], r[1]) = At(*form_, r[0], r[1]);
+    return r;
+  }
+  static bool SameArea(const Screenshot& a, const Screenshot& b, const std::array<int, 4>& r) {
+    for (int y = r[1]; y < r[1] + r[3]; ++y)
+      for (int x = r[0]; x < r[0] + r[2]; ++x)
+        if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
   }
   static std::string Move(const std::pair<int, int>& p) {
     return "mousemove " + std::to_string(p.first) + " " + std::to_string(p.second);
@@ -59,9 +75,6 @@ class GridTest : public RealWindowTest {
     return false;
   }
   rw::Program& Program() { return *running_; }
-  // FIXME: under openbox the first click after the form took the focus does not reach the grid
-  // yet in these cases; they run without a window manager only until that is found.
-  static bool FirstClickUnreliable() { return HasWindowManager(); }
   bool WaitForName(const std::string& name) { return Program().WaitForLine("name=" + name); }
 
   vtest::TempFolder folder_{"velmora-rw-grid"};
@@ -71,7 +84,6 @@ class GridTest : public RealWindowTest {
 };
 
 TEST_F(GridTest, ABooleanClickReachesTheFile) {
-  if (FirstClickUnreliable()) GTEST_SKIP() << "FIXME: not yet reliable under a window manager";
   ASSERT_EQ(Sql("SELECT Active FROM Items WHERE Count = 7"), "1");
   Xdo(Move(Point("cell_Active_1")) + " click 1");
   Screenshot::Take().Save("grid_boolean_clicked");
@@ -91,12 +103,32 @@ TEST_F(GridTest, TypedTextReachesTheFileAfterEnterAndAMove) {
 }
 
 TEST_F(GridTest, CtrlCPutsTheFieldsValueOnTheXClipboard) {
-  if (FirstClickUnreliable()) GTEST_SKIP() << "FIXME: not yet reliable under a window manager";
   Xdo(Move(Point("cell_Count_1")) + " click 1");
   Xdo("key ctrl+c");
   std::string text;
   for (int i = 0; i < 100 && text != "7"; ++i, usleep(50000)) text = ClipboardText();
   EXPECT_EQ(text, "7");
+}
+
+TEST_F(GridTest, CtrlVWritesTheXClipboardsTextIntoTheEditedRecord) {
+  // The Boolean click puts the record in edit; the paste goes to the Remark beside it.
+  Xdo(Move(Point("cell_Active_1")) + " click 1");
+  ASSERT_TRUE(SetClipboardText("Pasted by xclip"));
+  Xdo("key Right");
+  const auto cell = Rect("rect_Remark_1");
+  const uint32_t selected = Rgb(clHighlight);
+  const Screenshot before =
+      WaitForScreen([&](const Screenshot& s) { return s.At(cell[0] + 2, cell[1] + 2) == selected; });
+  ASSERT_EQ(before.At(cell[0] + 2, cell[1] + 2), selected) << "the Remark cell current";
+  Xdo("key ctrl+v");
+  ASSERT_TRUE(Program().WaitForLine("remark=Pasted by xclip")) << Program().Log();
+  const Screenshot pasted = WaitForScreen([&](const Screenshot& s) { return !SameArea(before, s, cell); });
+  pasted.Save("grid_pasted");
+  EXPECT_FALSE(SameArea(before, pasted, cell)) << "the cell shows the pasted text";
+  Xdo("key Down");
+  ASSERT_TRUE(WaitForName("Item 2")) << Program().Log();
+  EXPECT_TRUE(WaitForSql("SELECT Remark || '|' || Active FROM Items WHERE Count = 7", "Pasted by xclip|0"))
+      << Sql("SELECT Remark, Active FROM Items WHERE Count = 7") << "\n" << Program().Log();
 }
 
 TEST_F(GridTest, PageDownAndTheWheelMoveThroughTheRecords) {
@@ -111,7 +143,6 @@ TEST_F(GridTest, PageDownAndTheWheelMoveThroughTheRecords) {
 }
 
 TEST_F(GridTest, DraggingTheNamesBorderWidensTheColumn) {
-  if (FirstClickUnreliable()) GTEST_SKIP() << "FIXME: not yet reliable under a window manager";
   const auto border = Point("border_Name");
   Xdo(Move(border) + " mousedown 1");
   Xdo("mousemove " + std::to_string(border.first + 40) + " " + std::to_string(border.second) + " mouseup 1");
@@ -120,11 +151,7 @@ TEST_F(GridTest, DraggingTheNamesBorderWidensTheColumn) {
 }
 
 TEST_F(GridTest, ATruncatedCellShowsItsHintOverTheCell) {
-  if (FirstClickUnreliable()) GTEST_SKIP() << "FIXME: not yet reliable under a window manager";
-  auto rect = Program().LastValue("rect_Remark_2");
-  ASSERT_TRUE(rect);
-  int x = 0, y = 0, w = 0, h = 0;
-  std::sscanf(rect->c_str(), "%d,%d,%d,%d", &x, &y, &w, &h);
+  const auto [x, y, w, h] = Rect("rect_Remark_2");
   Xdo(Move(Point("cell_Remark_2")));
   // The hint is wider than the narrow column: its colour shows beyond the column's right edge.
   const uint32_t hint = Rgb(clInfoBk);
@@ -140,7 +167,6 @@ TEST_F(GridTest, ATruncatedCellShowsItsHintOverTheCell) {
 }
 
 TEST_F(GridTest, ARightClickOnTheCornerCellOpensTheMenuAtTheMouse) {
-  if (FirstClickUnreliable()) GTEST_SKIP() << "FIXME: not yet reliable under a window manager";
   const auto corner = Point("corner");
   Xdo(Move(corner) + " click 3");
   // The menu runs below the short grid and the form, over the empty screen.
