@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/TypInfo.h"
 #include "platform/grids/DBGrids.h"
 
@@ -158,25 +159,20 @@ void TColumn::Assign(TPersistent* Source) {
     return;
   }
   if (TCustomDBGrid* grid = Grid()) grid->BeginLayout();
-  try {
-    RestoreDefaults();
-    SetFieldName(other->FFieldName);
-    TColumnValues values = other->FAssignedValues;
-    if (values.Contains(cvColor)) SetColor(other->FColor);
-    if (values.Contains(cvWidth)) SetWidth(other->FWidth);
-    if (values.Contains(cvFont)) SetFont(other->FFont.get());
-    if (values.Contains(cvAlignment)) SetAlignment(other->FAlignment);
-    if (values.Contains(cvReadOnly)) SetReadOnly(other->FReadOnly);
-    FTitle->Assign(other->FTitle.get());
-    FVisible = other->FVisible;
-    FButtonStyle = other->FButtonStyle;
-    FPickList->Assign(other->FPickList.get());
-    FDropDownRows = other->FDropDownRows;
-  } catch (...) {
-    if (TCustomDBGrid* grid = Grid()) grid->EndLayout();
-    throw;
-  }
-  if (TCustomDBGrid* grid = Grid()) grid->EndLayout();
+  TScopeExit endLayout([&] { if (TCustomDBGrid* grid = Grid()) grid->EndLayout(); });
+  RestoreDefaults();
+  SetFieldName(other->FFieldName);
+  TColumnValues values = other->FAssignedValues;
+  if (values.Contains(cvColor)) SetColor(other->FColor);
+  if (values.Contains(cvWidth)) SetWidth(other->FWidth);
+  if (values.Contains(cvFont)) SetFont(other->FFont.get());
+  if (values.Contains(cvAlignment)) SetAlignment(other->FAlignment);
+  if (values.Contains(cvReadOnly)) SetReadOnly(other->FReadOnly);
+  FTitle->Assign(other->FTitle.get());
+  FVisible = other->FVisible;
+  FButtonStyle = other->FButtonStyle;
+  FPickList->Assign(other->FPickList.get());
+  FDropDownRows = other->FDropDownRows;
 }
 
 void TColumn::SetFieldName(const String& value) {
@@ -325,14 +321,11 @@ void TPassthroughColumn::SetIndex(Integer Value) {
     TColumn* target = static_cast<TDBGridColumns*>(Collection())->Items(Value);
     TField* targetField = target->Field();
     grid->BeginLayout();
-    try {
+    {
+      TScopeExit endLayout([&] { grid->EndLayout(); });
       TColumn::SetIndex(Value);
       if (targetField) field->SetIndex(targetField->Index());
-    } catch (...) {
-      grid->EndLayout();
-      throw;
     }
-    grid->EndLayout();
     return;
   }
   TColumn::SetIndex(Value);
@@ -351,52 +344,34 @@ void TDBGridColumns::SetState(TDBGridColumnsState value) {
   if (value == State()) return;
   if (value == csDefault) {
     FGrid->BeginLayout();
-    try {
+    {
+      TScopeExit endLayout([&] { FGrid->EndLayout(); });
       Clear();
-    } catch (...) {
-      FGrid->EndLayout();
-      throw;
     }
-    FGrid->EndLayout();
     return;
   }
   // The default columns become persistent ones with the same attributes.
   FGrid->BeginLayout();
-  try {
-    std::vector<String> names;
-    for (Integer i = 0; i < Count(); ++i) names.push_back(Items(i)->FieldName());
-    Clear();
-    for (const String& name : names) Add()->SetFieldName(name);
-  } catch (...) {
-    FGrid->EndLayout();
-    throw;
-  }
-  FGrid->EndLayout();
+  TScopeExit endLayout([&] { FGrid->EndLayout(); });
+  std::vector<String> names;
+  for (Integer i = 0; i < Count(); ++i) names.push_back(Items(i)->FieldName());
+  Clear();
+  for (const String& name : names) Add()->SetFieldName(name);
 }
 
 void TDBGridColumns::RestoreDefaults() {
   FGrid->BeginLayout();
-  try {
-    for (Integer i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
-  } catch (...) {
-    FGrid->EndLayout();
-    throw;
-  }
-  FGrid->EndLayout();
+  TScopeExit endLayout([&] { FGrid->EndLayout(); });
+  for (Integer i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
 }
 
 void TDBGridColumns::RebuildColumns() {
   FGrid->BeginLayout();
-  try {
-    Clear();
-    TDataSet* dataset = FGrid->DataLink()->DataSet();
-    if (dataset && FGrid->DataLink()->Active())
-      for (Integer i = 0; i < dataset->FieldCount(); ++i) Add()->SetFieldName(dataset->Fields(i)->FieldName());
-  } catch (...) {
-    FGrid->EndLayout();
-    throw;
-  }
-  FGrid->EndLayout();
+  TScopeExit endLayout([&] { FGrid->EndLayout(); });
+  Clear();
+  TDataSet* dataset = FGrid->DataLink()->DataSet();
+  if (dataset && FGrid->DataLink()->Active())
+    for (Integer i = 0; i < dataset->FieldCount(); ++i) Add()->SetFieldName(dataset->Fields(i)->FieldName());
 }
 
 void TDBGridColumns::Update(TCollectionItem*) {
@@ -409,14 +384,9 @@ void TDBGridColumns::Update(TCollectionItem*) {
   }
   if (persistent && passthrough) {
     FGrid->FInLayout = true;
-    try {
-      for (Integer i = Count() - 1; i >= 0; --i)
-        if (dynamic_cast<TPassthroughColumn*>(Items(i))) Delete(i);
-    } catch (...) {
-      FGrid->FInLayout = false;
-      throw;
-    }
-    FGrid->FInLayout = false;
+    TScopeExit restore([&] { FGrid->FInLayout = false; });
+    for (Integer i = Count() - 1; i >= 0; --i)
+      if (dynamic_cast<TPassthroughColumn*>(Items(i))) Delete(i);
   }
   FGrid->LayoutChanged();
 }
