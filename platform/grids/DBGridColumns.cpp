@@ -313,22 +313,22 @@ void TColumn::RestoreDefaultFontAndColor() {
 
 // TPassthroughColumn -----------------------------------------------------------------------------
 
-void TPassthroughColumn::SetIndex(Integer Value) {
+void TPassthroughColumn::SetIndex(Integer value) {
   TCustomDBGrid* grid = Grid();
   TField* field = Field();
-  if (grid && field && grid->DataLink()->Active() && Value >= 0 && Value < Collection()->Count()) {
+  if (grid && field && grid->DataLink()->Active() && value >= 0 && value < Collection()->Count()) {
     // Default columns follow the fields' order, so the field moves; the columns follow it.
-    TColumn* target = static_cast<TDBGridColumns*>(Collection())->Items(Value);
+    TColumn* target = static_cast<TDBGridColumns*>(Collection())->Items(value);
     TField* targetField = target->Field();
     grid->BeginLayout();
     {
       TScopeExit endLayout([&] { grid->EndLayout(); });
-      TColumn::SetIndex(Value);
+      TColumn::SetIndex(value);
       if (targetField) field->SetIndex(targetField->Index());
     }
     return;
   }
-  TColumn::SetIndex(Value);
+  TColumn::SetIndex(value);
 }
 
 // TDBGridColumns ---------------------------------------------------------------------------------

@@ -455,19 +455,19 @@ Integer TCustomDBGrid::ThumbPosition(const TMessage& Message) {
 
 // What the link tells ---------------------------------------------------------------------------
 
-void TCustomDBGrid::LinkActive(bool Value) {
+void TCustomDBGrid::LinkActive(bool value) {
   if (IsDestroying()) return;
-  if (!Value && EditorMode()) HideEditor();
+  if (!value && EditorMode()) HideEditor();
   FSelectedRows->Clear();
   ++FFieldGeneration;
-  if (!Value && FColumns->State() == csDefault && FColumns->Count() > 0) {
+  if (!value && FColumns->State() == csDefault && FColumns->Count() > 0) {
     FInLayout = true;
     TScopeExit laidOut([this] { FInLayout = false; });
     FColumns->Clear();
   }
   LayoutChanged();
   UpdateScrollBar();
-  if (Value && FOptions.Contains(dgAlwaysShowEditor) && IsActiveControl()) ShowEditor();
+  if (value && FOptions.Contains(dgAlwaysShowEditor) && IsActiveControl()) ShowEditor();
 }
 
 void TCustomDBGrid::DataChanged() {
