@@ -11,6 +11,16 @@ void RegisterColumnTypes() {
   RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
   RegisterEnumNames<TColumnButtonStyle>({"cbsAuto", "cbsEllipsis", "cbsNone"});
 }
+
+// Takes an attribute the user assigns: stores it and marks it assigned. Assigning the value it
+// already holds is no change; a first assignment always is, even of the default.
+template <class T>
+bool StoreAssigned(TColumnValues& Assigned, TColumnValue Which, T& Field, const T& Value) {
+  if (Assigned.Contains(Which) && Value == Field) return false;
+  Field = Value;
+  Assigned += Which;
+  return true;
+}
 }  // namespace
 
 // TColumnTitle -----------------------------------------------------------------------------------
@@ -55,10 +65,7 @@ String TColumnTitle::Caption() const {
 }
 
 void TColumnTitle::SetCaption(const String& value) {
-  if (FColumn->FAssignedValues.Contains(cvTitleCaption) && value == FCaption) return;
-  FCaption = value;
-  FColumn->FAssignedValues += cvTitleCaption;
-  FColumn->Changed(false);
+  if (StoreAssigned(FColumn->FAssignedValues, cvTitleCaption, FCaption, value)) FColumn->Changed(false);
 }
 
 TFont* TColumnTitle::Font() const {
@@ -89,10 +96,7 @@ TColor TColumnTitle::Color() const {
 }
 
 void TColumnTitle::SetColor(TColor value) {
-  if (FColumn->FAssignedValues.Contains(cvTitleColor) && value == FColor) return;
-  FColor = value;
-  FColumn->FAssignedValues += cvTitleColor;
-  FColumn->Changed(false);
+  if (StoreAssigned(FColumn->FAssignedValues, cvTitleColor, FColor, value)) FColumn->Changed(false);
 }
 
 TAlignment TColumnTitle::Alignment() const {
@@ -100,10 +104,7 @@ TAlignment TColumnTitle::Alignment() const {
 }
 
 void TColumnTitle::SetAlignment(TAlignment value) {
-  if (FColumn->FAssignedValues.Contains(cvTitleAlignment) && value == FAlignment) return;
-  FAlignment = value;
-  FColumn->FAssignedValues += cvTitleAlignment;
-  FColumn->Changed(false);
+  if (StoreAssigned(FColumn->FAssignedValues, cvTitleAlignment, FAlignment, value)) FColumn->Changed(false);
 }
 
 void TColumnTitle::RestoreDefaults() {
@@ -219,10 +220,7 @@ Integer TColumn::Width() const {
 
 void TColumn::SetWidth(Integer value) {
   value = std::clamp(value, 0, os::kMaxWindowExtent);  // a grid column is never wider than a window
-  if (FAssignedValues.Contains(cvWidth) && value == FWidth) return;
-  FWidth = value;
-  FAssignedValues += cvWidth;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvWidth, FWidth, value)) Changed(false);
 }
 
 TFont* TColumn::Font() const {
@@ -252,10 +250,7 @@ TColor TColumn::Color() const {
 }
 
 void TColumn::SetColor(TColor value) {
-  if (FAssignedValues.Contains(cvColor) && value == FColor) return;
-  FColor = value;
-  FAssignedValues += cvColor;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvColor, FColor, value)) Changed(false);
 }
 
 TAlignment TColumn::Alignment() const {
@@ -265,10 +260,7 @@ TAlignment TColumn::Alignment() const {
 }
 
 void TColumn::SetAlignment(TAlignment value) {
-  if (FAssignedValues.Contains(cvAlignment) && value == FAlignment) return;
-  FAlignment = value;
-  FAssignedValues += cvAlignment;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvAlignment, FAlignment, value)) Changed(false);
 }
 
 bool TColumn::ReadOnly() const {
@@ -278,10 +270,7 @@ bool TColumn::ReadOnly() const {
 }
 
 void TColumn::SetReadOnly(bool value) {
-  if (FAssignedValues.Contains(cvReadOnly) && value == FReadOnly) return;
-  FReadOnly = value;
-  FAssignedValues += cvReadOnly;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvReadOnly, FReadOnly, value)) Changed(false);
 }
 
 void TColumn::SetVisible(bool value) {
