@@ -232,16 +232,7 @@ Integer TVelmora::TitleOffset() const { return Options().Contains(dgTitles) ? 1 
 
 // Writers -------------------------------------------------------------------------------------
 
-namespace {
-// The writers compare first: a value equal to the current one is not stored and repaints nothing.
-template <class T>
-bool StoreChanged(T& field, const T& value) {
-  if (field == value) return false;
-  field = value;
-  return true;
-}
-}  // namespace
-
+// The writers compare first (StoreChanged): a value equal to the current one repaints nothing.
 #define VELMORA_COMPARE_STORE_REPAINT(Writer, Field, Type) \
   void TVelmora::Writer(Type Value) {                       \
     if (StoreChanged(Field, Value)) Invalidate();           \
