@@ -10,19 +10,6 @@ namespace {
 
 const TFormDescription Unit1Description("TForm1", Unit1_dfm);
 
-// Resumes the table's attached controls on every way out of an option change, so a writer
-// that raises cannot leave the grid and the navigator frozen.
-class TControlsSuspension {
- public:
-  explicit TControlsSuspension(TDataSet* dataSet) : FDataSet(dataSet) { FDataSet->DisableControls(); }
-  ~TControlsSuspension() { FDataSet->EnableControls(); }
-  TControlsSuspension(const TControlsSuspension&) = delete;
-  TControlsSuspension& operator=(const TControlsSuspension&) = delete;
-
- private:
-  TDataSet* FDataSet;  // the table whose controls wait
-};
-
 }  // namespace
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
@@ -97,7 +84,8 @@ void TForm1::Toggle(TButton* button, const char* compared, const char* onCaption
                     const std::function<void(bool)>& apply) {
   const bool switchOn = button->Caption() == compared;
   {
-    TControlsSuspension suspension(Table1);
+    // A writer that raises cannot leave the grid and the navigator frozen.
+    TControlsDisabled suspension(Table1);
     apply(switchOn);
   }
   button->SetCaption(switchOn ? onCaption : offCaption);

@@ -17,6 +17,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "platform/dbcontrols/DBCtrls.h"
 #include "platform/graphics/Jpeg.h"
@@ -59,25 +60,6 @@ TFocusMark FocusMarkFor(bool AlwaysShowSelection, TGridDrawState State) {
 }
 
 namespace {
-
-// Runs a release step (a lock, a suspension, a region) once, on every path out of a scope, or
-// earlier through Release.
-template <class Step>
-class TOnScopeExit {
- public:
-  explicit TOnScopeExit(Step step) : step_(std::move(step)) {}
-  ~TOnScopeExit() { Release(); }
-  void Release() {
-    if (pending_) {
-      pending_ = false;
-      step_();
-    }
-  }
-
- private:
-  Step step_;
-  bool pending_ = true;
-};
 
 // The captions of the built-in menu, in their fixed positions; "-" is a separator.
 struct TMenuEntryDef {
@@ -250,16 +232,7 @@ Integer TVelmora::TitleOffset() const { return Options().Contains(dgTitles) ? 1 
 
 // Writers -------------------------------------------------------------------------------------
 
-namespace {
-// The writers compare first: a value equal to the current one is not stored and repaints nothing.
-template <class T>
-bool StoreChanged(T& field, const T& value) {
-  if (field == value) return false;
-  field = value;
-  return true;
-}
-}  // namespace
-
+// The writers compare first (StoreChanged): a value equal to the current one repaints nothing.
 #define VELMORA_COMPARE_STORE_REPAINT(Writer, Field, Type) \
   void TVelmora::Writer(Type Value) {                       \
     if (StoreChanged(Field, Value)) Invalidate();           \
@@ -362,7 +335,7 @@ void TVelmora::SetLockedCols(Integer Value) {
   if (!StoreChanged(FLockedCols, Value)) return;
   // A count the base grid refuses is not kept: every later layout would raise it again.
   bool applied = false;
-  TOnScopeExit keepPrevious([this, previous, &applied] {
+  TScopeExit keepPrevious([this, previous, &applied] {
     if (!applied) FLockedCols = previous;
   });
   ApplyLockedCols();
@@ -392,8 +365,7 @@ void TVelmora::SetGridAutoSize(bool Value) {
   TDataSet* dataSet = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
   if (Value) {
     if (dataSet) {
-      dataSet->DisableControls();
-      TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
+      TControlsDisabled suspended(dataSet);
       Columns()->RestoreDefaults();
       for (Integer i = 0; i < Columns()->Count(); ++i) {
         TColumn* column = Columns()->Items(i);
@@ -416,8 +388,7 @@ void TVelmora::SetGridAutoSize(bool Value) {
     }
     Invalidate();
   } else if (dataSet) {
-    dataSet->DisableControls();
-    TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
+    TControlsDisabled suspended(dataSet);
     TDataSource* source = DataSource();
     SetDataSource(nullptr);
     SetDataSource(source);
@@ -432,8 +403,7 @@ void TVelmora::SetGridAutoWidth(bool Value) {
   TDataSet* dataSet = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
   if (Value) {
     if (dataSet) {
-      dataSet->DisableControls();
-      TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
+      TControlsDisabled suspended(dataSet);
       Columns()->RestoreDefaults();
       const Integer scrollable = ColCount() - FixedCols();
       if (scrollable > 0) {
@@ -451,8 +421,7 @@ void TVelmora::SetGridAutoWidth(bool Value) {
     }
     Invalidate();
   } else if (dataSet) {
-    dataSet->DisableControls();
-    TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
+    TControlsDisabled suspended(dataSet);
     if (!FGridAutoSize) {
       SetGridAutoSize(true);
       SetGridAutoSize(false);
@@ -467,8 +436,7 @@ void TVelmora::SetFullSizeMemo(bool Value) {
   if (IsDesigning() || Columns()->State() == csCustomized) return;
   if (!FDataLink->Active() || !FDataLink->DataSet()) return;
   TDataSet* dataSet = FDataLink->DataSet();
-  dataSet->DisableControls();
-  TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
+  TControlsDisabled suspended(dataSet);
   if (Value) FDisplayMemo = true;
   if (!FGridAutoSize) {
     SetGridAutoSize(true);
@@ -576,7 +544,7 @@ bool TVelmora::IsEditable() const {
 void TVelmora::SetInplaceEditing(bool on) {
   if (TCustomGrid::Options().Contains(goEditing) == on) return;
   BeginUpdate();
-  TOnScopeExit release([this] { EndUpdate(); });
+  TScopeExit release([this] { EndUpdate(); });
   TGridOptions options = TCustomGrid::Options();
   if (on) options += goEditing;
   else options -= goEditing;
@@ -630,7 +598,7 @@ void TVelmora::KeyDown(Word& Key, TShiftState Shift) {
   TDBGrid::KeyDown(Key, Shift);
   if (!IsEditable()) return;
   BeginUpdate();
-  TOnScopeExit release([this] { EndUpdate(); });
+  TScopeExit release([this] { EndUpdate(); });
 
   if (IsClipboardKey(Key, Shift)) {
     PendingClipboardKey = Key;
@@ -677,8 +645,8 @@ void TVelmora::KeyPress(char& Key) {
   TDBGrid::KeyPress(Key);
   if (!IsEditable() || PendingClipboardKey == 0) return;
   BeginUpdate();
-  TOnScopeExit release([this] { EndUpdate(); });
-  TOnScopeExit clearPending([] { PendingClipboardKey = 0; });
+  TScopeExit release([this] { EndUpdate(); });
+  TScopeExit clearPending([] { PendingClipboardKey = 0; });
   // The base grid has seen the control character already; nobody else should.
   Key = 0;
   if (PendingClipboardKey == 0x43) CopyCurrentField();
@@ -711,7 +679,7 @@ void TVelmora::PasteIntoCurrentField() {
 void TVelmora::CellClick(TColumn* Column) {
   if (!IsEditable()) return;
   BeginUpdate();
-  TOnScopeExit release([this] { EndUpdate(); });
+  TScopeExit release([this] { EndUpdate(); });
   TField* field = Column ? Column->Field() : nullptr;
   if (FDisplayBoolean && FDataLink->Active() && field && field->DataType() == ftBoolean && CanEditModify()) {
     try {
@@ -728,7 +696,7 @@ void TVelmora::DblClick() {
   if (IsDesigning()) return;
   if (IsEditable()) {
     BeginUpdate();
-    TOnScopeExit release([this] { EndUpdate(); });
+    TScopeExit release([this] { EndUpdate(); });
     TField* field = SelectedField();
     if (FDataLink->Active() && IsPictureField(field)) OpenFieldDialog();
     if (FDataLink->Active() && dynamic_cast<TMemoField*>(SelectedField())) OpenFieldDialog();
@@ -847,14 +815,14 @@ void TVelmora::FollowThumb(const TMessage& Message) {
 
 void TVelmora::WMHScroll(TMessage& Message) {
   BeginUpdate();
-  TOnScopeExit release([this] { EndUpdate(); });
+  TScopeExit release([this] { EndUpdate(); });
   TDBGrid::WMHScroll(Message);
   FollowThumb(Message);
 }
 
 void TVelmora::WMVScroll(TMessage& Message) {
   BeginUpdate();
-  TOnScopeExit release([this] { EndUpdate(); });
+  TScopeExit release([this] { EndUpdate(); });
   TDBGrid::WMVScroll(Message);
   FollowThumb(Message);
 }
@@ -863,13 +831,13 @@ void TVelmora::WMVScroll(TMessage& Message) {
 // the grid a size notice. Those notices come from the grid itself, not from its parent.
 void TVelmora::UpdateScrollRange() {
   ++FScrollBarUpdates;
-  TOnScopeExit done([this] { --FScrollBarUpdates; });
+  TScopeExit done([this] { --FScrollBarUpdates; });
   TDBGrid::UpdateScrollRange();
 }
 
 void TVelmora::UpdateScrollBar() {
   ++FScrollBarUpdates;
-  TOnScopeExit done([this] { --FScrollBarUpdates; });
+  TScopeExit done([this] { --FScrollBarUpdates; });
   TDBGrid::UpdateScrollBar();
 }
 
@@ -927,7 +895,7 @@ String TVelmora::CellHintText(Integer DataCol, Integer DataRow) {
   if (!field) return String();
   const Integer savedRecord = FDataLink->ActiveRecord();
   FDataLink->SetActiveRecord(DataRow);
-  TOnScopeExit restore([this, savedRecord] { FDataLink->SetActiveRecord(savedRecord); });
+  TScopeExit restore([this, savedRecord] { FDataLink->SetActiveRecord(savedRecord); });
   return dynamic_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText();
 }
 
@@ -1056,10 +1024,10 @@ void TVelmora::DrawMultiLineTitle(Integer ACol, Integer ARow, const TRect& ARect
 
 void TVelmora::DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State) {
   BeginUpdate();
-  TOnScopeExit updateLock([this] { EndUpdate(); });
+  TScopeExit updateLock([this] { EndUpdate(); });
   TCanvas* canvas = Canvas();
   canvas->Lock();
-  TOnScopeExit canvasLock([canvas] { canvas->Unlock(); });
+  TScopeExit canvasLock([canvas] { canvas->Unlock(); });
 
   const bool selected = State.Contains(gdSelected);
   const bool focused = State.Contains(gdFocused);
@@ -1240,7 +1208,7 @@ void TVelmora::DrawBooleanCell(const TRect& Rect, TBooleanField* Field) {
     hadClip = GetClipRgn(canvas->Handle(), savedClip) == 1;
   }
   // The saved region goes on every path out, so a failing call leaks nothing.
-  TOnScopeExit freeSaved([&savedClip] {
+  TScopeExit freeSaved([&savedClip] {
     if (savedClip) DeleteObject(savedClip);
   });
   TRect glyph;
@@ -1323,11 +1291,8 @@ void TVelmora::ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool)) {
   if (!entry) return;
   const bool value = !entry->Checked();
   TDataSet* dataSet = FDataLink->DataSet();
-  if (dataSet) dataSet->DisableControls();
   {
-    TOnScopeExit resume([dataSet] {
-      if (dataSet) dataSet->EnableControls();
-    });
+    TControlsDisabled suspended(dataSet);
     (this->*Writer)(value);
   }
   entry->SetChecked(value);
@@ -1375,7 +1340,7 @@ void TVelmora::CustomizeClick(TObject*) {
   // Owned by the application like every form, but never taken for the program's main form.
   VelColSelectFrm = TCustomForm::Create<TVelColSelectFrm>(Application);
   // The chooser frees itself once the loop is back; the variable must not outlive it.
-  TOnScopeExit release([] {
+  TScopeExit release([] {
     VelColSelectFrm->Release();
     VelColSelectFrm = nullptr;
   });
@@ -1387,8 +1352,7 @@ void TVelmora::CustomizeClick(TObject*) {
 void TVelmora::SelectAllClick(TObject*) {
   if (!Options().Contains(dgMultiSelect)) SetOptions(Options() + dgMultiSelect);
   if (TDataSet* dataSet = FDataLink->DataSet()) {
-    dataSet->DisableControls();
-    TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
+    TControlsDisabled suspended(dataSet);
     dataSet->First();
     while (!dataSet->Eof()) {
       SelectedRows()->SetCurrentRowSelected(true);
@@ -1449,7 +1413,7 @@ void ReplaceFileContents(const String& FileName, const String& Text) {
   int fd = CreateFileBeside(target, temporary);
   if (fd < 0) throw EFCreateError("Cannot create file " + FileName);
   bool placed = false;
-  TOnScopeExit discard([&] {
+  TScopeExit discard([&] {
     if (fd >= 0) ::close(fd);
     if (!placed) ::unlink(temporary.c_str());
   });
@@ -1476,8 +1440,7 @@ void TVelmora::ExportGrid(const String& FileName) {
 void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
   if (!FDataLink->Active()) throw EInvalidOperation("The grid has no open dataset to export");
   TDataSet* dataSet = FDataLink->DataSet();
-  dataSet->DisableControls();
-  TOnScopeExit resume([dataSet] { dataSet->EnableControls(); });
+  TControlsDisabled suspended(dataSet);
   dataSet->First();
   // Every grid column gives a value; one without a field (or past the column list) an empty one.
   const Integer columns = Options().Contains(dgIndicator) ? ColCount() - 1 : ColCount();

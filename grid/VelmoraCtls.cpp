@@ -5,6 +5,7 @@
 #include "VelmoraCtls.dfm.h"
 #include "platform/controls/Clipbrd.h"
 #include "platform/core/FormResources.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/TypInfo.h"
 #include "platform/dbcontrols/DBPictures.h"
 #include "platform/graphics/Jpeg.h"
@@ -16,19 +17,6 @@ static const TFormDescription VelmoraCtlsDescription("TVelmoraCtlsForm", Velmora
 namespace {
 
 enum TPictureCommand { pcCut = 1, pcCopy = 2, pcPaste = 3, pcClear = 4 };
-
-// Runs its action when the scope is left, however it is left.
-template <class F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F action) : FAction(std::move(action)) {}
-  ~TScopeExit() { FAction(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F FAction;
-};
 
 bool IsEmptyPicture(TPicture* Picture) { return !Picture->Graphic() || Picture->Graphic()->Empty(); }
 

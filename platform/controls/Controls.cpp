@@ -139,8 +139,8 @@ void TControl::SetParent(TWinControl* value) {
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
-void TControl::SetParentComponent(TComponent* Value) {
-  if (auto* win = dynamic_cast<TWinControl*>(Value)) SetParent(win);
+void TControl::SetParentComponent(TComponent* value) {
+  if (auto* win = dynamic_cast<TWinControl*>(value)) SetParent(win);
 }
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {

@@ -266,7 +266,7 @@ class TControl : public TComponent {
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
+  void SetParentComponent(TComponent* value) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -6,6 +6,7 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -103,15 +104,11 @@ void TControlCanvas::PaintCycle(HDC DC, const std::function<void()>& paint) {
   FreeHandle();
   Lock();
   SetHandle(DC);
-  try {
-    paint();
-  } catch (...) {
+  TScopeExit restore([&] {
     SetHandle(nullptr);
     Unlock();
-    throw;
-  }
-  SetHandle(nullptr);
-  Unlock();
+  });
+  paint();
 }
 
 // TCustomControl and TGraphicControl --------------------------------------------------------------
@@ -124,13 +121,8 @@ TCustomControl::~TCustomControl() { FCanvas->FreeHandle(); }
 void TCustomControl::PaintWindow(HDC DC) {
   FCanvas->PaintCycle(DC, [this] {
     FControlState += csCustomPaint;
-    try {
-      Paint();
-    } catch (...) {
-      FControlState -= csCustomPaint;
-      throw;
-    }
-    FControlState -= csCustomPaint;
+    TScopeExit restore([&] { FControlState -= csCustomPaint; });
+    Paint();
   });
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/ScopeGuard.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -251,13 +253,10 @@ bool TOpenDialog::Execute() {
   auto form = std::make_unique<TFileDialogForm>(Application, this);
   FForm = form.get();
   TModalResult result = mrNone;
-  try {
+  {
+    TScopeExit restore([&] { FForm = nullptr; });
     result = form->ShowModal();
-  } catch (...) {
-    FForm = nullptr;
-    throw;
   }
-  FForm = nullptr;
   if (result != mrOk) return false;
   FFileName = form->ChosenFile();
   if (form->FilterCombo->ItemIndex() >= 0) FFilterIndex = form->FilterCombo->ItemIndex() + 1;

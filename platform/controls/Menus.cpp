@@ -88,10 +88,10 @@ TComponent* TMenuItem::GetParentComponent() const {
   return FParent;
 }
 
-void TMenuItem::SetParentComponent(TComponent* Value) {
+void TMenuItem::SetParentComponent(TComponent* value) {
   if (FParent) FParent->Remove(this);
-  if (auto* menu = dynamic_cast<TPopupMenu*>(Value)) menu->Items()->Add(this);
-  else if (auto* item = dynamic_cast<TMenuItem*>(Value)) item->Add(this);
+  if (auto* menu = dynamic_cast<TPopupMenu*>(value)) menu->Items()->Add(this);
+  else if (auto* item = dynamic_cast<TMenuItem*>(value)) item->Add(this);
 }
 
 void TMenuItem::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {

@@ -54,7 +54,7 @@ class TMenuItem : public TComponent {
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
+  void SetParentComponent(TComponent* value) override;
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
  private:

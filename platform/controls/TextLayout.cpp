@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/os/TextLines.h"
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -27,21 +29,6 @@ int SequenceLength(const String& s, size_t pos) {
       (c == 0xF4 && c1 > 0x8F))
     return 0;
   return n;
-}
-
-// Splits pasted or assigned text at CR LF, LF or CR.
-std::vector<String> SplitLines(const String& text) {
-  std::vector<String> lines(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
 }
 
 enum class CharClass { Space, Word, Other };
@@ -103,7 +90,7 @@ String TTextBuffer::Text() const {
 
 void TTextBuffer::SetText(const String& value) {
   const Integer removed = LineCount();
-  FLines = SplitLines(value);
+  FLines = SplitHardLines(value);
   if (FSingleLine) FLines.resize(1);
   FStartsValid = false;
   FCaret = FAnchor = 0;
@@ -177,7 +164,7 @@ String TTextBuffer::SelText() const {
 
 void TTextBuffer::ReplaceRange(Integer start, Integer end, const String& text) {
   const TTextPos a = PosOf(start), b = PosOf(end);
-  std::vector<String> pieces = SplitLines(text);
+  std::vector<String> pieces = SplitHardLines(text);
   if (FSingleLine) pieces.resize(1);
   const String prefix = FLines[static_cast<size_t>(a.Line)].substr(0, static_cast<size_t>(a.Column));
   const String suffix = FLines[static_cast<size_t>(b.Line)].substr(static_cast<size_t>(b.Column));

@@ -5,6 +5,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -260,42 +261,37 @@ void TWinControl::AlignControls(TControl*, TRect& Rect) {
   }
   FControlState -= csAlignmentNeeded;
   FRealigning = true;
-  try {
-    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-      std::vector<TControl*> band;
-      for (TControl* c : FControls)
-        if (c->FAlign == align && (c->FVisible || c->IsDesigning())) band.push_back(c);
-      std::stable_sort(band.begin(), band.end(), [align](TControl* a, TControl* b) { return AlignBefore(a, b, align); });
-      for (TControl* c : band) {
-        int w = Rect.Width(), h = Rect.Height();
-        switch (align) {
-          case alTop:
-            c->SetBounds(Rect.left, Rect.top, w, c->FHeight);
-            Rect.top += c->FHeight;
-            break;
-          case alBottom:
-            c->SetBounds(Rect.left, Rect.bottom - c->FHeight, w, c->FHeight);
-            Rect.bottom -= c->FHeight;
-            break;
-          case alLeft:
-            c->SetBounds(Rect.left, Rect.top, c->FWidth, h);
-            Rect.left += c->FWidth;
-            break;
-          case alRight:
-            c->SetBounds(Rect.right - c->FWidth, Rect.top, c->FWidth, h);
-            Rect.right -= c->FWidth;
-            break;
-          default:
-            c->SetBounds(Rect.left, Rect.top, std::max(0, w), std::max(0, h));
-            break;
-        }
+  TScopeExit restore([&] { FRealigning = false; });
+  for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+    std::vector<TControl*> band;
+    for (TControl* c : FControls)
+      if (c->FAlign == align && (c->FVisible || c->IsDesigning())) band.push_back(c);
+    std::stable_sort(band.begin(), band.end(), [align](TControl* a, TControl* b) { return AlignBefore(a, b, align); });
+    for (TControl* c : band) {
+      int w = Rect.Width(), h = Rect.Height();
+      switch (align) {
+        case alTop:
+          c->SetBounds(Rect.left, Rect.top, w, c->FHeight);
+          Rect.top += c->FHeight;
+          break;
+        case alBottom:
+          c->SetBounds(Rect.left, Rect.bottom - c->FHeight, w, c->FHeight);
+          Rect.bottom -= c->FHeight;
+          break;
+        case alLeft:
+          c->SetBounds(Rect.left, Rect.top, c->FWidth, h);
+          Rect.left += c->FWidth;
+          break;
+        case alRight:
+          c->SetBounds(Rect.right - c->FWidth, Rect.top, c->FWidth, h);
+          Rect.right -= c->FWidth;
+          break;
+        default:
+          c->SetBounds(Rect.left, Rect.top, std::max(0, w), std::max(0, h));
+          break;
       }
     }
-  } catch (...) {
-    FRealigning = false;
-    throw;
   }
-  FRealigning = false;
 }
 
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
@@ -494,14 +490,9 @@ void TWinControl::PaintHandler(TMessage& Message) {
     ps.rcPaint = ClientRect();
   }
   auto alive = AliveToken();
-  try {
-    PaintWindow(dc);
-    if (*alive) PaintControls(dc, ps.rcPaint);
-  } catch (...) {
-    if (ownDC) EndPaint(nullptr, &ps);
-    throw;
-  }
-  if (ownDC) EndPaint(nullptr, &ps);
+  TScopeExit endPaint([&] { if (ownDC) EndPaint(nullptr, &ps); });
+  PaintWindow(dc);
+  if (*alive) PaintControls(dc, ps.rcPaint);
 }
 
 void TWinControl::PaintWindow(HDC) {}
@@ -518,13 +509,8 @@ void TWinControl::PaintControls(HDC, const RECT& updateRect) {
     if (!IntersectRect(&overlap, &bounds, &updateRect)) continue;
     HDC controlDC = os::CreateClientDC(FHandle, bounds, &updateRect);
     if (!controlDC) continue;
-    try {
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(controlDC), 0);
-    } catch (...) {
-      DeleteDC(controlDC);
-      throw;
-    }
-    DeleteDC(controlDC);
+    TScopeExit deleteDC([&] { DeleteDC(controlDC); });
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(controlDC), 0);
   }
 }
 

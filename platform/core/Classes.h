@@ -80,7 +80,7 @@ class TComponent : public TPersistent {
   // component's properties, writing asks GetChildren what to write inside a component.
   virtual bool HasParent() const { return false; }
   virtual TComponent* GetParentComponent() const { return nullptr; }
-  virtual void SetParentComponent(TComponent* Value) {}
+  virtual void SetParentComponent(TComponent* value) {}
   // The components written inside this one, in order. The root lists what it owns that
   // has no parent; containers (controls) add their children owned by Root.
   virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/core/ScopeGuard.h"
+
 // TCollectionItem ------------------------------------------------------------------------------
 
 TCollectionItem::TCollectionItem(TCollection* Collection) {
@@ -132,14 +134,9 @@ void TCollection::Assign(TPersistent* Source) {
   }
   if (source == this) return;
   BeginUpdate();
-  try {
-    Clear();
-    for (TCollectionItem* item : source->items_) Add()->Assign(item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  for (TCollectionItem* item : source->items_) Add()->Assign(item);
 }
 
 void TCollection::BeginUpdate() { ++update_count_; }

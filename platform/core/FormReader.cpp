@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
+
 namespace {
 
 bool Owns(const TComponent* owner, const TComponent* component) {
@@ -11,19 +13,6 @@ bool Owns(const TComponent* owner, const TComponent* component) {
 }
 
 String ItemContext(const String& context, size_t index) { return context + "[" + IntToStr(static_cast<Int64>(index)) + "]"; }
-
-// Keeps a collection or list in its update state while it is read, errors included.
-template <class T>
-class TUpdateGuard {
- public:
-  explicit TUpdateGuard(T* target) : target_(target) { target_->BeginUpdate(); }
-  ~TUpdateGuard() { target_->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
- private:
-  T* target_;
-};
 
 }  // namespace
 
@@ -295,7 +284,9 @@ void TFormReader::SetValue(TObject* instance, const TPropInfo& prop, const TForm
 void TFormReader::ReadCollection(TCollection* collection, const TFormValue& value, const String& context) {
   if (value.Kind != TFormValue::vaCollection)
     Fail(value.Line, context, "Invalid property value " + value.Describe() + " (collection expected)");
-  TUpdateGuard<TCollection> guard(collection);
+  // In its update state while it is read, errors included.
+  collection->BeginUpdate();
+  TScopeExit endUpdate([collection] { collection->EndUpdate(); });
   collection->Clear();
   for (size_t i = 0; i < value.Items.size(); ++i) {
     TCollectionItem* item;
@@ -311,7 +302,8 @@ void TFormReader::ReadCollection(TCollection* collection, const TFormValue& valu
 void TFormReader::ReadStrings(TStrings* strings, const TFormValue& value, const String& context) {
   if (value.Kind != TFormValue::vaList)
     Fail(value.Line, context, "Invalid property value " + value.Describe() + " (list of strings expected)");
-  TUpdateGuard<TStrings> guard(strings);
+  strings->BeginUpdate();
+  TScopeExit endUpdate([strings] { strings->EndUpdate(); });
   strings->Clear();
   for (const TFormValue& line : value.List) {
     if (line.Kind != TFormValue::vaString)

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/ScopeGuard.h"
+
 namespace {
 
 String FloatText(double value) {
@@ -79,16 +81,11 @@ void TFormWriter::WriteComponent(TComponent* component, int depth) {
   if (info == nullptr) throw EWriteError("Class " + component->ClassName() + " is not registered");
   bool wasWriting = component->ComponentState().Contains(TComponentStateItem::csWriting);
   component->SetComponentState(TComponentStateItem::csWriting, true);
-  try {
-    Line(depth, "object " + (component->Name().empty() ? info->Name() : component->Name() + ": " + info->Name()));
-    WriteProperties(component, String(), depth + 1);
-    component->GetChildren([&](TComponent* child) { WriteComponent(child, depth + 1); }, root_);
-    Line(depth, "end");
-  } catch (...) {
-    component->SetComponentState(TComponentStateItem::csWriting, wasWriting);
-    throw;
-  }
-  component->SetComponentState(TComponentStateItem::csWriting, wasWriting);
+  TScopeExit restore([&] { component->SetComponentState(TComponentStateItem::csWriting, wasWriting); });
+  Line(depth, "object " + (component->Name().empty() ? info->Name() : component->Name() + ": " + info->Name()));
+  WriteProperties(component, String(), depth + 1);
+  component->GetChildren([&](TComponent* child) { WriteComponent(child, depth + 1); }, root_);
+  Line(depth, "end");
 }
 
 void TFormWriter::WriteProperties(TObject* instance, const String& prefix, int depth) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
+
 // TStrings -------------------------------------------------------------------------------------
 
 void TStrings::ErrorIndex(Integer Index) {
@@ -22,13 +24,8 @@ Integer TStrings::AddObject(const String& S, TObject* AObject) {
 
 void TStrings::AddStrings(const TStrings* Strings) {
   BeginUpdate();
-  try {
-    for (Integer i = 0; i < Strings->Count(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  for (Integer i = 0; i < Strings->Count(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
 }
 
 void TStrings::InsertObject(Integer Index, const String& S, TObject* AObject) {
@@ -123,23 +120,18 @@ String TStrings::Text() const {
 
 void TStrings::SetText(const String& value) {
   BeginUpdate();
-  try {
-    Clear();
-    size_t start = 0;
-    while (start < value.size()) {
-      size_t end = value.find_first_of("\r\n", start);
-      if (end == String::npos) {
-        Add(value.substr(start));
-        break;
-      }
-      Add(value.substr(start, end - start));
-      start = end + (value[end] == '\r' && end + 1 < value.size() && value[end + 1] == '\n' ? 2 : 1);
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  size_t start = 0;
+  while (start < value.size()) {
+    size_t end = value.find_first_of("\r\n", start);
+    if (end == String::npos) {
+      Add(value.substr(start));
+      break;
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Add(value.substr(start, end - start));
+    start = end + (value[end] == '\r' && end + 1 < value.size() && value[end + 1] == '\n' ? 2 : 1);
   }
-  EndUpdate();
 }
 
 String TStrings::CommaText() const {
@@ -163,39 +155,34 @@ String TStrings::CommaText() const {
 
 void TStrings::SetCommaText(const String& value) {
   BeginUpdate();
-  try {
-    Clear();
-    size_t i = 0;
-    while (i < value.size()) {
-      String item;
-      if (value[i] == '"') {
-        ++i;
-        while (i < value.size()) {
-          if (value[i] == '"') {
-            if (i + 1 < value.size() && value[i + 1] == '"') { item += '"'; i += 2; continue; }
-            ++i;
-            break;
-          }
-          item += value[i++];
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  size_t i = 0;
+  while (i < value.size()) {
+    String item;
+    if (value[i] == '"') {
+      ++i;
+      while (i < value.size()) {
+        if (value[i] == '"') {
+          if (i + 1 < value.size() && value[i + 1] == '"') { item += '"'; i += 2; continue; }
+          ++i;
+          break;
         }
-        while (i < value.size() && value[i] != ',') ++i;
-      } else {
-        size_t end = value.find(',', i);
-        if (end == String::npos) end = value.size();
-        item = Trim(value.substr(i, end - i));
-        i = end;
+        item += value[i++];
       }
-      Add(item);
-      if (i < value.size() && value[i] == ',') {
-        ++i;
-        if (i == value.size()) Add(String());
-      }
+      while (i < value.size() && value[i] != ',') ++i;
+    } else {
+      size_t end = value.find(',', i);
+      if (end == String::npos) end = value.size();
+      item = Trim(value.substr(i, end - i));
+      i = end;
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Add(item);
+    if (i < value.size() && value[i] == ',') {
+      ++i;
+      if (i == value.size()) Add(String());
+    }
   }
-  EndUpdate();
 }
 
 void TStrings::SaveToStream(TStream* Stream) const {
@@ -241,14 +228,11 @@ void TStrings::Assign(TPersistent* Source) {
   if (auto* strings = dynamic_cast<TStrings*>(Source)) {
     if (strings == this) return;
     BeginUpdate();
-    try {
+    {
+      TScopeExit endUpdate([&] { EndUpdate(); });
       Clear();
       AddStrings(strings);
-    } catch (...) {
-      EndUpdate();
-      throw;
     }
-    EndUpdate();
     return;
   }
   TPersistent::Assign(Source);

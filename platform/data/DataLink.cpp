@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/data/Db.h"
 
 // TDataSource --------------------------------------------------------------------------------
@@ -241,13 +242,8 @@ bool TDataLink::Edit() {
 
 void TDataLink::UpdateRecord() {
   updating_ = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    updating_ = false;
-    throw;
-  }
-  updating_ = false;
+  TScopeExit restore([&] { updating_ = false; });
+  UpdateData();
 }
 
 Integer TDataLink::MoveBy(Integer Distance) {

@@ -325,37 +325,33 @@ void TDataSet::CalculateFields(TRecordBuffer& buffer) {
   TRecordBuffer* savedBuffer = calc_buffer_;
   state_ = dsCalcFields;
   calc_buffer_ = &buffer;
-  try {
-    for (TField* field : fields_.items_) {
-      if (field->FieldKind() != fkLookup || field->LookupDataSet() == nullptr) continue;
-      TDataSet* lookup = field->LookupDataSet();
-      if (!lookup->Active()) continue;
-      std::vector<TField*> keys = FieldList(field->KeyFields());
-      std::vector<TField*> lookupKeys = lookup->FieldList(field->LookupKeyFields());
-      if (keys.size() != lookupKeys.size()) continue;
-      std::vector<TDbValue> searched;
-      bool anyNull = false;
-      for (size_t i = 0; i < keys.size(); ++i) {
-        const TDbValue& value = keys[i]->GetData();
-        if (value.IsNull()) anyNull = true;
-        searched.push_back(lookupKeys[i]->ToStorage(keys[i]->FromStorage(value)));
-      }
-      if (anyNull) continue;
-      TRecordPtr found = lookup->FindRecord(lookupKeys, searched, {});
-      if (!found) continue;
-      TField* result = lookup->FieldByName(field->LookupResultField());
-      if (result->FieldNo() > 0)
-        buffer.Calc[static_cast<size_t>(field->calc_index_)] =
-            found->Values[static_cast<size_t>(result->FieldNo() - 1)];
-    }
-    DoEvent(OnCalcFields);
-  } catch (...) {
+  TScopeExit restore([&] {
     state_ = saved;
     calc_buffer_ = savedBuffer;
-    throw;
+  });
+  for (TField* field : fields_.items_) {
+    if (field->FieldKind() != fkLookup || field->LookupDataSet() == nullptr) continue;
+    TDataSet* lookup = field->LookupDataSet();
+    if (!lookup->Active()) continue;
+    std::vector<TField*> keys = FieldList(field->KeyFields());
+    std::vector<TField*> lookupKeys = lookup->FieldList(field->LookupKeyFields());
+    if (keys.size() != lookupKeys.size()) continue;
+    std::vector<TDbValue> searched;
+    bool anyNull = false;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const TDbValue& value = keys[i]->GetData();
+      if (value.IsNull()) anyNull = true;
+      searched.push_back(lookupKeys[i]->ToStorage(keys[i]->FromStorage(value)));
+    }
+    if (anyNull) continue;
+    TRecordPtr found = lookup->FindRecord(lookupKeys, searched, {});
+    if (!found) continue;
+    TField* result = lookup->FieldByName(field->LookupResultField());
+    if (result->FieldNo() > 0)
+      buffer.Calc[static_cast<size_t>(field->calc_index_)] =
+          found->Values[static_cast<size_t>(result->FieldNo() - 1)];
   }
-  state_ = saved;
-  calc_buffer_ = savedBuffer;
+  DoEvent(OnCalcFields);
 }
 
 void TDataSet::SetCurrent(Integer index) {

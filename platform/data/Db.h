@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Classes.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variants.h"
 #include "platform/data/DbValue.h"
@@ -833,6 +834,26 @@ class TDataSet : public TComponent {
   Integer disable_count_ = 0;
   TDataSetState disable_state_ = dsInactive;
   TDataEvent enable_event_ = deDataSetChange;
+};
+
+// Holds a dataset's attached controls suspended for a scope (DisableControls now,
+// EnableControls on every exit, as TScopeExit runs it); with no dataset it does nothing.
+class TControlsDisabled {
+ public:
+  explicit TControlsDisabled(TDataSet* DataSet) : FResume(Suspend(DataSet)) {}
+
+ private:
+  struct TResume {
+    TDataSet* DataSet;  // not owned; outlives the scope
+    void operator()() const {
+      if (DataSet) DataSet->EnableControls();
+    }
+  };
+  static TResume Suspend(TDataSet* DataSet) {
+    if (DataSet) DataSet->DisableControls();
+    return TResume{DataSet};
+  }
+  TScopeExit<TResume> FResume;
 };
 
 // Data sources and links ------------------------------------------------------------------------

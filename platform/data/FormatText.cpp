@@ -42,7 +42,9 @@ String FormatSection(const String& section, double value, bool withSign) {
     if (c == '\'' || c == '"') {
       quote = c;
     } else if (c == '0' || c == '#') {
-      if (!suffix.empty()) {  // a literal between placeholders: keep it simple, append later
+      // FIXME: a literal between digit placeholders moves in front of the number instead of
+      // standing between its digits: the digits are written as one run.
+      if (!suffix.empty()) {
         prefix += suffix;
         suffix.clear();
       }

@@ -2,6 +2,7 @@
 #include <unordered_map>
 #include <cstdio>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/data/DBTables.h"
 #include "platform/data/SqliteDriver.h"
 
@@ -829,11 +830,6 @@ void TTable::DeleteTable() {
   CheckInactive();
   CheckTableName();
   Connect(false);
-  try {
-    connection_->Execute("DROP TABLE " + QuoteIdentifier(RequireTableName()));
-  } catch (...) {
-    connection_.reset();
-    throw;
-  }
-  connection_.reset();
+  TScopeExit disconnect([&] { connection_.reset(); });
+  connection_->Execute("DROP TABLE " + QuoteIdentifier(RequireTableName()));
 }

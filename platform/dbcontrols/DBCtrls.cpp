@@ -5,25 +5,8 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/TypInfo.h"
-
-namespace {
-
-// Sets a flag for one scope and puts the old value back however the scope ends. Local until
-// platform/core has a scope guard of its own.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& flag) : FFlag(flag), FOld(flag) { flag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
-
-}  // namespace
 
 // TDBMemo ----------------------------------------------------------------------------------------
 
@@ -90,7 +73,7 @@ void TDBMemo::LoadMemo() {
   if (!FEntering || text != FLoadedText) {
     const Integer anchor = FBuffer.AnchorOffset(), caret = FBuffer.CaretOffset();
     {
-      TFlagScope loading(FLoading);
+      TTemporaryChange<bool> loading(FLoading, true);
       SetText(text);
     }
     FLoadedText = text;
@@ -121,7 +104,7 @@ bool TDBMemo::BeginEditing() {
   if (FDataLink->Editing()) return true;
   bool editing = false;
   {
-    TFlagScope entering(FEntering);
+    TTemporaryChange<bool> entering(FEntering, true);
     editing = FDataLink->Edit();
   }
   if (editing) return true;

@@ -126,9 +126,7 @@ void TFont::SetName(const String& value) {
 
 void TFont::SetHeight(Integer value) {
   value = std::clamp(value, -os::kMaxFontHeight, os::kMaxFontHeight);
-  if (value == FHeight) return;
-  FHeight = value;
-  Changed();
+  if (StoreChanged(FHeight, value)) Changed();
 }
 
 Integer TFont::Size() const { return -MulDiv(FHeight, 72, PixelsPerInch()); }
@@ -136,9 +134,7 @@ Integer TFont::Size() const { return -MulDiv(FHeight, 72, PixelsPerInch()); }
 void TFont::SetSize(Integer value) { SetHeight(-MulDiv(std::clamp(value, -MaxSize, MaxSize), PixelsPerInch(), 72)); }
 
 void TFont::SetStyle(TFontStyles value) {
-  if (value == FStyle) return;
-  FStyle = value;
-  Changed();
+  if (StoreChanged(FStyle, value)) Changed();
 }
 
 void TFont::SetColor(TColor value) {
@@ -149,15 +145,11 @@ void TFont::SetColor(TColor value) {
 }
 
 void TFont::SetCharset(TFontCharset value) {
-  if (value == FCharset) return;
-  FCharset = value;
-  Changed();
+  if (StoreChanged(FCharset, value)) Changed();
 }
 
 void TFont::SetPitch(TFontPitch value) {
-  if (value == FPitch) return;
-  FPitch = value;
-  Changed();
+  if (StoreChanged(FPitch, value)) Changed();
 }
 
 HFONT TFont::Handle() {
@@ -204,9 +196,7 @@ void TPen::Assign(TPersistent* Source) {
 }
 
 void TPen::SetColor(TColor value) {
-  if (value == FColor) return;
-  FColor = value;
-  Changed();
+  if (StoreChanged(FColor, value)) Changed();
 }
 
 void TPen::SetWidth(Integer value) {
@@ -216,15 +206,11 @@ void TPen::SetWidth(Integer value) {
 }
 
 void TPen::SetStyle(TPenStyle value) {
-  if (value == FStyle) return;
-  FStyle = value;
-  Changed();
+  if (StoreChanged(FStyle, value)) Changed();
 }
 
 void TPen::SetMode(TPenMode value) {
-  if (value == FMode) return;
-  FMode = value;
-  Changed();
+  if (StoreChanged(FMode, value)) Changed();
 }
 
 HPEN TPen::Handle() {
@@ -268,9 +254,7 @@ void TBrush::SetColor(TColor value) {
 }
 
 void TBrush::SetStyle(TBrushStyle value) {
-  if (value == FStyle) return;
-  FStyle = value;
-  Changed();
+  if (StoreChanged(FStyle, value)) Changed();
 }
 
 HBRUSH TBrush::Handle() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/TypInfo.h"
 #include "platform/grids/DBGrids.h"
 
@@ -9,6 +10,16 @@ namespace {
 void RegisterColumnTypes() {
   RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
   RegisterEnumNames<TColumnButtonStyle>({"cbsAuto", "cbsEllipsis", "cbsNone"});
+}
+
+// Takes an attribute the user assigns: stores it and marks it assigned. Assigning the value it
+// already holds is no change; a first assignment always is, even of the default.
+template <class T>
+bool StoreAssigned(TColumnValues& Assigned, TColumnValue Which, T& Field, const T& Value) {
+  if (Assigned.Contains(Which) && Value == Field) return false;
+  Field = Value;
+  Assigned += Which;
+  return true;
 }
 }  // namespace
 
@@ -54,10 +65,7 @@ String TColumnTitle::Caption() const {
 }
 
 void TColumnTitle::SetCaption(const String& value) {
-  if (FColumn->FAssignedValues.Contains(cvTitleCaption) && value == FCaption) return;
-  FCaption = value;
-  FColumn->FAssignedValues += cvTitleCaption;
-  FColumn->Changed(false);
+  if (StoreAssigned(FColumn->FAssignedValues, cvTitleCaption, FCaption, value)) FColumn->Changed(false);
 }
 
 TFont* TColumnTitle::Font() const {
@@ -88,10 +96,7 @@ TColor TColumnTitle::Color() const {
 }
 
 void TColumnTitle::SetColor(TColor value) {
-  if (FColumn->FAssignedValues.Contains(cvTitleColor) && value == FColor) return;
-  FColor = value;
-  FColumn->FAssignedValues += cvTitleColor;
-  FColumn->Changed(false);
+  if (StoreAssigned(FColumn->FAssignedValues, cvTitleColor, FColor, value)) FColumn->Changed(false);
 }
 
 TAlignment TColumnTitle::Alignment() const {
@@ -99,10 +104,7 @@ TAlignment TColumnTitle::Alignment() const {
 }
 
 void TColumnTitle::SetAlignment(TAlignment value) {
-  if (FColumn->FAssignedValues.Contains(cvTitleAlignment) && value == FAlignment) return;
-  FAlignment = value;
-  FColumn->FAssignedValues += cvTitleAlignment;
-  FColumn->Changed(false);
+  if (StoreAssigned(FColumn->FAssignedValues, cvTitleAlignment, FAlignment, value)) FColumn->Changed(false);
 }
 
 void TColumnTitle::RestoreDefaults() {
@@ -158,25 +160,20 @@ void TColumn::Assign(TPersistent* Source) {
     return;
   }
   if (TCustomDBGrid* grid = Grid()) grid->BeginLayout();
-  try {
-    RestoreDefaults();
-    SetFieldName(other->FFieldName);
-    TColumnValues values = other->FAssignedValues;
-    if (values.Contains(cvColor)) SetColor(other->FColor);
-    if (values.Contains(cvWidth)) SetWidth(other->FWidth);
-    if (values.Contains(cvFont)) SetFont(other->FFont.get());
-    if (values.Contains(cvAlignment)) SetAlignment(other->FAlignment);
-    if (values.Contains(cvReadOnly)) SetReadOnly(other->FReadOnly);
-    FTitle->Assign(other->FTitle.get());
-    FVisible = other->FVisible;
-    FButtonStyle = other->FButtonStyle;
-    FPickList->Assign(other->FPickList.get());
-    FDropDownRows = other->FDropDownRows;
-  } catch (...) {
-    if (TCustomDBGrid* grid = Grid()) grid->EndLayout();
-    throw;
-  }
-  if (TCustomDBGrid* grid = Grid()) grid->EndLayout();
+  TScopeExit endLayout([&] { if (TCustomDBGrid* grid = Grid()) grid->EndLayout(); });
+  RestoreDefaults();
+  SetFieldName(other->FFieldName);
+  TColumnValues values = other->FAssignedValues;
+  if (values.Contains(cvColor)) SetColor(other->FColor);
+  if (values.Contains(cvWidth)) SetWidth(other->FWidth);
+  if (values.Contains(cvFont)) SetFont(other->FFont.get());
+  if (values.Contains(cvAlignment)) SetAlignment(other->FAlignment);
+  if (values.Contains(cvReadOnly)) SetReadOnly(other->FReadOnly);
+  FTitle->Assign(other->FTitle.get());
+  FVisible = other->FVisible;
+  FButtonStyle = other->FButtonStyle;
+  FPickList->Assign(other->FPickList.get());
+  FDropDownRows = other->FDropDownRows;
 }
 
 void TColumn::SetFieldName(const String& value) {
@@ -223,10 +220,7 @@ Integer TColumn::Width() const {
 
 void TColumn::SetWidth(Integer value) {
   value = std::clamp(value, 0, os::kMaxWindowExtent);  // a grid column is never wider than a window
-  if (FAssignedValues.Contains(cvWidth) && value == FWidth) return;
-  FWidth = value;
-  FAssignedValues += cvWidth;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvWidth, FWidth, value)) Changed(false);
 }
 
 TFont* TColumn::Font() const {
@@ -256,10 +250,7 @@ TColor TColumn::Color() const {
 }
 
 void TColumn::SetColor(TColor value) {
-  if (FAssignedValues.Contains(cvColor) && value == FColor) return;
-  FColor = value;
-  FAssignedValues += cvColor;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvColor, FColor, value)) Changed(false);
 }
 
 TAlignment TColumn::Alignment() const {
@@ -269,10 +260,7 @@ TAlignment TColumn::Alignment() const {
 }
 
 void TColumn::SetAlignment(TAlignment value) {
-  if (FAssignedValues.Contains(cvAlignment) && value == FAlignment) return;
-  FAlignment = value;
-  FAssignedValues += cvAlignment;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvAlignment, FAlignment, value)) Changed(false);
 }
 
 bool TColumn::ReadOnly() const {
@@ -282,10 +270,7 @@ bool TColumn::ReadOnly() const {
 }
 
 void TColumn::SetReadOnly(bool value) {
-  if (FAssignedValues.Contains(cvReadOnly) && value == FReadOnly) return;
-  FReadOnly = value;
-  FAssignedValues += cvReadOnly;
-  Changed(false);
+  if (StoreAssigned(FAssignedValues, cvReadOnly, FReadOnly, value)) Changed(false);
 }
 
 void TColumn::SetVisible(bool value) {
@@ -317,25 +302,22 @@ void TColumn::RestoreDefaultFontAndColor() {
 
 // TPassthroughColumn -----------------------------------------------------------------------------
 
-void TPassthroughColumn::SetIndex(Integer Value) {
+void TPassthroughColumn::SetIndex(Integer value) {
   TCustomDBGrid* grid = Grid();
   TField* field = Field();
-  if (grid && field && grid->DataLink()->Active() && Value >= 0 && Value < Collection()->Count()) {
+  if (grid && field && grid->DataLink()->Active() && value >= 0 && value < Collection()->Count()) {
     // Default columns follow the fields' order, so the field moves; the columns follow it.
-    TColumn* target = static_cast<TDBGridColumns*>(Collection())->Items(Value);
+    TColumn* target = static_cast<TDBGridColumns*>(Collection())->Items(value);
     TField* targetField = target->Field();
     grid->BeginLayout();
-    try {
-      TColumn::SetIndex(Value);
+    {
+      TScopeExit endLayout([&] { grid->EndLayout(); });
+      TColumn::SetIndex(value);
       if (targetField) field->SetIndex(targetField->Index());
-    } catch (...) {
-      grid->EndLayout();
-      throw;
     }
-    grid->EndLayout();
     return;
   }
-  TColumn::SetIndex(Value);
+  TColumn::SetIndex(value);
 }
 
 // TDBGridColumns ---------------------------------------------------------------------------------
@@ -351,52 +333,34 @@ void TDBGridColumns::SetState(TDBGridColumnsState value) {
   if (value == State()) return;
   if (value == csDefault) {
     FGrid->BeginLayout();
-    try {
+    {
+      TScopeExit endLayout([&] { FGrid->EndLayout(); });
       Clear();
-    } catch (...) {
-      FGrid->EndLayout();
-      throw;
     }
-    FGrid->EndLayout();
     return;
   }
   // The default columns become persistent ones with the same attributes.
   FGrid->BeginLayout();
-  try {
-    std::vector<String> names;
-    for (Integer i = 0; i < Count(); ++i) names.push_back(Items(i)->FieldName());
-    Clear();
-    for (const String& name : names) Add()->SetFieldName(name);
-  } catch (...) {
-    FGrid->EndLayout();
-    throw;
-  }
-  FGrid->EndLayout();
+  TScopeExit endLayout([&] { FGrid->EndLayout(); });
+  std::vector<String> names;
+  for (Integer i = 0; i < Count(); ++i) names.push_back(Items(i)->FieldName());
+  Clear();
+  for (const String& name : names) Add()->SetFieldName(name);
 }
 
 void TDBGridColumns::RestoreDefaults() {
   FGrid->BeginLayout();
-  try {
-    for (Integer i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
-  } catch (...) {
-    FGrid->EndLayout();
-    throw;
-  }
-  FGrid->EndLayout();
+  TScopeExit endLayout([&] { FGrid->EndLayout(); });
+  for (Integer i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
 }
 
 void TDBGridColumns::RebuildColumns() {
   FGrid->BeginLayout();
-  try {
-    Clear();
-    TDataSet* dataset = FGrid->DataLink()->DataSet();
-    if (dataset && FGrid->DataLink()->Active())
-      for (Integer i = 0; i < dataset->FieldCount(); ++i) Add()->SetFieldName(dataset->Fields(i)->FieldName());
-  } catch (...) {
-    FGrid->EndLayout();
-    throw;
-  }
-  FGrid->EndLayout();
+  TScopeExit endLayout([&] { FGrid->EndLayout(); });
+  Clear();
+  TDataSet* dataset = FGrid->DataLink()->DataSet();
+  if (dataset && FGrid->DataLink()->Active())
+    for (Integer i = 0; i < dataset->FieldCount(); ++i) Add()->SetFieldName(dataset->Fields(i)->FieldName());
 }
 
 void TDBGridColumns::Update(TCollectionItem*) {
@@ -409,14 +373,9 @@ void TDBGridColumns::Update(TCollectionItem*) {
   }
   if (persistent && passthrough) {
     FGrid->FInLayout = true;
-    try {
-      for (Integer i = Count() - 1; i >= 0; --i)
-        if (dynamic_cast<TPassthroughColumn*>(Items(i))) Delete(i);
-    } catch (...) {
-      FGrid->FInLayout = false;
-      throw;
-    }
-    FGrid->FInLayout = false;
+    TScopeExit restore([&] { FGrid->FInLayout = false; });
+    for (Integer i = Count() - 1; i >= 0; --i)
+      if (dynamic_cast<TPassthroughColumn*>(Items(i))) Delete(i);
   }
   FGrid->LayoutChanged();
 }

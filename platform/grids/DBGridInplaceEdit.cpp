@@ -90,15 +90,9 @@ void TDBGridInplaceEdit::DropDown() {
     TDataSet* lookup = field->LookupDataSet();
     TField* result = lookup->FieldByName(field->LookupResultField());
     TBookmark place = lookup->GetBookmark();
-    lookup->DisableControls();
-    try {
-      for (lookup->First(); !lookup->Eof(); lookup->Next()) values.Add(result->DisplayText());
-      if (!place.empty() && lookup->BookmarkValid(place)) lookup->GotoBookmark(place);
-    } catch (...) {
-      lookup->EnableControls();
-      throw;
-    }
-    lookup->EnableControls();
+    TControlsDisabled suspended(lookup);
+    for (lookup->First(); !lookup->Eof(); lookup->Next()) values.Add(result->DisplayText());
+    if (!place.empty() && lookup->BookmarkValid(place)) lookup->GotoBookmark(place);
   }
   if (values.Count() == 0) return;
   if (!FPickList) {

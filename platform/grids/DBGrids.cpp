@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/TypInfo.h"
 
 // TGridDataLink ----------------------------------------------------------------------------------
@@ -136,18 +137,12 @@ void TBookmarkList::Clear() {
 void TBookmarkList::Delete() {
   TDataSet* dataset = DataSet();
   if (!dataset) return;
-  dataset->DisableControls();
-  try {
-    for (Integer i = Count() - 1; i >= 0; --i) {
-      dataset->GotoBookmark(FList[static_cast<size_t>(i)]);
-      dataset->Delete();
-      FList.erase(FList.begin() + i);
-    }
-  } catch (...) {
-    dataset->EnableControls();
-    throw;
+  TControlsDisabled suspended(dataset);
+  for (Integer i = Count() - 1; i >= 0; --i) {
+    dataset->GotoBookmark(FList[static_cast<size_t>(i)]);
+    dataset->Delete();
+    FList.erase(FList.begin() + i);
   }
-  dataset->EnableControls();
 }
 
 bool TBookmarkList::Refresh() {
@@ -295,7 +290,11 @@ void TCustomDBGrid::InternalLayout() {
   if (IsDestroying()) return;
   FInLayout = true;
   ++FLayoutLock;
-  try {
+  {
+    TScopeExit restore([&] {
+      --FLayoutLock;
+      FInLayout = false;
+    });
     FIndicatorOffset = FOptions.Contains(dgIndicator) ? 1 : 0;
     FTitleOffset = FOptions.Contains(dgTitles) ? 1 : 0;
     ++FFieldGeneration;
@@ -345,13 +344,7 @@ void TCustomDBGrid::InternalLayout() {
     SetColumnAttributes();
     UpdateRowCount();
     UpdateActive();
-  } catch (...) {
-    --FLayoutLock;
-    FInLayout = false;
-    throw;
   }
-  --FLayoutLock;
-  FInLayout = false;
   FLayoutPending = false;
   UpdateScrollRange();
   InvalidateEditor();
@@ -401,13 +394,8 @@ void TCustomDBGrid::UpdateActive() {
   Integer newRow = FTitleOffset + FDataLink->ActiveRecord();
   if (newRow == Row()) return;
   FMovingActive = true;
-  try {
-    MoveColRow(Col(), newRow, !FSelecting, false);
-  } catch (...) {
-    FMovingActive = false;
-    throw;
-  }
-  FMovingActive = false;
+  TScopeExit moved([this] { FMovingActive = false; });
+  MoveColRow(Col(), newRow, !FSelecting, false);
 }
 
 void TCustomDBGrid::UpdateScrollRange() {
@@ -467,24 +455,19 @@ Integer TCustomDBGrid::ThumbPosition(const TMessage& Message) {
 
 // What the link tells ---------------------------------------------------------------------------
 
-void TCustomDBGrid::LinkActive(bool Value) {
+void TCustomDBGrid::LinkActive(bool value) {
   if (IsDestroying()) return;
-  if (!Value && EditorMode()) HideEditor();
+  if (!value && EditorMode()) HideEditor();
   FSelectedRows->Clear();
   ++FFieldGeneration;
-  if (!Value && FColumns->State() == csDefault && FColumns->Count() > 0) {
+  if (!value && FColumns->State() == csDefault && FColumns->Count() > 0) {
     FInLayout = true;
-    try {
-      FColumns->Clear();
-    } catch (...) {
-      FInLayout = false;
-      throw;
-    }
-    FInLayout = false;
+    TScopeExit laidOut([this] { FInLayout = false; });
+    FColumns->Clear();
   }
   LayoutChanged();
   UpdateScrollBar();
-  if (Value && FOptions.Contains(dgAlwaysShowEditor) && IsActiveControl()) ShowEditor();
+  if (value && FOptions.Contains(dgAlwaysShowEditor) && IsActiveControl()) ShowEditor();
 }
 
 void TCustomDBGrid::DataChanged() {
@@ -560,28 +543,23 @@ void TCustomDBGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawS
   }
   Integer current = FDataLink->ActiveRecord();
   FDataLink->SetActiveRecord(dataRow);
-  try {
-    // The rows of a multiple selection are selected cells for whoever paints them.
-    if (FOptions.Contains(dgMultiSelect) && FSelectedRows->Count() > 0 && FSelectedRows->CurrentRowSelected())
-      AState += gdSelected;
-    if (AState.Contains(gdFixed)) {
-      canvas->SetFont(column->Title()->Font());
-      canvas->Brush()->SetColor(column->Title()->Color());
-    } else {
-      canvas->SetFont(column->Font());
-      canvas->Brush()->SetColor(column->Color());
-    }
-    if (HighlightCell(dataCol, dataRow, AState)) {
-      canvas->Brush()->SetColor(clHighlight);
-      canvas->Font()->SetColor(clHighlightText);
-    }
-    if (FDefaultDrawing) DefaultDrawColumnCell(ARect, dataCol, column, AState);
-    DrawColumnCell(ARect, dataCol, column, AState);
-  } catch (...) {
-    FDataLink->SetActiveRecord(current);
-    throw;
+  TScopeExit restore([&] { FDataLink->SetActiveRecord(current); });
+  // The rows of a multiple selection are selected cells for whoever paints them.
+  if (FOptions.Contains(dgMultiSelect) && FSelectedRows->Count() > 0 && FSelectedRows->CurrentRowSelected())
+    AState += gdSelected;
+  if (AState.Contains(gdFixed)) {
+    canvas->SetFont(column->Title()->Font());
+    canvas->Brush()->SetColor(column->Title()->Color());
+  } else {
+    canvas->SetFont(column->Font());
+    canvas->Brush()->SetColor(column->Color());
   }
-  FDataLink->SetActiveRecord(current);
+  if (HighlightCell(dataCol, dataRow, AState)) {
+    canvas->Brush()->SetColor(clHighlight);
+    canvas->Font()->SetColor(clHighlightText);
+  }
+  if (FDefaultDrawing) DefaultDrawColumnCell(ARect, dataCol, column, AState);
+  DrawColumnCell(ARect, dataCol, column, AState);
 }
 
 void TCustomDBGrid::DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State) {
@@ -683,31 +661,21 @@ void TCustomDBGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
   FColumnMovedInDrag = true;
   if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count()) {
     BeginLayout();
-    try {
-      FColumns->Items(from)->SetIndex(to);
-    } catch (...) {
-      EndLayout();
-      throw;
-    }
-    EndLayout();
+    TScopeExit endLayout([this] { EndLayout(); });
+    FColumns->Items(from)->SetIndex(to);
   }
   if (OnColumnMoved) OnColumnMoved(this, from, to);
 }
 
 void TCustomDBGrid::ColWidthsChanged() {
   if ((FDataLink->Active() || FColumns->State() == csCustomized) && AcquireLayoutLock()) {
-    try {
-      for (Integer i = FIndicatorOffset; i < ColCount(); ++i) {
-        Integer index = RawToDataColumn(i);
-        if (index >= FColumns->Count()) break;
-        TColumn* column = FColumns->Items(index);
-        if (column->Visible() && column->Width() != ColWidths(i)) column->SetWidth(ColWidths(i));
-      }
-    } catch (...) {
-      EndLayout();
-      throw;
+    TScopeExit endLayout([this] { EndLayout(); });
+    for (Integer i = FIndicatorOffset; i < ColCount(); ++i) {
+      Integer index = RawToDataColumn(i);
+      if (index >= FColumns->Count()) break;
+      TColumn* column = FColumns->Items(index);
+      if (column->Visible() && column->Width() != ColWidths(i)) column->SetWidth(ColWidths(i));
     }
-    EndLayout();
   }
   TCustomGrid::ColWidthsChanged();
 }
@@ -752,14 +720,8 @@ void TCustomDBGrid::MoveCol(Integer RawCol) {
     FDataLink->UpdateRecord();
   }
   if (!FInColExit) {
-    FInColExit = true;
-    try {
-      ColExit();
-    } catch (...) {
-      FInColExit = false;
-      throw;
-    }
-    FInColExit = false;
+    TTemporaryChange<bool> inColExit(FInColExit, true);
+    ColExit();
   }
   MoveColRow(RawCol, Row(), true, true);
   ColEnter();

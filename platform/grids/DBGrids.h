@@ -158,7 +158,7 @@ class TPassthroughColumn : public TColumn {
   using TColumn::TColumn;
   String ClassName() const override { return "TPassthroughColumn"; }
   // Moving a default column moves its field among the dataset's fields.
-  void SetIndex(Integer Value) override;
+  void SetIndex(Integer value) override;
 };
 
 class TDBGridColumns : public TCollection {
@@ -378,7 +378,7 @@ class TCustomDBGrid : public TCustomGrid {
   TCanvas* MeasureCanvas() const;
 
   // What the data link tells the grid.
-  virtual void LinkActive(bool Value);
+  virtual void LinkActive(bool value);
   virtual void DataChanged();
   virtual void Scroll(Integer Distance);
   virtual void RecordChanged(TField* Field);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
+
 namespace {
 
 // How near a grid line a press starts sizing, in pixels either side.
@@ -465,35 +467,30 @@ bool TCustomGrid::EndColumnDrag(Integer& Origin, Integer& Destination, const TPo
 void TCustomGrid::UpdateScrollRange() {
   if (!HandleAllocated() || FUpdatingScrollBars) return;
   FUpdatingScrollBars = true;
-  try {
-    if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
-      SCROLLINFO si;
-      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-      si.nMin = 0;
-      Integer maxLeft = MaxLeftCol();
-      // One position per scrollable column; the page is what one screen shows.
-      si.nMax = std::max(0, ColCount() - 1 - FFixedCols);
-      si.nPage = static_cast<UINT>(std::max(1, ColCount() - maxLeft));
-      si.nPos = FTopLeft.X - FFixedCols;
-      if (maxLeft <= FFixedCols) si.nPage = static_cast<UINT>(si.nMax + 1);
-      SetScrollInfo(FHandle, SB_HORZ, &si, TRUE);
-    }
-    if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
-      SCROLLINFO si;
-      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-      si.nMin = 0;
-      Integer maxTop = MaxTopRow();
-      si.nMax = std::max(0, RowCount() - 1 - FFixedRows);
-      si.nPage = static_cast<UINT>(std::max(1, RowCount() - maxTop));
-      si.nPos = FTopLeft.Y - FFixedRows;
-      if (maxTop <= FFixedRows) si.nPage = static_cast<UINT>(si.nMax + 1);
-      SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
-    }
-  } catch (...) {
-    FUpdatingScrollBars = false;
-    throw;
+  TScopeExit restore([&] { FUpdatingScrollBars = false; });
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    Integer maxLeft = MaxLeftCol();
+    // One position per scrollable column; the page is what one screen shows.
+    si.nMax = std::max(0, ColCount() - 1 - FFixedCols);
+    si.nPage = static_cast<UINT>(std::max(1, ColCount() - maxLeft));
+    si.nPos = FTopLeft.X - FFixedCols;
+    if (maxLeft <= FFixedCols) si.nPage = static_cast<UINT>(si.nMax + 1);
+    SetScrollInfo(FHandle, SB_HORZ, &si, TRUE);
   }
-  FUpdatingScrollBars = false;
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    Integer maxTop = MaxTopRow();
+    si.nMax = std::max(0, RowCount() - 1 - FFixedRows);
+    si.nPage = static_cast<UINT>(std::max(1, RowCount() - maxTop));
+    si.nPos = FTopLeft.Y - FFixedRows;
+    if (maxTop <= FFixedRows) si.nPage = static_cast<UINT>(si.nMax + 1);
+    SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
+  }
 }
 
 Integer TCustomGrid::ScrollTarget(int code, int pos, bool vertical) const {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/TextLines.h"
 #include "platform/os/gdi/TextOut.h"
 
 using namespace os::gdi;
@@ -33,21 +34,6 @@ std::string StripPrefixes(std::string_view text, int& underline) {
     underline = static_cast<int>(out.size());
   }
   return out;
-}
-
-// Splits at hard line ends: CR LF, LF or CR.
-std::vector<std::string> HardLines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -141,7 +127,7 @@ int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     lines.push_back({one, underline});
   } else {
     size_t offset = 0;
-    for (const std::string& hard : HardLines(plain)) {
+    for (const std::string& hard : SplitHardLines(plain)) {
       std::vector<Piece> wrapped;
       if (format & DT_WORDBREAK) WrapInto(face, hard, width, tabWidth, wrapped);
       else wrapped.push_back({0, hard});

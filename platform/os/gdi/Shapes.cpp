@@ -540,7 +540,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   return TRUE;
 }
 
-// Mirroring (negative extents) is not supported: nothing here needs it.
+// FIXME: mirroring (negative extents) is not drawn; nothing in the tree asks for it yet.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                 int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
   if (!dest || !source || !source->surface || !dest->surface) return FALSE;
