@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BenchGridScene.h"
 #include "BenchSupport.h"
 #include "grid/Velmora.h"
 #include "platform/controls/Forms.h"
@@ -49,29 +50,11 @@ void CreateTable(const String& file, const char* name, int records) {
 }
 
 // A shown form with a grid over one table; memo columns are measured by their whole text.
-struct GridScene {
-  explicit GridScene(const char* tableName) {
-    form = new TForm(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 1600, 900);
-    form->Show();
-    table = new TTable(form);
-    table->SetDatabaseName("BENCHAUTOSIZE");
-    table->SetTableName(tableName);
-    table->Open();
-    auto* source = new TDataSource(form);
-    source->SetDataSet(table);
-    grid = new TVelmora(form);
-    grid->SetParent(form);
-    grid->SetAlign(alClient);
-    grid->SetDataSource(source);
+struct GridScene : bench::GridScene<TVelmora> {
+  explicit GridScene(const char* tableName) : bench::GridScene<TVelmora>("BENCHAUTOSIZE", tableName, 1600, 900) {
     grid->SetFullSizeMemo(true);
     Application->ProcessMessages();
   }
-  ~GridScene() { Application->ResetForTests(); }
-  TForm* form;
-  TTable* table;
-  TVelmora* grid;
 };
 
 void FitColumns(benchmark::State& state, const char* tableName, int slot) {

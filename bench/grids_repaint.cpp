@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGridScene.h"
 #include "BenchSupport.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/DBTables.h"
@@ -63,32 +64,13 @@ void CreateTable(const String& file, const char* name, int records) {
 }
 
 // A shown form with a grid over one table.
-struct GridScene {
-  explicit GridScene(const char* tableName) {
-    form = new TForm(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 1600, 900);
-    form->Show();
-    table = new TTable(form);
-    table->SetDatabaseName("BENCHGRID");
-    table->SetTableName(tableName);
-    table->Open();
-    source = new TDataSource(form);
-    source->SetDataSet(table);
-    grid = new TDBGrid(form);
-    grid->SetParent(form);
-    grid->SetAlign(alClient);
-    grid->SetDataSource(source);
+struct GridScene : bench::GridScene<TDBGrid> {
+  explicit GridScene(const char* tableName) : bench::GridScene<TDBGrid>("BENCHGRID", tableName, 1600, 900) {
     grid->SetFocus();
     grid->OnDrawColumnCell = [this](TObject*, const TRect&, Integer, TColumn*, TGridDrawState) { ++paintedCells; };
     Application->ProcessMessages();
   }
-  ~GridScene() { Application->ResetForTests(); }
-  TForm* form;
-  TTable* table;
-  TDataSource* source;
-  TDBGrid* grid;
-  long paintedCells = 0;
+  long paintedCells = 0;  // data cells painted since the count was cleared
 };
 
 void Fail(const String& why) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BenchGridScene.h"
 #include "BenchSupport.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/DBTables.h"
@@ -42,30 +43,11 @@ void CreateTable() {
 }
 
 // A shown form with a grid over the table.
-struct GridScene {
-  GridScene() {
-    form = new TForm(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 800, 600);
-    form->Show();
-    table = new TTable(form);
-    table->SetDatabaseName("BENCHBAR");
-    table->SetTableName("Large");
-    table->Open();
-    source = new TDataSource(form);
-    source->SetDataSet(table);
-    grid = new TDBGrid(form);
-    grid->SetParent(form);
-    grid->SetAlign(alClient);
-    grid->SetDataSource(source);
+struct GridScene : bench::GridScene<TDBGrid> {
+  GridScene() : bench::GridScene<TDBGrid>("BENCHBAR", "Large", 800, 600) {
     grid->SetFocus();
     Application->ProcessMessages();
   }
-  ~GridScene() { Application->ResetForTests(); }
-  TForm* form;
-  TTable* table;
-  TDataSource* source;
-  TDBGrid* grid;
 };
 
 // Twenty pages from `start`, then back there, timing the pages only.

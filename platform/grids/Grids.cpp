@@ -464,33 +464,31 @@ bool TCustomGrid::EndColumnDrag(Integer& Origin, Integer& Destination, const TPo
 
 // Scroll bars ------------------------------------------------------------------------------------
 
+namespace {
+
+// One position per scrollable column or row of an axis; the page is what one screen shows, the
+// whole range when everything fits.
+void SetAxisScrollInfo(HWND handle, int bar, Integer count, Integer fixed, Integer maxFirst, Integer first) {
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = std::max(0, count - 1 - fixed);
+  si.nPage = static_cast<UINT>(std::max(1, count - maxFirst));
+  si.nPos = first - fixed;
+  if (maxFirst <= fixed) si.nPage = static_cast<UINT>(si.nMax + 1);
+  SetScrollInfo(handle, bar, &si, TRUE);
+}
+
+}  // namespace
+
 void TCustomGrid::UpdateScrollRange() {
   if (!HandleAllocated() || FUpdatingScrollBars) return;
   FUpdatingScrollBars = true;
   TScopeExit restore([&] { FUpdatingScrollBars = false; });
-  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    Integer maxLeft = MaxLeftCol();
-    // One position per scrollable column; the page is what one screen shows.
-    si.nMax = std::max(0, ColCount() - 1 - FFixedCols);
-    si.nPage = static_cast<UINT>(std::max(1, ColCount() - maxLeft));
-    si.nPos = FTopLeft.X - FFixedCols;
-    if (maxLeft <= FFixedCols) si.nPage = static_cast<UINT>(si.nMax + 1);
-    SetScrollInfo(FHandle, SB_HORZ, &si, TRUE);
-  }
-  if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    Integer maxTop = MaxTopRow();
-    si.nMax = std::max(0, RowCount() - 1 - FFixedRows);
-    si.nPage = static_cast<UINT>(std::max(1, RowCount() - maxTop));
-    si.nPos = FTopLeft.Y - FFixedRows;
-    if (maxTop <= FFixedRows) si.nPage = static_cast<UINT>(si.nMax + 1);
-    SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
-  }
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
+    SetAxisScrollInfo(FHandle, SB_HORZ, ColCount(), FFixedCols, MaxLeftCol(), FTopLeft.X);
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth)
+    SetAxisScrollInfo(FHandle, SB_VERT, RowCount(), FFixedRows, MaxTopRow(), FTopLeft.Y);
 }
 
 Integer TCustomGrid::ScrollTarget(int code, int pos, bool vertical) const {
