@@ -378,15 +378,28 @@ TEST_F(DemoForm, ExportWritesTestDatBesideTheProgram) {
 }
 
 TEST_F(DemoForm, BackgroundAndRowColoursPaintBehindTheData) {
+  TVelmora* g = form_->Velmora1;
+  // The left edge of a right-aligned number cell shows what lies behind its text.
+  auto behind = [&](Integer row) {
+    const TRect r = g->CellRect(6, row);  // "Length (in)": no rule of the demo colours it
+    return Pixel(g, r.left + 3, (r.top + r.bottom) / 2);
+  };
+  g->Invalidate();
+  Pump();
+  EXPECT_EQ(behind(2), Rgb(clWindow));
   Click(form_->Button8);
-  form_->Velmora1->Invalidate();
+  g->Invalidate();
   Pump();
   SavePng(form_, "demo_background_picture.png");
+  EXPECT_NE(behind(2), Rgb(clWindow)) << "the background picture shows behind the cell";
   Click(form_->Button6);
   Click(form_->Button3);
-  form_->Velmora1->Invalidate();
+  g->Invalidate();
   Pump();
   SavePng(form_, "demo_row_colours_3d.png");
+  // The rows alternate between the two colours the description gives.
+  EXPECT_EQ(behind(2), Rgb(cl3DLight));
+  EXPECT_EQ(behind(3), Rgb(clTeal));
 }
 
 // Without its table the form cannot be made; the engine's message says which alias failed.
