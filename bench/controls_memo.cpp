@@ -94,24 +94,24 @@ BENCHMARK(BM_MemoRepaintShortLines)->Unit(benchmark::kMicrosecond);
 class Layout {
  public:
   explicit Layout(const String& text) {
-    buffer_.SetText(text);
-    bitmap_.SetSize(1, 1);
-    TCanvas* canvas = bitmap_.Canvas();
+    FBuffer.SetText(text);
+    FBitmap.SetSize(1, 1);
+    TCanvas* canvas = FBitmap.Canvas();
     canvas->Font()->SetName("MS Sans Serif");
     canvas->Font()->SetHeight(-11);
-    layout_.SetMetrics([canvas](std::string_view run) { return canvas->TextWidth(String(run)); },
+    FLayout.SetMetrics([canvas](std::string_view run) { return canvas->TextWidth(String(run)); },
                        canvas->TextHeight("Wg"));
-    layout_.SetWrapWidth(380);
+    FLayout.SetWrapWidth(380);
   }
   Integer Rebuild() {
-    layout_.Rebuild(buffer_);
-    return layout_.RowCount();
+    FLayout.Rebuild(FBuffer);
+    return FLayout.RowCount();
   }
 
  private:
-  TTextBuffer buffer_;
-  TBitmap bitmap_;
-  TTextLayout layout_;
+  TTextBuffer FBuffer;
+  TBitmap FBitmap;
+  TTextLayout FLayout;
 };
 
 void BM_LayoutLongLine(benchmark::State& state) {

@@ -98,15 +98,15 @@ int ReferenceAscent(cairo_scaled_font_t* font) {
 class Reference {
  public:
   Reference() {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kColumns * kCellWidth, kRows * kCellHeight);
-    cr_ = cairo_create(surface_);
-    font_ = ReferenceFont();
-    const int ascent = ReferenceAscent(font_);
-    FT_Face face = cairo_ft_scaled_font_lock_face(font_);
+    FSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kColumns * kCellWidth, kRows * kCellHeight);
+    FCr = cairo_create(FSurface);
+    FFont = ReferenceFont();
+    const int ascent = ReferenceAscent(FFont);
+    FT_Face face = cairo_ft_scaled_font_lock_face(FFont);
     auto glyphOf = [&](unsigned char c) {
       cairo_glyph_t glyph{FT_Get_Char_Index(face, c), 0, 0};
       cairo_text_extents_t extents;
-      cairo_scaled_font_glyph_extents(font_, &glyph, 1, &extents);
+      cairo_scaled_font_glyph_extents(FFont, &glyph, 1, &extents);
       return std::pair<unsigned long, int>(glyph.index, static_cast<int>(std::lround(extents.x_advance)));
     };
     for (const Cell& c : Cells()) {
@@ -117,36 +117,36 @@ class Reference {
         if (ch != ' ') p.glyphs.push_back(cairo_glyph_t{index, double(pen), double(c.rect.top + 2 + ascent)});
         pen += advance;
       }
-      prepared_.push_back(std::move(p));
+      FPrepared.push_back(std::move(p));
     }
-    cairo_ft_scaled_font_unlock_face(font_);
-    cairo_set_scaled_font(cr_, font_);
+    cairo_ft_scaled_font_unlock_face(FFont);
+    cairo_set_scaled_font(FCr, FFont);
   }
   ~Reference() {
-    cairo_scaled_font_destroy(font_);
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    cairo_scaled_font_destroy(FFont);
+    cairo_destroy(FCr);
+    cairo_surface_destroy(FSurface);
   }
   void DrawAll() {
-    const int stride = cairo_image_surface_get_stride(surface_) / 4;
-    for (const Prepared& p : prepared_) {
-      cairo_surface_flush(surface_);
-      auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_));
+    const int stride = cairo_image_surface_get_stride(FSurface) / 4;
+    for (const Prepared& p : FPrepared) {
+      cairo_surface_flush(FSurface);
+      auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(FSurface));
       for (int y = p.rect.top; y < p.rect.bottom; ++y)
         std::fill_n(pixels + y * stride + p.rect.left, p.rect.right - p.rect.left, 0xFFFFFFFFu);
-      cairo_surface_mark_dirty(surface_);
-      cairo_reset_clip(cr_);
-      cairo_rectangle(cr_, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top);
-      cairo_clip(cr_);
-      cairo_set_source_rgb(cr_, 0, 0, 0);
-      cairo_show_glyphs(cr_, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
-      cairo_surface_flush(surface_);
+      cairo_surface_mark_dirty(FSurface);
+      cairo_reset_clip(FCr);
+      cairo_rectangle(FCr, p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top);
+      cairo_clip(FCr);
+      cairo_set_source_rgb(FCr, 0, 0, 0);
+      cairo_show_glyphs(FCr, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
+      cairo_surface_flush(FSurface);
     }
   }
   uint32_t Pixel(int x, int y) {
-    cairo_surface_flush(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_) / 4;
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_))[y * stride + x];
+    cairo_surface_flush(FSurface);
+    const int stride = cairo_image_surface_get_stride(FSurface) / 4;
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(FSurface))[y * stride + x];
   }
 
  private:
@@ -154,30 +154,30 @@ class Reference {
     TRect rect;
     std::vector<cairo_glyph_t> glyphs;
   };
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
-  cairo_scaled_font_t* font_ = nullptr;
-  std::vector<Prepared> prepared_;
+  cairo_surface_t* FSurface = nullptr;
+  cairo_t* FCr = nullptr;
+  cairo_scaled_font_t* FFont = nullptr;
+  std::vector<Prepared> FPrepared;
 };
 
 // Ours, on a bitmap's canvas.
 class Ours {
  public:
   Ours() {
-    bitmap_.SetSize(kColumns * kCellWidth, kRows * kCellHeight);
-    TCanvas* canvas = bitmap_.Canvas();
+    FBitmap.SetSize(kColumns * kCellWidth, kRows * kCellHeight);
+    TCanvas* canvas = FBitmap.Canvas();
     canvas->Font()->SetName("MS Sans Serif");
     canvas->Font()->SetHeight(-11);
     canvas->Brush()->SetColor(clWindow);
   }
   void DrawAll() {
-    TCanvas* canvas = bitmap_.Canvas();
+    TCanvas* canvas = FBitmap.Canvas();
     for (const Cell& c : Cells()) canvas->TextRect(c.rect, c.rect.left + 2, c.rect.top + 2, c.text);
   }
-  uint32_t Pixel(int x, int y) { return bitmap_.ScanLine(y)[x] | 0xFF000000u; }
+  uint32_t Pixel(int x, int y) { return FBitmap.ScanLine(y)[x] | 0xFF000000u; }
 
  private:
-  TBitmap bitmap_;
+  TBitmap FBitmap;
 };
 
 void BM_TextRect(benchmark::State& state) {

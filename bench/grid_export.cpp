@@ -33,42 +33,42 @@ class ExportScene {
  public:
   ExportScene() {
     os::UseHeadlessBackend();
-    folder_ = bench::MakeScratchFolder("velmora-bench-export");
-    databaseFile_ = folder_ + "/bench.sqlite";
-    Session().LoadConfigFile(folder_ + "/none.ini");
-    Session().AddStandardAlias("BENCH_EXPORT", databaseFile_);
+    FFolder = bench::MakeScratchFolder("velmora-bench-export");
+    FDatabaseFile = FFolder + "/bench.sqlite";
+    Session().LoadConfigFile(FFolder + "/none.ini");
+    Session().AddStandardAlias("BENCH_EXPORT", FDatabaseFile);
     CreateData();
-    form_ = new TForm(Application);
-    form_->SetBorderStyle(bsNone);
-    form_->SetBounds(0, 0, 1200, 800);
-    form_->Show();
-    table_ = new TTable(form_);
-    table_->SetDatabaseName("BENCH_EXPORT");
-    table_->SetTableName("Catch");
-    table_->Open();
-    auto* source = new TDataSource(form_);
-    source->SetDataSet(table_);
-    grid_ = new TVelmora(form_);
-    grid_->SetParent(form_);
-    grid_->SetAlign(alClient);
-    grid_->SetDataSource(source);
+    FForm = new TForm(Application);
+    FForm->SetBorderStyle(bsNone);
+    FForm->SetBounds(0, 0, 1200, 800);
+    FForm->Show();
+    FTable = new TTable(FForm);
+    FTable->SetDatabaseName("BENCH_EXPORT");
+    FTable->SetTableName("Catch");
+    FTable->Open();
+    auto* source = new TDataSource(FForm);
+    source->SetDataSet(FTable);
+    FGrid = new TVelmora(FForm);
+    FGrid->SetParent(FForm);
+    FGrid->SetAlign(alClient);
+    FGrid->SetDataSource(source);
     Application->ProcessMessages();
   }
   ~ExportScene() {
     Application->ResetForTests();
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove_all(FFolder, ignored);
   }
 
   // Answers the notice the export shows when it is done.
   void Export() {
     Application->QueueTestStep([] { Screen->ActiveForm()->SetModalResult(mrOk); });
-    grid_->ExportGrid(OursFile());
+    FGrid->ExportGrid(OursFile());
   }
-  String OursFile() const { return folder_ + "/ours.dat"; }
+  String OursFile() const { return FFolder + "/ours.dat"; }
   String ShellCommand() const {
-    return "sqlite3 -list -cmd '.separator \"|\" \"\\r\\n\"' '" + databaseFile_ +
-           "' 'SELECT ID, Name, Length, Count, Caught, Place FROM Catch ORDER BY rowid' > '" + folder_ + "/shell.dat'";
+    return "sqlite3 -list -cmd '.separator \"|\" \"\\r\\n\"' '" + FDatabaseFile +
+           "' 'SELECT ID, Name, Length, Count, Caught, Place FROM Catch ORDER BY rowid' > '" + FFolder + "/shell.dat'";
   }
   uintmax_t OursSize() const { return std::filesystem::file_size(OursFile()); }
 
@@ -84,7 +84,7 @@ class ExportScene {
     table.FieldDefs().Add("Caught", ftDate);
     table.FieldDefs().Add("Place", ftString, 20);
     table.CreateTable();
-    bench::FillTable(databaseFile_, "INSERT INTO Catch (Name, Length, Count, Caught, Place) VALUES (?, ?, ?, ?, ?)",
+    bench::FillTable(FDatabaseFile, "INSERT INTO Catch (Name, Length, Count, Caught, Place) VALUES (?, ?, ?, ?, ?)",
                      kRecords, [](sqlite3_stmt* insert, int i) {
                        char name[64], day[16], place[32];
                        std::snprintf(name, sizeof name, "Fish number %d", i);
@@ -98,11 +98,11 @@ class ExportScene {
                      });
   }
 
-  String folder_;
-  String databaseFile_;
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  String FFolder;
+  String FDatabaseFile;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 std::unique_ptr<ExportScene> scene;

@@ -48,38 +48,38 @@ class KeyWalkScene {
  public:
   KeyWalkScene() {
     os::UseHeadlessBackend();
-    folder_ = bench::MakeScratchFolder("velmora-bench-keywalk");
-    Session().LoadConfigFile(folder_ + "/none.ini");
-    form_ = new TForm(Application);
-    form_->SetBorderStyle(bsNone);
-    form_->SetBounds(0, 0, 1600, 900);
-    form_->Show();
-    large_ = MakeTable("LARGE", kLargeRecords);
-    small_ = MakeTable("SMALL", kSmallRecords);
-    source_ = new TDataSource(form_);
-    grid_ = new TVelmora(form_);
-    grid_->SetParent(form_);
-    grid_->SetAlign(alClient);
-    grid_->SetAllowAutoAppend(false);
-    grid_->SetDefaultRowHeight(20);
+    FFolder = bench::MakeScratchFolder("velmora-bench-keywalk");
+    Session().LoadConfigFile(FFolder + "/none.ini");
+    FForm = new TForm(Application);
+    FForm->SetBorderStyle(bsNone);
+    FForm->SetBounds(0, 0, 1600, 900);
+    FForm->Show();
+    FLarge = MakeTable("LARGE", kLargeRecords);
+    FSmall = MakeTable("SMALL", kSmallRecords);
+    FSource = new TDataSource(FForm);
+    FGrid = new TVelmora(FForm);
+    FGrid->SetParent(FForm);
+    FGrid->SetAlign(alClient);
+    FGrid->SetAllowAutoAppend(false);
+    FGrid->SetDefaultRowHeight(20);
     Application->ProcessMessages();
   }
   ~KeyWalkScene() {
     Application->ResetForTests();
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove_all(FFolder, ignored);
   }
 
   void Show(bool large) {
-    source_->SetDataSet(large ? large_ : small_);
-    if (!grid_->DataSource()) grid_->SetDataSource(source_);
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i) grid_->Columns()->Items(i)->SetWidth(300);
-    (large ? large_ : small_)->First();
-    grid_->SetFocus();
+    FSource->SetDataSet(large ? FLarge : FSmall);
+    if (!FGrid->DataSource()) FGrid->SetDataSource(FSource);
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) FGrid->Columns()->Items(i)->SetWidth(300);
+    (large ? FLarge : FSmall)->First();
+    FGrid->SetFocus();
     Application->ProcessMessages();
   }
-  TTable* Current() const { return static_cast<TTable*>(source_->DataSet()); }
-  TVelmora* Grid() const { return grid_; }
+  TTable* Current() const { return static_cast<TTable*>(FSource->DataSet()); }
+  TVelmora* Grid() const { return FGrid; }
 
   // One keystroke through the input queue, with the repaint it causes.
   static void PressDown() {
@@ -93,9 +93,9 @@ class KeyWalkScene {
 
  private:
   TTable* MakeTable(const String& alias, int records) {
-    const std::string file = folder_ + "/" + alias + ".sqlite";
+    const std::string file = FFolder + "/" + alias + ".sqlite";
     Session().AddStandardAlias(alias, file);
-    auto* table = new TTable(form_);
+    auto* table = new TTable(FForm);
     table->SetDatabaseName(alias);
     table->SetTableName("Stock");
     table->FieldDefs().Add("Name", ftString, 30);
@@ -108,12 +108,12 @@ class KeyWalkScene {
     return table;
   }
 
-  std::string folder_;
-  TForm* form_ = nullptr;
-  TTable* large_ = nullptr;
-  TTable* small_ = nullptr;
-  TDataSource* source_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  std::string FFolder;
+  TForm* FForm = nullptr;
+  TTable* FLarge = nullptr;
+  TTable* FSmall = nullptr;
+  TDataSource* FSource = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 std::unique_ptr<KeyWalkScene> scene;

@@ -47,71 +47,71 @@ class GridScene {
  public:
   GridScene() {
     os::UseHeadlessBackend();
-    folder_ = std::filesystem::temp_directory_path() / "velmora-bench-grid";
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    Session().LoadConfigFile((folder_ / "none.ini").string());
-    Session().AddStandardAlias("BENCH_GRID", (folder_ / "grid.sqlite").string());
+    FFolder = std::filesystem::temp_directory_path() / "velmora-bench-grid";
+    std::filesystem::remove_all(FFolder);
+    std::filesystem::create_directories(FFolder);
+    Session().LoadConfigFile((FFolder / "none.ini").string());
+    Session().AddStandardAlias("BENCH_GRID", (FFolder / "grid.sqlite").string());
 
-    form_ = new TForm(Application);
-    form_->SetBorderStyle(bsNone);
-    form_->SetBounds(0, 0, 1600, 900);
-    form_->Show();
-    table_ = new TTable(form_);
-    table_->SetDatabaseName("BENCH_GRID");
-    table_->SetTableName("Stock");
-    table_->FieldDefs().Add("Name", ftString, 30);
-    table_->FieldDefs().Add("Count", ftInteger);
-    table_->FieldDefs().Add("Price", ftFloat);
-    table_->FieldDefs().Add("Active", ftBoolean);
-    table_->FieldDefs().Add("Notes", ftMemo);
-    table_->FieldDefs().Add("Photo", ftGraphic);
-    table_->CreateTable();
-    table_->Open();
-    photo_ = PhotoBytes();
-    const String& photo = photo_;
+    FForm = new TForm(Application);
+    FForm->SetBorderStyle(bsNone);
+    FForm->SetBounds(0, 0, 1600, 900);
+    FForm->Show();
+    FTable = new TTable(FForm);
+    FTable->SetDatabaseName("BENCH_GRID");
+    FTable->SetTableName("Stock");
+    FTable->FieldDefs().Add("Name", ftString, 30);
+    FTable->FieldDefs().Add("Count", ftInteger);
+    FTable->FieldDefs().Add("Price", ftFloat);
+    FTable->FieldDefs().Add("Active", ftBoolean);
+    FTable->FieldDefs().Add("Notes", ftMemo);
+    FTable->FieldDefs().Add("Photo", ftGraphic);
+    FTable->CreateTable();
+    FTable->Open();
+    FPhoto = PhotoBytes();
+    const String& photo = FPhoto;
     for (int i = 1; i <= 60; ++i) {
-      table_->Append();
-      table_->FieldByName("Name")->SetAsString("Article number " + std::to_string(i));
-      table_->FieldByName("Count")->SetAsInteger(i * 7);
-      table_->FieldByName("Price")->SetAsFloat(i * 1.25);
-      table_->FieldByName("Active")->SetAsBoolean(i % 3 == 0);
-      table_->FieldByName("Notes")->SetAsString("A note on article " + std::to_string(i) + " & its stock");
-      static_cast<TBlobField*>(table_->FieldByName("Photo"))->SetBlobData(photo);
-      table_->Post();
+      FTable->Append();
+      FTable->FieldByName("Name")->SetAsString("Article number " + std::to_string(i));
+      FTable->FieldByName("Count")->SetAsInteger(i * 7);
+      FTable->FieldByName("Price")->SetAsFloat(i * 1.25);
+      FTable->FieldByName("Active")->SetAsBoolean(i % 3 == 0);
+      FTable->FieldByName("Notes")->SetAsString("A note on article " + std::to_string(i) + " & its stock");
+      static_cast<TBlobField*>(FTable->FieldByName("Photo"))->SetBlobData(photo);
+      FTable->Post();
     }
-    table_->First();
-    auto* source = new TDataSource(form_);
-    source->SetDataSet(table_);
-    grid_ = new TVelmora(form_);
-    grid_->SetParent(form_);
-    grid_->SetAlign(alClient);
-    grid_->SetDataSource(source);
-    grid_->SetDefaultRowHeight(20);
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i) grid_->Columns()->Items(i)->SetWidth(250);
+    FTable->First();
+    auto* source = new TDataSource(FForm);
+    source->SetDataSet(FTable);
+    FGrid = new TVelmora(FForm);
+    FGrid->SetParent(FForm);
+    FGrid->SetAlign(alClient);
+    FGrid->SetDataSource(source);
+    FGrid->SetDefaultRowHeight(20);
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) FGrid->Columns()->Items(i)->SetWidth(250);
     Application->ProcessMessages();
   }
   ~GridScene() {
     Application->ResetForTests();
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove_all(FFolder, ignored);
   }
 
   void ShowPictures(bool on) {
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i)
-      if (grid_->Columns()->Items(i)->FieldName() == "Photo") grid_->Columns()->Items(i)->SetVisible(on);
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i)
+      if (FGrid->Columns()->Items(i)->FieldName() == "Photo") FGrid->Columns()->Items(i)->SetVisible(on);
     Application->ProcessMessages();
   }
-  void Repaint() { grid_->Repaint(); }
-  const String& Photo() const { return photo_; }
-  Integer VisibleRows() const { return grid_->VisibleRowCount(); }
+  void Repaint() { FGrid->Repaint(); }
+  const String& Photo() const { return FPhoto; }
+  Integer VisibleRows() const { return FGrid->VisibleRowCount(); }
 
  private:
-  std::filesystem::path folder_;
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
-  String photo_;
+  std::filesystem::path FFolder;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
+  String FPhoto;
 };
 
 std::unique_ptr<GridScene> scene;
@@ -148,16 +148,16 @@ BENCHMARK(BM_FullRepaintWithoutJpegColumn)->Unit(benchmark::kMillisecond);
 class JpegReference {
  public:
   JpegReference() {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1600, 900);
-    cr_ = cairo_create(surface_);
+    FSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1600, 900);
+    FCr = cairo_create(FSurface);
   }
   ~JpegReference() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    cairo_destroy(FCr);
+    cairo_surface_destroy(FSurface);
   }
   void PaintColumn(const String& jpeg, Integer rows) {
     for (Integer row = 0; row < rows; ++row) PaintCell(jpeg, 1250, 20 + row * 21, 250, 20);
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(FSurface);
   }
 
  private:
@@ -188,20 +188,20 @@ class JpegReference {
     }
     cairo_surface_mark_dirty(picture);
     jpeg_finish_decompress(&info);
-    cairo_save(cr_);
-    cairo_translate(cr_, left + (width - fitWidth) / 2, top + (height - fitHeight) / 2);
-    cairo_scale(cr_, double(fitWidth) / info.output_width, double(fitHeight) / info.output_height);
-    cairo_set_source_surface(cr_, picture, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-    cairo_rectangle(cr_, 0, 0, info.output_width, info.output_height);
-    cairo_fill(cr_);
-    cairo_restore(cr_);
+    cairo_save(FCr);
+    cairo_translate(FCr, left + (width - fitWidth) / 2, top + (height - fitHeight) / 2);
+    cairo_scale(FCr, double(fitWidth) / info.output_width, double(fitHeight) / info.output_height);
+    cairo_set_source_surface(FCr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(FCr, 0, 0, info.output_width, info.output_height);
+    cairo_fill(FCr);
+    cairo_restore(FCr);
     jpeg_destroy_decompress(&info);
     cairo_surface_destroy(picture);
   }
 
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  cairo_surface_t* FSurface = nullptr;
+  cairo_t* FCr = nullptr;
 };
 
 void BM_LibjpegTurboSamePictures(benchmark::State& state) {

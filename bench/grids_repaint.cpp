@@ -120,11 +120,11 @@ double PageThrough(GridScene& scene, int records) {
 class RawGrid {
  public:
   explicit RawGrid(GridScene& scene) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1600, 900);
-    cr_ = cairo_create(surface_);
-    font_ = Font();
+    FSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1600, 900);
+    FCr = cairo_create(FSurface);
+    FFont = Font();
     cairo_font_extents_t extents;
-    cairo_scaled_font_extents(font_, &extents);
+    cairo_scaled_font_extents(FFont, &extents);
     TDBGrid* grid = scene.grid;
     TTable* table = scene.table;
     table->First();
@@ -137,54 +137,54 @@ class RawGrid {
         if (row > 0 && col > 0) text = grid->Columns()->Items(col - 1)->Field()->DisplayText();
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        cairo_scaled_font_text_to_glyphs(font_, cell.rect.left + 2, cell.rect.top + 2 + extents.ascent, text.c_str(),
+        cairo_scaled_font_text_to_glyphs(FFont, cell.rect.left + 2, cell.rect.top + 2 + extents.ascent, text.c_str(),
                                          static_cast<int>(text.size()), &glyphs, &count, nullptr, nullptr, nullptr);
         cell.glyphs.assign(glyphs, glyphs + count);
         cairo_glyph_free(glyphs);
-        cells_.push_back(std::move(cell));
+        FCells.push_back(std::move(cell));
       }
       if (row > 0) table->Next();
     }
-    cairo_set_scaled_font(cr_, font_);
+    cairo_set_scaled_font(FCr, FFont);
   }
   ~RawGrid() {
-    cairo_scaled_font_destroy(font_);
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    cairo_scaled_font_destroy(FFont);
+    cairo_destroy(FCr);
+    cairo_surface_destroy(FSurface);
   }
   // The least a painter must do: the background, the fixed cells and the grid lines each as
   // one fill, then each cell's text clipped to its cell.
   void Paint() {
-    cairo_reset_clip(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr_, 1, 1, 1);
-    cairo_paint(cr_);
-    for (const Cell& cell : cells_)
+    cairo_reset_clip(FCr);
+    cairo_set_operator(FCr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(FCr, 1, 1, 1);
+    cairo_paint(FCr);
+    for (const Cell& cell : FCells)
       if (cell.fixed) Rectangle(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
-    cairo_set_source_rgb(cr_, 0.75, 0.75, 0.75);
-    cairo_fill(cr_);
-    for (const Cell& cell : cells_) {
+    cairo_set_source_rgb(FCr, 0.75, 0.75, 0.75);
+    cairo_fill(FCr);
+    for (const Cell& cell : FCells) {
       const TRect& r = cell.rect;
       Rectangle(r.right, r.top, r.right + 1, r.bottom + 1);
       Rectangle(r.left, r.bottom, r.right, r.bottom + 1);
     }
-    cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
-    cairo_fill(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
-    for (const Cell& cell : cells_) {
+    cairo_set_source_rgb(FCr, 0.5, 0.5, 0.5);
+    cairo_fill(FCr);
+    cairo_set_operator(FCr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(FCr, 0, 0, 0);
+    for (const Cell& cell : FCells) {
       if (cell.glyphs.empty()) continue;
-      cairo_reset_clip(cr_);
+      cairo_reset_clip(FCr);
       Rectangle(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
-      cairo_clip(cr_);
-      cairo_show_glyphs(cr_, cell.glyphs.data(), static_cast<int>(cell.glyphs.size()));
+      cairo_clip(FCr);
+      cairo_show_glyphs(FCr, cell.glyphs.data(), static_cast<int>(cell.glyphs.size()));
     }
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(FSurface);
   }
 
  private:
   void Rectangle(int left, int top, int right, int bottom) {
-    cairo_rectangle(cr_, left, top, right - left, bottom - top);
+    cairo_rectangle(FCr, left, top, right - left, bottom - top);
   }
   struct Cell {
     TRect rect;
@@ -213,10 +213,10 @@ class RawGrid {
     return font;
   }
 
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
-  cairo_scaled_font_t* font_ = nullptr;
-  std::vector<Cell> cells_;
+  cairo_surface_t* FSurface = nullptr;
+  cairo_t* FCr = nullptr;
+  cairo_scaled_font_t* FFont = nullptr;
+  std::vector<Cell> FCells;
 };
 
 void BM_FullRepaint(benchmark::State& state) {

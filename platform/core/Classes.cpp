@@ -35,7 +35,7 @@ bool IsValidIdent(const String& ident) {
 
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner != nullptr) {
-    if (AOwner->IsDesigning()) state_.Include(TComponentStateItem::csDesigning);
+    if (AOwner->IsDesigning()) FState.Include(TComponentStateItem::csDesigning);
     AOwner->InsertComponent(this);
   }
 }
@@ -50,14 +50,14 @@ TComponent::~TComponent() {
     other->Notification(this, opRemove);
   }
   DestroyComponents();
-  if (owner_ != nullptr) owner_->RemoveComponent(this);
+  if (FOwner != nullptr) FOwner->RemoveComponent(this);
 }
 
-void TComponent::Destroying() { state_.Include(TComponentStateItem::csDestroying); }
+void TComponent::Destroying() { FState.Include(TComponentStateItem::csDestroying); }
 
 void TComponent::DestroyComponents() {
-  while (!components_.empty()) {
-    TComponent* child = components_.back();
+  while (!FComponents.empty()) {
+    TComponent* child = FComponents.back();
     RemoveComponent(child);
     delete child;
   }
@@ -66,19 +66,19 @@ void TComponent::DestroyComponents() {
 TComponent* TComponent::Components(Integer index) const {
   if (index < 0 || index >= ComponentCount())
     throw EListError("List index out of bounds (" + IntToStr(index) + ")");
-  return components_[index];
+  return FComponents[index];
 }
 
 Integer TComponent::ComponentIndex() const {
-  if (owner_ == nullptr) return -1;
-  auto it = std::find(owner_->components_.begin(), owner_->components_.end(), this);
-  return it == owner_->components_.end() ? -1 : static_cast<Integer>(it - owner_->components_.begin());
+  if (FOwner == nullptr) return -1;
+  auto it = std::find(FOwner->FComponents.begin(), FOwner->FComponents.end(), this);
+  return it == FOwner->FComponents.end() ? -1 : static_cast<Integer>(it - FOwner->FComponents.begin());
 }
 
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : components_)
-    if (SameText(c->name_, name)) return c;
+  for (TComponent* c : FComponents)
+    if (SameText(c->FName, name)) return c;
   return nullptr;
 }
 
@@ -88,48 +88,48 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, c
 }
 
 void TComponent::SetName(const String& NewName) {
-  if (name_ == NewName) return;
+  if (FName == NewName) return;
   if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError("''" + NewName + "'' is not a valid component name");
-  if (owner_ != nullptr) owner_->ValidateRename(this, name_, NewName);
-  name_ = NewName;
+  if (FOwner != nullptr) FOwner->ValidateRename(this, FName, NewName);
+  FName = NewName;
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
   SetComponentState(TComponentStateItem::csDesigning, value);
   if (setChildren)
-    for (TComponent* c : components_) c->SetDesigning(value, true);
+    for (TComponent* c : FComponents) c->SetDesigning(value, true);
 }
 
 void TComponent::SetComponentState(TComponentStateItem item, bool on) {
-  if (on) state_.Include(item);
-  else state_.Exclude(item);
+  if (on) FState.Include(item);
+  else FState.Exclude(item);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
-  if (AComponent->owner_ != nullptr) AComponent->owner_->RemoveComponent(AComponent);
-  if (!AComponent->name_.empty()) ValidateRename(AComponent, String(), AComponent->name_);
-  components_.push_back(AComponent);
-  AComponent->owner_ = this;
+  if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
+  if (!AComponent->FName.empty()) ValidateRename(AComponent, String(), AComponent->FName);
+  FComponents.push_back(AComponent);
+  AComponent->FOwner = this;
   Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-  auto it = std::find(components_.begin(), components_.end(), AComponent);
-  if (it == components_.end()) return;
+  auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+  if (it == FComponents.end()) return;
   Notification(AComponent, opRemove);
   // Notification may have changed the list; look again.
-  it = std::find(components_.begin(), components_.end(), AComponent);
-  if (it != components_.end()) components_.erase(it);
-  AComponent->owner_ = nullptr;
+  it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+  if (it != FComponents.end()) FComponents.erase(it);
+  AComponent->FOwner = nullptr;
   if (!IsDestroying()) ClearPublishedFields(this, AComponent);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
   // An owner passes the news on to everything it owns.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    TComponent* c = components_[i];
+  for (size_t i = 0; i < FComponents.size(); ++i) {
+    TComponent* c = FComponents[i];
     if (c != AComponent) c->Notification(AComponent, Operation);
   }
 }
@@ -148,7 +148,7 @@ void TComponent::FreeNotification(TComponent* AComponent) {
   if (AComponent == nullptr || AComponent == this) return;
   AComponent->InsertFreeNotifier(this);
   InsertFreeNotifier(AComponent);
-  state_.Include(TComponentStateItem::csFreeNotification);
+  FState.Include(TComponentStateItem::csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
@@ -158,18 +158,18 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
   if (Root != this) return;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (!components_[i]->HasParent()) Proc(components_[i]);
+  for (size_t i = 0; i < FComponents.size(); ++i)
+    if (!FComponents[i]->HasParent()) Proc(FComponents[i]);
 }
 
 void TComponent::BeginLoading() {
-  state_.Include(TComponentStateItem::csLoading);
-  state_.Include(TComponentStateItem::csReading);
+  FState.Include(TComponentStateItem::csLoading);
+  FState.Include(TComponentStateItem::csReading);
 }
 
 void TComponent::Loaded() {
-  state_.Exclude(TComponentStateItem::csLoading);
-  state_.Exclude(TComponentStateItem::csReading);
+  FState.Exclude(TComponentStateItem::csLoading);
+  FState.Exclude(TComponentStateItem::csReading);
 }
 
 // Streams ------------------------------------------------------------------------------------
@@ -214,36 +214,36 @@ std::vector<uint8_t> TStream::ReadAll() {
 }
 
 Int64 TMemoryStream::Read(void* buffer, Int64 count) {
-  if (count <= 0 || position_ >= static_cast<Int64>(data_.size())) return 0;
-  Int64 n = std::min<Int64>(count, static_cast<Int64>(data_.size()) - position_);
-  std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
-  position_ += n;
+  if (count <= 0 || FPosition >= static_cast<Int64>(FData.size())) return 0;
+  Int64 n = std::min<Int64>(count, static_cast<Int64>(FData.size()) - FPosition);
+  std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
   return n;
 }
 
 Int64 TMemoryStream::Write(const void* buffer, Int64 count) {
   if (count <= 0) return 0;
-  if (position_ + count > static_cast<Int64>(data_.size())) data_.resize(static_cast<size_t>(position_ + count));
-  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
-  position_ += count;
+  if (FPosition + count > static_cast<Int64>(FData.size())) FData.resize(static_cast<size_t>(FPosition + count));
+  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition += count;
   return count;
 }
 
 Int64 TMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
-  Int64 base = origin == soBeginning ? 0 : origin == soCurrent ? position_ : static_cast<Int64>(data_.size());
-  position_ = std::max<Int64>(0, base + offset);
-  return position_;
+  Int64 base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : static_cast<Int64>(FData.size());
+  FPosition = std::max<Int64>(0, base + offset);
+  return FPosition;
 }
 
 void TMemoryStream::SetSize(Int64 newSize) {
-  data_.resize(static_cast<size_t>(std::max<Int64>(0, newSize)));
-  if (position_ > newSize) position_ = newSize;
+  FData.resize(static_cast<size_t>(std::max<Int64>(0, newSize)));
+  if (FPosition > newSize) FPosition = newSize;
 }
 
 void TMemoryStream::LoadFromStream(TStream* stream) {
   stream->SetPosition(0);
-  data_ = stream->ReadAll();
-  position_ = 0;
+  FData = stream->ReadAll();
+  FPosition = 0;
 }
 
 void TMemoryStream::LoadFromFile(const String& fileName) {
@@ -252,7 +252,7 @@ void TMemoryStream::LoadFromFile(const String& fileName) {
 }
 
 void TMemoryStream::SaveToStream(TStream* stream) {
-  stream->WriteBuffer(data_.data(), static_cast<Int64>(data_.size()));
+  stream->WriteBuffer(FData.data(), static_cast<Int64>(FData.size()));
 }
 
 void TMemoryStream::SaveToFile(const String& fileName) {
@@ -262,28 +262,28 @@ void TMemoryStream::SaveToFile(const String& fileName) {
 
 TFileStream::TFileStream(const String& fileName, Word mode) : file_name_(fileName) {
   if (mode == fmCreate) {
-    fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw EFCreateError("Cannot create file " + fileName);
+    FFd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (FFd < 0) throw EFCreateError("Cannot create file " + fileName);
   } else {
     int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-    fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
+    FFd = ::open(fileName.c_str(), flags | O_CLOEXEC);
     struct stat st{};
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
+    if (FFd >= 0 && (::fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode))) {
+      ::close(FFd);
+      FFd = -1;
     }
-    if (fd_ < 0) throw EFOpenError("Cannot open file " + fileName);
+    if (FFd < 0) throw EFOpenError("Cannot open file " + fileName);
   }
 }
 
 TFileStream::~TFileStream() {
-  if (fd_ >= 0) ::close(fd_);
+  if (FFd >= 0) ::close(FFd);
 }
 
 Int64 TFileStream::Read(void* buffer, Int64 count) {
   Int64 done = 0;
   while (done < count) {
-    ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+    ssize_t n = ::read(FFd, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -294,7 +294,7 @@ Int64 TFileStream::Read(void* buffer, Int64 count) {
 Int64 TFileStream::Write(const void* buffer, Int64 count) {
   Int64 done = 0;
   while (done < count) {
-    ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    ssize_t n = ::write(FFd, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -304,9 +304,9 @@ Int64 TFileStream::Write(const void* buffer, Int64 count) {
 
 Int64 TFileStream::Seek(Int64 offset, TSeekOrigin origin) {
   int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
-  return ::lseek(fd_, offset, whence);
+  return ::lseek(FFd, offset, whence);
 }
 
 void TFileStream::SetSize(Int64 newSize) {
-  if (::ftruncate(fd_, newSize) != 0) throw EWriteError("Cannot set the size of " + file_name_);
+  if (::ftruncate(FFd, newSize) != 0) throw EWriteError("Cannot set the size of " + file_name_);
 }

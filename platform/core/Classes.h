@@ -38,23 +38,23 @@ class TComponent : public TPersistent {
   ~TComponent() override;
   String ClassName() const override { return "TComponent"; }
 
-  TComponent* Owner() const { return owner_; }
-  Integer ComponentCount() const { return static_cast<Integer>(components_.size()); }
+  TComponent* Owner() const { return FOwner; }
+  Integer ComponentCount() const { return static_cast<Integer>(FComponents.size()); }
   TComponent* Components(Integer index) const;
   Integer ComponentIndex() const;
   TComponent* FindComponent(const String& name) const;
 
-  const String& Name() const { return name_; }
+  const String& Name() const { return FName; }
   // A valid identifier, unique among the owner's components (case-insensitive);
   // EComponentError otherwise.
   virtual void SetName(const String& NewName);
-  Integer Tag() const { return tag_; }
-  void SetTag(Integer value) { tag_ = value; }
+  Integer Tag() const { return FTag; }
+  void SetTag(Integer value) { FTag = value; }
 
-  TComponentState ComponentState() const { return state_; }
-  bool IsDesigning() const { return state_.Contains(TComponentStateItem::csDesigning); }
-  bool IsLoading() const { return state_.Contains(TComponentStateItem::csLoading); }
-  bool IsDestroying() const { return state_.Contains(TComponentStateItem::csDestroying); }
+  TComponentState ComponentState() const { return FState; }
+  bool IsDesigning() const { return FState.Contains(TComponentStateItem::csDesigning); }
+  bool IsLoading() const { return FState.Contains(TComponentStateItem::csLoading); }
+  bool IsDestroying() const { return FState.Contains(TComponentStateItem::csDestroying); }
   // Puts this component and everything it owns (now and later) into the designing state,
   // as the form designer does with the forms it edits.
   void SetDesigning(bool value, bool setChildren = true);
@@ -94,12 +94,12 @@ class TComponent : public TPersistent {
   void InsertFreeNotifier(TComponent* other);
   void RemoveFreeNotifier(TComponent* other);
 
-  TComponent* owner_ = nullptr;
-  std::vector<TComponent*> components_;
+  TComponent* FOwner = nullptr;
+  std::vector<TComponent*> FComponents;
   std::vector<TComponent*> free_notifies_;
-  String name_;
-  Integer tag_ = 0;
-  TComponentState state_;
+  String FName;
+  Integer FTag = 0;
+  TComponentState FState;
 };
 
 bool IsValidIdent(const String& ident);
@@ -131,15 +131,15 @@ class TStream : public TObject {
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
-  explicit TMemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+  explicit TMemoryStream(std::vector<uint8_t> data) : FData(std::move(data)) {}
   Int64 Read(void* buffer, Int64 count) override;
   Int64 Write(const void* buffer, Int64 count) override;
   Int64 Seek(Int64 offset, TSeekOrigin origin) override;
   void SetSize(Int64 newSize) override;
-  void Clear() { data_.clear(); position_ = 0; }
-  const uint8_t* Memory() const { return data_.data(); }
-  std::vector<uint8_t>& Data() { return data_; }
-  const std::vector<uint8_t>& Data() const { return data_; }
+  void Clear() { FData.clear(); FPosition = 0; }
+  const uint8_t* Memory() const { return FData.data(); }
+  std::vector<uint8_t>& Data() { return FData; }
+  const std::vector<uint8_t>& Data() const { return FData; }
   void LoadFromStream(TStream* stream);
   void LoadFromFile(const String& fileName);
   void SaveToStream(TStream* stream);
@@ -147,8 +147,8 @@ class TMemoryStream : public TStream {
   String ClassName() const override { return "TMemoryStream"; }
 
  private:
-  std::vector<uint8_t> data_;
-  Int64 position_ = 0;
+  std::vector<uint8_t> FData;
+  Int64 FPosition = 0;
 };
 
 enum TFileMode { fmOpenRead = 0x0000, fmOpenWrite = 0x0001, fmOpenReadWrite = 0x0002,
@@ -169,7 +169,7 @@ class TFileStream : public TStream {
 
  private:
   String file_name_;
-  int fd_ = -1;
+  int FFd = -1;
 };
 
 // The lists every layer uses with components.

@@ -12,15 +12,15 @@ TCollectionItem::TCollectionItem(TCollection* Collection) {
 }
 
 TCollectionItem::~TCollectionItem() {
-  if (collection_ == nullptr) return;
-  TCollection* collection = collection_;
+  if (FCollection == nullptr) return;
+  TCollection* collection = FCollection;
   collection->RemoveItem(this);
   collection->Changed();
 }
 
 void TCollectionItem::SetCollection(TCollection* Value) {
-  if (Value == collection_) return;
-  TCollection* old = collection_;
+  if (Value == FCollection) return;
+  TCollection* old = FCollection;
   if (old != nullptr) {
     old->RemoveItem(this);
     old->Changed();
@@ -32,8 +32,8 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 }
 
 Integer TCollectionItem::Index() const {
-  if (collection_ == nullptr) return -1;
-  auto& items = collection_->items_;
+  if (FCollection == nullptr) return -1;
+  auto& items = FCollection->FItems;
   auto it = std::find(items.begin(), items.end(), this);
   return it == items.end() ? -1 : static_cast<Integer>(it - items.begin());
 }
@@ -41,7 +41,7 @@ Integer TCollectionItem::Index() const {
 void TCollectionItem::SetIndex(Integer Value) {
   Integer current = Index();
   if (current < 0 || current == Value) return;
-  auto& items = collection_->items_;
+  auto& items = FCollection->FItems;
   if (Value < 0) Value = 0;
   if (Value >= static_cast<Integer>(items.size())) Value = static_cast<Integer>(items.size()) - 1;
   items.erase(items.begin() + current);
@@ -52,23 +52,23 @@ void TCollectionItem::SetIndex(Integer Value) {
 String TCollectionItem::DisplayName() const { return ClassName(); }
 
 void TCollectionItem::Changed(bool AllItems) {
-  if (collection_ != nullptr && collection_->update_count_ == 0)
-    collection_->Update(AllItems ? nullptr : this);
+  if (FCollection != nullptr && FCollection->update_count_ == 0)
+    FCollection->Update(AllItems ? nullptr : this);
 }
 
-TPersistent* TCollectionItem::GetOwner() { return collection_; }
+TPersistent* TCollectionItem::GetOwner() { return FCollection; }
 
 // TCollection ----------------------------------------------------------------------------------
 
 TCollection::TCollection(TItemFactory ItemFactory, TPersistent* AOwner)
-    : item_factory_(std::move(ItemFactory)), owner_(AOwner) {}
+    : item_factory_(std::move(ItemFactory)), FOwner(AOwner) {}
 
 TCollection::~TCollection() {
   update_count_ = 1;  // no Update while the owner may itself be going away
-  while (!items_.empty()) {
-    TCollectionItem* item = items_.back();
-    items_.pop_back();
-    item->collection_ = nullptr;
+  while (!FItems.empty()) {
+    TCollectionItem* item = FItems.back();
+    FItems.pop_back();
+    item->FCollection = nullptr;
     delete item;
   }
 }
@@ -76,12 +76,12 @@ TCollection::~TCollection() {
 TCollectionItem* TCollection::Items(Integer Index) const {
   if (Index < 0 || Index >= Count())
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return items_[Index];
+  return FItems[Index];
 }
 
 TCollectionItem* TCollection::Add() {
   TCollectionItem* item = item_factory_(this);
-  if (item->collection_ != this) item->SetCollection(this);
+  if (item->FCollection != this) item->SetCollection(this);
   Notify(item, cnAdded);
   Changed();
   return item;
@@ -92,7 +92,7 @@ TCollectionItem* TCollection::Insert(Integer Index) {
   TCollectionItem* item = nullptr;
   try {
     item = item_factory_(this);
-    if (item->collection_ != this) item->SetCollection(this);
+    if (item->FCollection != this) item->SetCollection(this);
     item->SetIndex(Index);
   } catch (...) {
     EndUpdate();
@@ -110,10 +110,10 @@ void TCollection::Delete(Integer Index) {
 }
 
 void TCollection::Clear() {
-  if (items_.empty()) return;
+  if (FItems.empty()) return;
   BeginUpdate();
-  while (!items_.empty()) {
-    TCollectionItem* item = items_.back();
+  while (!FItems.empty()) {
+    TCollectionItem* item = FItems.back();
     Notify(item, cnDeleting);
     delete item;
   }
@@ -121,8 +121,8 @@ void TCollection::Clear() {
 }
 
 TCollectionItem* TCollection::FindItemID(Integer ID) const {
-  for (TCollectionItem* item : items_)
-    if (item->id_ == ID) return item;
+  for (TCollectionItem* item : FItems)
+    if (item->FId == ID) return item;
   return nullptr;
 }
 
@@ -136,7 +136,7 @@ void TCollection::Assign(TPersistent* Source) {
   BeginUpdate();
   TScopeExit endUpdate([&] { EndUpdate(); });
   Clear();
-  for (TCollectionItem* item : source->items_) Add()->Assign(item);
+  for (TCollectionItem* item : source->FItems) Add()->Assign(item);
 }
 
 void TCollection::BeginUpdate() { ++update_count_; }
@@ -150,13 +150,13 @@ void TCollection::Changed() {
 }
 
 void TCollection::InsertItem(TCollectionItem* Item) {
-  items_.push_back(Item);
-  Item->collection_ = this;
-  Item->id_ = next_id_++;
+  FItems.push_back(Item);
+  Item->FCollection = this;
+  Item->FId = next_id_++;
 }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
-  auto it = std::find(items_.begin(), items_.end(), Item);
-  if (it != items_.end()) items_.erase(it);
-  Item->collection_ = nullptr;
+  auto it = std::find(FItems.begin(), FItems.end(), Item);
+  if (it != FItems.end()) FItems.erase(it);
+  Item->FCollection = nullptr;
 }

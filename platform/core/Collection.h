@@ -18,12 +18,12 @@ class TCollectionItem : public TPersistent {
   ~TCollectionItem() override;
   String ClassName() const override { return "TCollectionItem"; }
 
-  TCollection* Collection() const { return collection_; }
+  TCollection* Collection() const { return FCollection; }
   // Moves the item to another collection (or out of any, with nullptr).
   void SetCollection(TCollection* Value);
   Integer Index() const;
   virtual void SetIndex(Integer Value);
-  Integer ID() const { return id_; }
+  Integer ID() const { return FId; }
   virtual String DisplayName() const;
 
  protected:
@@ -33,8 +33,8 @@ class TCollectionItem : public TPersistent {
 
  private:
   friend class TCollection;
-  TCollection* collection_ = nullptr;
-  Integer id_ = 0;
+  TCollection* FCollection = nullptr;
+  Integer FId = 0;
 };
 
 enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
@@ -52,7 +52,7 @@ class TCollection : public TPersistent {
   ~TCollection() override;
   String ClassName() const override { return "TCollection"; }
 
-  Integer Count() const { return static_cast<Integer>(items_.size()); }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TCollectionItem* Items(Integer Index) const;  // EListError when out of bounds
   TCollectionItem* Add();
   TCollectionItem* Insert(Integer Index);
@@ -67,15 +67,15 @@ class TCollection : public TPersistent {
   Integer UpdateCount() const { return update_count_; }
 
   // The object that holds the collection as a property (the grid of its columns).
-  TPersistent* Owner() const { return owner_; }
-  void SetOwner(TPersistent* AOwner) { owner_ = AOwner; }
+  TPersistent* Owner() const { return FOwner; }
+  void SetOwner(TPersistent* AOwner) { FOwner = AOwner; }
 
  protected:
   // Item is the one that changed, or nullptr when all may have; runs outside BeginUpdate.
   virtual void Update(TCollectionItem* Item) {}
   virtual void Notify(TCollectionItem* Item, TCollectionNotification Action) {}
   void Changed();
-  TPersistent* GetOwner() override { return owner_; }
+  TPersistent* GetOwner() override { return FOwner; }
 
  private:
   friend class TCollectionItem;
@@ -83,8 +83,8 @@ class TCollection : public TPersistent {
   void RemoveItem(TCollectionItem* Item);
 
   TItemFactory item_factory_;
-  TPersistent* owner_ = nullptr;
-  std::vector<TCollectionItem*> items_;
+  TPersistent* FOwner = nullptr;
+  std::vector<TCollectionItem*> FItems;
   Integer next_id_ = 0;
   Integer update_count_ = 0;
 };

@@ -66,19 +66,19 @@ String TFormValue::Describe() const {
   return String();
 }
 
-TFormParser::TFormParser(const String& text) : text_(text) {}
+TFormParser::TFormParser(const String& text) : FText(text) {}
 
-void TFormParser::Error(const String& what) const { throw EFormReadError(token_.Line, what); }
+void TFormParser::Error(const String& what) const { throw EFormReadError(FToken.Line, what); }
 
 String TFormParser::TokenText() const {
-  switch (token_.Kind) {
+  switch (FToken.Kind) {
     case tkEnd: return "end of file";
-    case tkIdent: return "'" + token_.Text + "'";
-    case tkInteger: return IntToStr(token_.Integer);
-    case tkFloat: return FloatToStr(token_.Float);
-    case tkString: return "string '" + token_.Text + "'";
+    case tkIdent: return "'" + FToken.Text + "'";
+    case tkInteger: return IntToStr(FToken.Integer);
+    case tkFloat: return FloatToStr(FToken.Float);
+    case tkString: return "string '" + FToken.Text + "'";
     case tkBinary: return "binary data";
-    case tkSymbol: return "'" + token_.Text + "'";
+    case tkSymbol: return "'" + FToken.Text + "'";
   }
   return String();
 }
@@ -88,7 +88,7 @@ void TFormParser::Expected(const String& what) const {
 }
 
 bool TFormParser::IsKeyword(const char* word) const {
-  return token_.Kind == tkIdent && SameText(token_.Text, word);
+  return FToken.Kind == tkIdent && SameText(FToken.Text, word);
 }
 
 void TFormParser::Expect(char c) {
@@ -97,20 +97,20 @@ void TFormParser::Expect(char c) {
 }
 
 String TFormParser::ExpectIdent(const String& what) {
-  if (token_.Kind != tkIdent) Expected(what);
-  String s = token_.Text;
+  if (FToken.Kind != tkIdent) Expected(what);
+  String s = FToken.Text;
   Next();
   return s;
 }
 
 void TFormParser::SkipBlanks() {
-  while (pos_ < text_.size()) {
-    char c = text_[pos_];
+  while (FPos < FText.size()) {
+    char c = FText[FPos];
     if (c == '\n') {
-      ++line_;
-      ++pos_;
+      ++FLine;
+      ++FPos;
     } else if (static_cast<unsigned char>(c) <= ' ') {
-      ++pos_;
+      ++FPos;
     } else {
       break;
     }
@@ -119,41 +119,41 @@ void TFormParser::SkipBlanks() {
 
 void TFormParser::Next() {
   SkipBlanks();
-  token_ = TToken();
-  token_.Line = line_;
-  if (pos_ >= text_.size()) {
-    token_.Kind = tkEnd;
+  FToken = TToken();
+  FToken.Line = FLine;
+  if (FPos >= FText.size()) {
+    FToken.Kind = tkEnd;
     return;
   }
-  char c = text_[pos_];
+  char c = FText[FPos];
   if (IsIdentStart(c)) {
-    size_t start = pos_;
-    while (pos_ < text_.size() && IsIdentChar(text_[pos_])) ++pos_;
-    token_.Kind = tkIdent;
-    token_.Text = text_.substr(start, pos_ - start);
+    size_t start = FPos;
+    while (FPos < FText.size() && IsIdentChar(FText[FPos])) ++FPos;
+    FToken.Kind = tkIdent;
+    FToken.Text = FText.substr(start, FPos - start);
   } else if (IsDigit(c)) {
     ScanNumber(false);
   } else if (c == '$') {
-    ++pos_;
+    ++FPos;
     ScanNumber(true);
   } else if (c == '\'' || c == '#') {
     ScanString();
   } else if (c == '{') {
     ScanBinary();
   } else if (String("=:.,[]()<>+-").find(c) != String::npos) {
-    token_.Kind = tkSymbol;
-    token_.Text = String(1, c);
-    ++pos_;
+    FToken.Kind = tkSymbol;
+    FToken.Text = String(1, c);
+    ++FPos;
   } else {
     Error("Invalid character " + Printable(c));
   }
 }
 
 void TFormParser::ScanNumber(bool hex) {
-  size_t start = pos_;
+  size_t start = FPos;
   if (hex) {
-    while (pos_ < text_.size() && HexValue(text_[pos_]) >= 0) ++pos_;
-    String digits = text_.substr(start, pos_ - start);
+    while (FPos < FText.size() && HexValue(FText[FPos]) >= 0) ++FPos;
+    String digits = FText.substr(start, FPos - start);
     if (digits.empty()) Error("Invalid hexadecimal number $");
     if (digits.size() - std::min(digits.size() - 1, digits.find_first_not_of('0')) > 16)
       Error("Number $" + digits + " is out of range");
@@ -161,60 +161,60 @@ void TFormParser::ScanNumber(bool hex) {
     // is too large rather than -1.
     unsigned long long v = std::strtoull(digits.c_str(), nullptr, 16);
     if (v > 9223372036854775808ULL) Error("Number $" + digits + " is out of range");
-    token_.Kind = tkInteger;
-    token_.Integer = static_cast<Int64>(v);
-    token_.OnlyNegative = v == 9223372036854775808ULL;
+    FToken.Kind = tkInteger;
+    FToken.Integer = static_cast<Int64>(v);
+    FToken.OnlyNegative = v == 9223372036854775808ULL;
     return;
   }
   bool isFloat = false;
-  while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
-  if (pos_ + 1 < text_.size() && text_[pos_] == '.' && IsDigit(text_[pos_ + 1])) {
+  while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
+  if (FPos + 1 < FText.size() && FText[FPos] == '.' && IsDigit(FText[FPos + 1])) {
     isFloat = true;
-    ++pos_;
-    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    ++FPos;
+    while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
   }
-  if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-    size_t e = pos_ + 1;
-    if (e < text_.size() && (text_[e] == '+' || text_[e] == '-')) ++e;
-    if (e < text_.size() && IsDigit(text_[e])) {
+  if (FPos < FText.size() && (FText[FPos] == 'e' || FText[FPos] == 'E')) {
+    size_t e = FPos + 1;
+    if (e < FText.size() && (FText[e] == '+' || FText[e] == '-')) ++e;
+    if (e < FText.size() && IsDigit(FText[e])) {
       isFloat = true;
-      pos_ = e;
-      while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+      FPos = e;
+      while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
     }
   }
-  if (pos_ < text_.size() && IsIdentChar(text_[pos_]))
-    Error("Invalid number " + text_.substr(start, pos_ + 1 - start));
-  String digits = text_.substr(start, pos_ - start);
+  if (FPos < FText.size() && IsIdentChar(FText[FPos]))
+    Error("Invalid number " + FText.substr(start, FPos + 1 - start));
+  String digits = FText.substr(start, FPos - start);
   errno = 0;
   if (isFloat) {
-    token_.Kind = tkFloat;
-    token_.Float = std::strtod(digits.c_str(), nullptr);
-    if (errno == ERANGE || !std::isfinite(token_.Float)) Error("Number " + digits + " is out of range");
+    FToken.Kind = tkFloat;
+    FToken.Float = std::strtod(digits.c_str(), nullptr);
+    if (errno == ERANGE || !std::isfinite(FToken.Float)) Error("Number " + digits + " is out of range");
   } else {
-    token_.Kind = tkInteger;
+    FToken.Kind = tkInteger;
     unsigned long long v = std::strtoull(digits.c_str(), nullptr, 10);
     // One more than the largest Int64 is allowed for the most negative number.
     if (errno == ERANGE || v > 9223372036854775808ULL) Error("Number " + digits + " is out of range");
-    token_.Integer = static_cast<Int64>(v);
-    token_.OnlyNegative = v == 9223372036854775808ULL;
+    FToken.Integer = static_cast<Int64>(v);
+    FToken.OnlyNegative = v == 9223372036854775808ULL;
   }
 }
 
 void TFormParser::ScanString() {
-  token_.Kind = tkString;
-  String& out = token_.Text;
-  while (pos_ < text_.size()) {
-    char c = text_[pos_];
+  FToken.Kind = tkString;
+  String& out = FToken.Text;
+  while (FPos < FText.size()) {
+    char c = FText[FPos];
     if (c == '\'') {
-      ++pos_;
+      ++FPos;
       while (true) {
-        if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r')
+        if (FPos >= FText.size() || FText[FPos] == '\n' || FText[FPos] == '\r')
           Error("Unterminated string");
-        char s = text_[pos_++];
+        char s = FText[FPos++];
         if (s == '\'') {
-          if (pos_ < text_.size() && text_[pos_] == '\'') {
+          if (FPos < FText.size() && FText[FPos] == '\'') {
             out += '\'';
-            ++pos_;
+            ++FPos;
             continue;
           }
           break;
@@ -222,12 +222,12 @@ void TFormParser::ScanString() {
         out += s;
       }
     } else if (c == '#') {
-      ++pos_;
-      bool hex = pos_ < text_.size() && text_[pos_] == '$';
-      if (hex) ++pos_;
-      size_t start = pos_;
-      while (pos_ < text_.size() && (hex ? HexValue(text_[pos_]) >= 0 : IsDigit(text_[pos_]))) ++pos_;
-      String digits = text_.substr(start, pos_ - start);
+      ++FPos;
+      bool hex = FPos < FText.size() && FText[FPos] == '$';
+      if (hex) ++FPos;
+      size_t start = FPos;
+      while (FPos < FText.size() && (hex ? HexValue(FText[FPos]) >= 0 : IsDigit(FText[FPos]))) ++FPos;
+      String digits = FText.substr(start, FPos - start);
       if (digits.empty() || digits.size() > 7) Error("Invalid character code #" + digits);
       unsigned long cp = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
       if (cp > 0x10FFFF) Error("Invalid character code #" + digits);
@@ -239,33 +239,33 @@ void TFormParser::ScanString() {
 }
 
 void TFormParser::ScanBinary() {
-  int startLine = line_;
-  ++pos_;  // '{'
-  token_.Kind = tkBinary;
-  std::vector<uint8_t>& bytes = token_.Bytes;
-  bytes.reserve((text_.size() - pos_) / 2);
+  int startLine = FLine;
+  ++FPos;  // '{'
+  FToken.Kind = tkBinary;
+  std::vector<uint8_t>& bytes = FToken.Bytes;
+  bytes.reserve((FText.size() - FPos) / 2);
   int high = -1;
   while (true) {
-    if (pos_ >= text_.size()) {
-      token_.Line = startLine;
+    if (FPos >= FText.size()) {
+      FToken.Line = startLine;
       Error("Binary data has no closing '}'");
     }
-    char c = text_[pos_++];
+    char c = FText[FPos++];
     if (c == '}') break;
     if (c == '\n') {
-      ++line_;
+      ++FLine;
       continue;
     }
     if (static_cast<unsigned char>(c) <= ' ') continue;
     int v = HexValue(c);
     if (v < 0) {
       // With no '}' left on this line the data ran into the next property or 'end'.
-      size_t eol = text_.find('\n', pos_);
-      if (text_.find('}', pos_ - 1) >= eol) {
-        token_.Line = startLine;
+      size_t eol = FText.find('\n', FPos);
+      if (FText.find('}', FPos - 1) >= eol) {
+        FToken.Line = startLine;
         Error("Binary data has no closing '}'");
       }
-      token_.Line = line_;
+      FToken.Line = FLine;
       Error("Invalid binary data: " + Printable(c) + " is not a hexadecimal digit");
     }
     if (high < 0) {
@@ -276,26 +276,26 @@ void TFormParser::ScanBinary() {
     }
   }
   if (high >= 0) {
-    token_.Line = line_;
+    FToken.Line = FLine;
     Error("Invalid binary data: odd number of hexadecimal digits");
   }
   bytes.shrink_to_fit();
 }
 
 TFormObject TFormParser::Parse() {
-  pos_ = 0;
-  line_ = 1;
+  FPos = 0;
+  FLine = 1;
   Next();
   if (!IsKeyword("object") && !IsKeyword("inherited") && !IsKeyword("inline")) Expected("'object'");
   TFormObject root;
   ParseObject(root, 0);
-  if (token_.Kind != tkEnd) Expected("End of file");
+  if (FToken.Kind != tkEnd) Expected("End of file");
   return root;
 }
 
 void TFormParser::ParseObject(TFormObject& object, int depth) {
   if (depth > MaxDepth) Error("Components are nested too deeply");
-  object.Line = token_.Line;
+  object.Line = FToken.Line;
   Next();  // 'object'
   String first = ExpectIdent("Component name or class name");
   if (IsSymbol(':')) {
@@ -307,8 +307,8 @@ void TFormParser::ParseObject(TFormObject& object, int depth) {
     object.ClassName = first;
   }
   while (true) {
-    if (token_.Kind == tkEnd) {
-      token_.Line = object.Line;
+    if (FToken.Kind == tkEnd) {
+      FToken.Line = object.Line;
       Error("Object " + (object.Name.empty() ? object.ClassName : object.Name) + " has no 'end'");
     }
     if (IsKeyword("end")) {
@@ -326,7 +326,7 @@ void TFormParser::ParseObject(TFormObject& object, int depth) {
 
 TFormProperty TFormParser::ParseProperty(int depth) {
   TFormProperty prop;
-  prop.Line = token_.Line;
+  prop.Line = FToken.Line;
   prop.Path = ExpectIdent("Property name");
   while (IsSymbol('.')) {
     Next();
@@ -340,39 +340,39 @@ TFormProperty TFormParser::ParseProperty(int depth) {
 
 TFormValue TFormParser::ParseValue(int depth) {
   TFormValue v;
-  v.Line = token_.Line;
-  switch (token_.Kind) {
+  v.Line = FToken.Line;
+  switch (FToken.Kind) {
     case tkInteger:
-      if (token_.OnlyNegative) Error("Number is out of range");
+      if (FToken.OnlyNegative) Error("Number is out of range");
       v.Kind = TFormValue::vaInteger;
-      v.Integer = token_.Integer;
+      v.Integer = FToken.Integer;
       Next();
       return v;
     case tkFloat:
       v.Kind = TFormValue::vaFloat;
-      v.Float = token_.Float;
+      v.Float = FToken.Float;
       Next();
       return v;
     case tkString:
       v.Kind = TFormValue::vaString;
-      v.Text = token_.Text;
+      v.Text = FToken.Text;
       Next();
       while (IsSymbol('+')) {
         Next();
-        if (token_.Kind != tkString) Expected("String");
-        v.Text += token_.Text;
+        if (FToken.Kind != tkString) Expected("String");
+        v.Text += FToken.Text;
         Next();
       }
       return v;
     case tkBinary:
       v.Kind = TFormValue::vaBinary;
-      v.Bytes = std::move(token_.Bytes);
+      v.Bytes = std::move(FToken.Bytes);
       Next();
       return v;
     case tkIdent:
       if (IsKeyword("end") || IsKeyword("object")) Expected("Property value");
       v.Kind = TFormValue::vaIdent;
-      v.Text = token_.Text;
+      v.Text = FToken.Text;
       Next();
       while (IsSymbol('.')) {
         Next();
@@ -388,17 +388,17 @@ TFormValue TFormParser::ParseValue(int depth) {
   if (IsSymbol('-') || IsSymbol('+')) {
     bool negative = IsSymbol('-');
     Next();
-    if (token_.Kind == tkInteger) {
+    if (FToken.Kind == tkInteger) {
       v.Kind = TFormValue::vaInteger;
-      if (token_.OnlyNegative) {
+      if (FToken.OnlyNegative) {
         if (!negative) Error("Number is out of range");
         v.Integer = std::numeric_limits<Int64>::min();
       } else {
-        v.Integer = negative ? -token_.Integer : token_.Integer;
+        v.Integer = negative ? -FToken.Integer : FToken.Integer;
       }
-    } else if (token_.Kind == tkFloat) {
+    } else if (FToken.Kind == tkFloat) {
       v.Kind = TFormValue::vaFloat;
-      v.Float = negative ? -token_.Float : token_.Float;
+      v.Float = negative ? -FToken.Float : FToken.Float;
     } else {
       Expected("Number");
     }
@@ -426,8 +426,8 @@ TFormValue TFormParser::ParseValue(int depth) {
     v.Kind = TFormValue::vaList;
     Next();
     while (!IsSymbol(')')) {
-      if (token_.Kind == tkEnd) {
-        token_.Line = v.Line;
+      if (FToken.Kind == tkEnd) {
+        FToken.Line = v.Line;
         Error("List has no closing ')'");
       }
       v.List.push_back(ParseValue(depth + 1));
@@ -442,11 +442,11 @@ TFormValue TFormParser::ParseValue(int depth) {
     while (!IsSymbol('>')) {
       if (!IsKeyword("item")) Expected("'item' or '>'");
       TFormItem item;
-      item.Line = token_.Line;
+      item.Line = FToken.Line;
       Next();
       while (!IsKeyword("end")) {
-        if (token_.Kind == tkEnd) {
-          token_.Line = item.Line;
+        if (FToken.Kind == tkEnd) {
+          FToken.Line = item.Line;
           Error("Collection item has no 'end'");
         }
         item.Properties.push_back(ParseProperty(depth + 1));

@@ -21,12 +21,12 @@
 class EFormReadError : public EReadError {
  public:
   EFormReadError(int line, const String& what)
-      : EReadError("Line " + IntToStr(line) + ": " + what), line_(line) {}
-  int Line() const { return line_; }
+      : EReadError("Line " + IntToStr(line) + ": " + what), FLine(line) {}
+  int Line() const { return FLine; }
   String ClassName() const override { return "EFormReadError"; }
 
  private:
-  int line_;
+  int FLine;
 };
 
 struct TFormItem;
@@ -95,7 +95,7 @@ class TFormParser {
   [[noreturn]] void Expected(const String& what) const;
   String TokenText() const;
   bool IsKeyword(const char* word) const;
-  bool IsSymbol(char c) const { return token_.Kind == tkSymbol && token_.Text[0] == c; }
+  bool IsSymbol(char c) const { return FToken.Kind == tkSymbol && FToken.Text[0] == c; }
   void Expect(char c);
   String ExpectIdent(const String& what);
 
@@ -103,8 +103,8 @@ class TFormParser {
   TFormProperty ParseProperty(int depth);
   TFormValue ParseValue(int depth);
 
-  String text_;
-  size_t pos_ = 0;
-  int line_ = 1;
-  TToken token_;
+  String FText;
+  size_t FPos = 0;
+  int FLine = 1;
+  TToken FToken;
 };

@@ -16,7 +16,7 @@ String ItemContext(const String& context, size_t index) { return context + "[" +
 
 }  // namespace
 
-TFormReader::TFormReader(TComponent* Root) : root_(Root) {}
+TFormReader::TFormReader(TComponent* Root) : FRoot(Root) {}
 
 void TFormReader::Fail(int line, const String& context, const String& what) const {
   throw EFormReadError(line, context.empty() ? what : "Error reading " + context + ": " + what);
@@ -28,41 +28,41 @@ void TFormReader::Read(const String& text) {
 }
 
 void TFormReader::Read(const TFormObject& description) {
-  root_class_ = GetClassInfo(root_);
+  root_class_ = GetClassInfo(FRoot);
   if (root_class_ == nullptr)
-    Fail(description.Line, String(), "Class " + root_->ClassName() + " is not registered");
+    Fail(description.Line, String(), "Class " + FRoot->ClassName() + " is not registered");
   if (!SameText(root_class_->Name(), description.ClassName))
     Fail(description.Line, String(),
          "The description is of class " + description.ClassName + ", not " + root_class_->Name());
-  created_.clear();
+  FCreated.clear();
   bound_fields_.clear();
-  references_.clear();
+  FReferences.clear();
 
-  root_->BeginLoading();
+  FRoot->BeginLoading();
   try {
-    if (!description.Name.empty() && !SameText(root_->Name(), description.Name)) {
+    if (!description.Name.empty() && !SameText(FRoot->Name(), description.Name)) {
       // A second instance of a form takes the next free name, as Form1_1.
       String name = description.Name;
-      TComponent* owner = root_->Owner();
+      TComponent* owner = FRoot->Owner();
       for (int n = 1; owner != nullptr && owner->FindComponent(name) != nullptr; ++n)
         name = description.Name + "_" + IntToStr(n);
       try {
-        root_->SetName(name);
+        FRoot->SetName(name);
       } catch (const Exception& e) {
         Fail(description.Line, String(), e.Message());
       }
     }
-    String rootContext = root_->Name().empty() ? root_class_->Name() : root_->Name();
-    ApplyProperties(root_, description.Properties, rootContext);
-    for (const TFormObject& child : description.Children) ReadChild(child, root_);
+    String rootContext = FRoot->Name().empty() ? root_class_->Name() : FRoot->Name();
+    ApplyProperties(FRoot, description.Properties, rootContext);
+    for (const TFormObject& child : description.Children) ReadChild(child, FRoot);
     ResolveReferences();
   } catch (...) {
     Rollback();
     throw;
   }
 
-  root_->SetComponentState(TComponentStateItem::csReading, false);
-  for (TComponent* c : created_) c->SetComponentState(TComponentStateItem::csReading, false);
+  FRoot->SetComponentState(TComponentStateItem::csReading, false);
+  for (TComponent* c : FCreated) c->SetComponentState(TComponentStateItem::csReading, false);
   // Every component gets its Loaded even when one fails; the first failure is reported.
   std::exception_ptr failure;
   auto load = [&](TComponent* c) {
@@ -73,23 +73,23 @@ void TFormReader::Read(const TFormObject& description) {
     }
     c->SetComponentState(TComponentStateItem::csLoading, false);
   };
-  load(root_);
-  std::vector<TComponent*> created = std::move(created_);
-  created_.clear();
+  load(FRoot);
+  std::vector<TComponent*> created = std::move(FCreated);
+  FCreated.clear();
   for (TComponent* c : created) load(c);
   if (failure) std::rethrow_exception(failure);
 }
 
 void TFormReader::Rollback() {
-  for (const TBoundField& bound : bound_fields_) bound.Field->Bind(root_, nullptr);
+  for (const TBoundField& bound : bound_fields_) bound.Field->Bind(FRoot, nullptr);
   bound_fields_.clear();
   // Newest first: children go before the containers that might free them.
-  for (auto it = created_.rbegin(); it != created_.rend(); ++it)
-    if (Owns(root_, *it)) delete *it;
-  created_.clear();
-  references_.clear();
-  root_->SetComponentState(TComponentStateItem::csReading, false);
-  root_->SetComponentState(TComponentStateItem::csLoading, false);
+  for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
+    if (Owns(FRoot, *it)) delete *it;
+  FCreated.clear();
+  FReferences.clear();
+  FRoot->SetComponentState(TComponentStateItem::csReading, false);
+  FRoot->SetComponentState(TComponentStateItem::csLoading, false);
 }
 
 void TFormReader::ReadChild(const TFormObject& node, TComponent* parent) {
@@ -97,16 +97,16 @@ void TFormReader::ReadChild(const TFormObject& node, TComponent* parent) {
   const TClassInfo* info = GetClass(node.ClassName);
   if (info == nullptr) Fail(node.Line, String(), "Class " + node.ClassName + " not found");
   if (!info->CanCreate()) Fail(node.Line, String(), "Class " + node.ClassName + " cannot be created");
-  if (!node.Name.empty() && (root_->FindComponent(node.Name) != nullptr || SameText(node.Name, root_->Name())))
+  if (!node.Name.empty() && (FRoot->FindComponent(node.Name) != nullptr || SameText(node.Name, FRoot->Name())))
     Fail(node.Line, String(), "A component named " + node.Name + " already exists");
 
   TComponent* component = nullptr;
   try {
-    component = info->CreateComponent(root_);
+    component = info->CreateComponent(FRoot);
   } catch (const Exception& e) {
     Fail(node.Line, String(), "Cannot create " + context + ": " + e.Message());
   }
-  created_.push_back(component);
+  FCreated.push_back(component);
   component->BeginLoading();
   try {
     component->SetName(node.Name);
@@ -115,7 +115,7 @@ void TFormReader::ReadChild(const TFormObject& node, TComponent* parent) {
   }
   if (!node.Name.empty()) {
     if (const TFieldInfo* field = root_class_->FindField(node.Name)) {
-      if (!field->Bind(root_, component))
+      if (!field->Bind(FRoot, component))
         Fail(node.Line, String(),
              "Field " + root_class_->Name() + "." + field->Name + " is a " + field->ClassName +
                  ", not a " + info->Name());
@@ -236,7 +236,7 @@ void TFormReader::SetValue(TObject* instance, const TPropInfo& prop, const TForm
       case pkComponent:
         if (value.Kind != TFormValue::vaIdent) wrongKind("component name");
         if (SameText(value.Text, "nil")) prop.SetObject(instance, nullptr);
-        else references_.push_back({instance, &prop, value.Text, context, value.Line});
+        else FReferences.push_back({instance, &prop, value.Text, context, value.Line});
         return;
       case pkEvent: {
         if (value.Kind != TFormValue::vaIdent || value.Text.find('.') != String::npos) wrongKind("method name");
@@ -247,7 +247,7 @@ void TFormReader::SetValue(TObject* instance, const TPropInfo& prop, const TForm
         const TMethodInfo* method = root_class_->FindMethod(value.Text);
         if (method == nullptr)
           Fail(value.Line, context, "Method " + value.Text + " not found in " + root_class_->Name());
-        if (!prop.SetMethod(instance, root_, *method))
+        if (!prop.SetMethod(instance, FRoot, *method))
           Fail(value.Line, context,
                "Method " + root_class_->Name() + "." + method->Name + " does not match the type of " + prop.Name);
         return;
@@ -313,17 +313,17 @@ void TFormReader::ReadStrings(TStrings* strings, const TFormValue& value, const 
 }
 
 void TFormReader::ResolveReferences() {
-  for (const TPendingReference& ref : references_) {
+  for (const TPendingReference& ref : FReferences) {
     TComponent* found = nullptr;
     String name = ref.Name;
     auto dot = name.find('.');
     if (dot != String::npos) {
       // Owner.Name: only the root is an owner a description can name.
-      if (SameText(name.substr(0, dot), root_->Name())) found = root_->FindComponent(name.substr(dot + 1));
-    } else if (SameText(name, root_->Name())) {
-      found = root_;
+      if (SameText(name.substr(0, dot), FRoot->Name())) found = FRoot->FindComponent(name.substr(dot + 1));
+    } else if (SameText(name, FRoot->Name())) {
+      found = FRoot;
     } else {
-      found = root_->FindComponent(name);
+      found = FRoot->FindComponent(name);
     }
     if (found == nullptr) Fail(ref.Line, ref.Context, "Component " + name + " not found");
     if (!ref.Prop->AcceptsObject(found))
@@ -334,7 +334,7 @@ void TFormReader::ResolveReferences() {
       Fail(ref.Line, ref.Context, e.Message());
     }
   }
-  references_.clear();
+  FReferences.clear();
 }
 
 void ReadComponentFromText(const String& Text, TComponent* Root) { TFormReader(Root).Read(Text); }

@@ -44,11 +44,11 @@ class TFormReader {
   void Rollback();
   [[noreturn]] void Fail(int line, const String& context, const String& what) const;
 
-  TComponent* root_;
+  TComponent* FRoot;
   const TClassInfo* root_class_ = nullptr;
-  std::vector<TComponent*> created_;
+  std::vector<TComponent*> FCreated;
   std::vector<TBoundField> bound_fields_;
-  std::vector<TPendingReference> references_;
+  std::vector<TPendingReference> FReferences;
 };
 
 // Reads Text into Root (see TFormReader).

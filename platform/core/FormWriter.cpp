@@ -64,16 +64,16 @@ String FormatFormString(const String& value) {
 String WriteComponentToText(TComponent* Root) { return TFormWriter().Write(Root); }
 
 String TFormWriter::Write(TComponent* Root) {
-  root_ = Root;
-  out_.clear();
+  FRoot = Root;
+  FOut.clear();
   WriteComponent(Root, 0);
-  return std::move(out_);
+  return std::move(FOut);
 }
 
 void TFormWriter::Line(int depth, const String& text) {
-  out_.append(static_cast<size_t>(depth) * 2, ' ');
-  out_ += text;
-  out_ += '\n';
+  FOut.append(static_cast<size_t>(depth) * 2, ' ');
+  FOut += text;
+  FOut += '\n';
 }
 
 void TFormWriter::WriteComponent(TComponent* component, int depth) {
@@ -84,7 +84,7 @@ void TFormWriter::WriteComponent(TComponent* component, int depth) {
   TScopeExit restore([&] { component->SetComponentState(TComponentStateItem::csWriting, wasWriting); });
   Line(depth, "object " + (component->Name().empty() ? info->Name() : component->Name() + ": " + info->Name()));
   WriteProperties(component, String(), depth + 1);
-  component->GetChildren([&](TComponent* child) { WriteComponent(child, depth + 1); }, root_);
+  component->GetChildren([&](TComponent* child) { WriteComponent(child, depth + 1); }, FRoot);
   Line(depth, "end");
 }
 
@@ -157,7 +157,7 @@ void TFormWriter::WriteProperty(TObject* instance, const TPropInfo& prop, const 
 
 String TFormWriter::ReferenceText(TComponent* component) const {
   if (component == nullptr || component->Name().empty()) return String();
-  if (component == root_ || component->Owner() == root_) return component->Name();
+  if (component == FRoot || component->Owner() == FRoot) return component->Name();
   TComponent* owner = component->Owner();
   if (owner != nullptr && !owner->Name().empty()) return owner->Name() + "." + component->Name();
   return component->Name();

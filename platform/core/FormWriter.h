@@ -17,8 +17,8 @@ class TFormWriter {
   String ReferenceText(TComponent* component) const;
   void Line(int depth, const String& text);
 
-  TComponent* root_ = nullptr;
-  String out_;
+  TComponent* FRoot = nullptr;
+  String FOut;
 };
 
 String WriteComponentToText(TComponent* Root);

@@ -260,49 +260,49 @@ int TStringList::CompareStrings(const String& S1, const String& S2) const {
 
 String TStringList::Get(Integer Index) const {
   if (Index < 0 || Index >= Count()) ErrorIndex(Index);
-  return items_[Index].text;
+  return FItems[Index].text;
 }
 
 TObject* TStringList::GetObject(Integer Index) const {
   if (Index < 0 || Index >= Count()) ErrorIndex(Index);
-  return items_[Index].object;
+  return FItems[Index].object;
 }
 
 void TStringList::Put(Integer Index, const String& S) {
-  if (sorted_) throw EListError("Operation not allowed on sorted list");
+  if (FSorted) throw EListError("Operation not allowed on sorted list");
   if (Index < 0 || Index >= Count()) ErrorIndex(Index);
   Changing();
-  items_[Index].text = S;
+  FItems[Index].text = S;
   Changed();
 }
 
 void TStringList::PutObject(Integer Index, TObject* AObject) {
   if (Index < 0 || Index >= Count()) ErrorIndex(Index);
   Changing();
-  items_[Index].object = AObject;
+  FItems[Index].object = AObject;
   Changed();
 }
 
 void TStringList::InsertItem(Integer Index, const String& S, TObject* AObject) {
   Changing();
-  items_.insert(items_.begin() + Index, Item{S, AObject});
+  FItems.insert(FItems.begin() + Index, Item{S, AObject});
   Changed();
 }
 
 Integer TStringList::Add(const String& S) {
   Integer index;
-  if (!sorted_) {
+  if (!FSorted) {
     index = Count();
   } else if (Find(S, index)) {
-    if (duplicates_ == dupIgnore) return index;
-    if (duplicates_ == dupError) throw EListError("String list does not allow duplicates");
+    if (FDuplicates == dupIgnore) return index;
+    if (FDuplicates == dupError) throw EListError("String list does not allow duplicates");
   }
   InsertItem(index, S, nullptr);
   return index;
 }
 
 void TStringList::Insert(Integer Index, const String& S) {
-  if (sorted_) throw EListError("Operation not allowed on sorted list");
+  if (FSorted) throw EListError("Operation not allowed on sorted list");
   if (Index < 0 || Index > Count()) ErrorIndex(Index);
   InsertItem(Index, S, nullptr);
 }
@@ -310,14 +310,14 @@ void TStringList::Insert(Integer Index, const String& S) {
 void TStringList::Delete(Integer Index) {
   if (Index < 0 || Index >= Count()) ErrorIndex(Index);
   Changing();
-  items_.erase(items_.begin() + Index);
+  FItems.erase(FItems.begin() + Index);
   Changed();
 }
 
 void TStringList::Clear() {
-  if (items_.empty()) return;
+  if (FItems.empty()) return;
   Changing();
-  items_.clear();
+  FItems.clear();
   Changed();
 }
 
@@ -325,7 +325,7 @@ void TStringList::Exchange(Integer Index1, Integer Index2) {
   if (Index1 < 0 || Index1 >= Count()) ErrorIndex(Index1);
   if (Index2 < 0 || Index2 >= Count()) ErrorIndex(Index2);
   Changing();
-  std::swap(items_[Index1], items_[Index2]);
+  std::swap(FItems[Index1], FItems[Index2]);
   Changed();
 }
 
@@ -334,14 +334,14 @@ bool TStringList::Find(const String& S, Integer& Index) const {
   bool found = false;
   while (lo <= hi) {
     Integer mid = lo + (hi - lo) / 2;
-    int c = CompareStrings(items_[mid].text, S);
+    int c = CompareStrings(FItems[mid].text, S);
     if (c < 0) {
       lo = mid + 1;
     } else {
       hi = mid - 1;
       if (c == 0) {
         found = true;
-        if (duplicates_ != dupAccept) lo = mid;
+        if (FDuplicates != dupAccept) lo = mid;
       }
     }
   }
@@ -350,40 +350,40 @@ bool TStringList::Find(const String& S, Integer& Index) const {
 }
 
 Integer TStringList::IndexOf(const String& S) const {
-  if (!sorted_) return TStrings::IndexOf(S);
+  if (!FSorted) return TStrings::IndexOf(S);
   Integer index;
   return Find(S, index) ? index : -1;
 }
 
 void TStringList::Sort() {
   CustomSort([](const TStringList& list, Integer a, Integer b) {
-    return list.CompareStrings(list.items_[a].text, list.items_[b].text);
+    return list.CompareStrings(list.FItems[a].text, list.FItems[b].text);
   });
 }
 
 void TStringList::CustomSort(const std::function<int(const TStringList&, Integer, Integer)>& compare) {
-  if (items_.size() < 2) return;
+  if (FItems.size() < 2) return;
   Changing();
   // Sorting positions keeps the comparison in terms of indexes, as custom sorts expect.
-  std::vector<Integer> order(items_.size());
+  std::vector<Integer> order(FItems.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](Integer a, Integer b) { return compare(*this, a, b) < 0; });
   std::vector<Item> sorted;
-  sorted.reserve(items_.size());
-  for (Integer i : order) sorted.push_back(std::move(items_[i]));
-  items_ = std::move(sorted);
+  sorted.reserve(FItems.size());
+  for (Integer i : order) sorted.push_back(std::move(FItems[i]));
+  FItems = std::move(sorted);
   Changed();
 }
 
 void TStringList::SetSorted(bool value) {
-  if (sorted_ == value) return;
+  if (FSorted == value) return;
   if (value) Sort();
-  sorted_ = value;
+  FSorted = value;
 }
 
 void TStringList::SetCaseSensitive(bool value) {
   if (case_sensitive_ == value) return;
   case_sensitive_ = value;
-  if (sorted_) Sort();
+  if (FSorted) Sort();
 }

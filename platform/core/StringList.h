@@ -82,7 +82,7 @@ class TStringList : public TStrings {
   TStringList() = default;
   String ClassName() const override { return "TStringList"; }
 
-  Integer Count() const override { return static_cast<Integer>(items_.size()); }
+  Integer Count() const override { return static_cast<Integer>(FItems.size()); }
   Integer Add(const String& S) override;
   void Insert(Integer Index, const String& S) override;  // EListError on a sorted list
   void Delete(Integer Index) override;
@@ -94,10 +94,10 @@ class TStringList : public TStrings {
   virtual void Sort();
   void CustomSort(const std::function<int(const TStringList&, Integer, Integer)>& compare);
 
-  bool Sorted() const { return sorted_; }
+  bool Sorted() const { return FSorted; }
   void SetSorted(bool value);
-  TDuplicates Duplicates() const { return duplicates_; }
-  void SetDuplicates(TDuplicates value) { duplicates_ = value; }
+  TDuplicates Duplicates() const { return FDuplicates; }
+  void SetDuplicates(TDuplicates value) { FDuplicates = value; }
   bool CaseSensitive() const { return case_sensitive_; }
   void SetCaseSensitive(bool value);
 
@@ -121,8 +121,8 @@ class TStringList : public TStrings {
   };
   void InsertItem(Integer Index, const String& S, TObject* AObject);
 
-  std::vector<Item> items_;
-  bool sorted_ = false;
+  std::vector<Item> FItems;
+  bool FSorted = false;
   bool case_sensitive_ = false;
-  TDuplicates duplicates_ = dupIgnore;
+  TDuplicates FDuplicates = dupIgnore;
 };

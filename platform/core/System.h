@@ -41,26 +41,26 @@ class TEvent<R(A...)> {
   TEvent(std::nullptr_t) {}
   template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F, A...> &&
                                               !std::is_same_v<std::decay_t<F>, TEvent>>>
-  TEvent(F f) : fn_(std::move(f)) {}
+  TEvent(F f) : FFn(std::move(f)) {}
   template <class C, class M>
   TEvent(C* object, M C::*method, String name = {})
-      : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
-        data_(object),
-        name_(std::move(name)) {}
+      : FFn([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
+        FData(object),
+        FName(std::move(name)) {}
 
-  explicit operator bool() const { return static_cast<bool>(fn_); }
-  R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
-  bool Assigned() const { return static_cast<bool>(fn_); }
+  explicit operator bool() const { return static_cast<bool>(FFn); }
+  R operator()(A... a) const { return FFn(std::forward<A>(a)...); }
+  bool Assigned() const { return static_cast<bool>(FFn); }
 
   // The object the method belongs to (null for free functions and lambdas).
-  void* Data() const { return data_; }
-  const String& MethodName() const { return name_; }
-  void SetMethodName(String name) { name_ = std::move(name); }
+  void* Data() const { return FData; }
+  const String& MethodName() const { return FName; }
+  void SetMethodName(String name) { FName = std::move(name); }
 
  private:
-  std::function<R(A...)> fn_;
-  void* data_ = nullptr;
-  String name_;
+  std::function<R(A...)> FFn;
+  void* FData = nullptr;
+  String FName;
 };
 
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
@@ -93,28 +93,28 @@ class TSet {
  public:
   constexpr TSet() = default;
   constexpr TSet(std::initializer_list<E> elements) {
-    for (E e : elements) bits_ |= Bit(e);
+    for (E e : elements) FBits |= Bit(e);
   }
-  static constexpr TSet FromBits(uint64_t bits) { TSet s; s.bits_ = bits; return s; }
-  constexpr uint64_t Bits() const { return bits_; }
+  static constexpr TSet FromBits(uint64_t bits) { TSet s; s.FBits = bits; return s; }
+  constexpr uint64_t Bits() const { return FBits; }
 
-  constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr TSet& Include(E e) { bits_ |= Bit(e); return *this; }
-  constexpr TSet& Exclude(E e) { bits_ &= ~Bit(e); return *this; }
+  constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr TSet& Include(E e) { FBits |= Bit(e); return *this; }
+  constexpr TSet& Exclude(E e) { FBits &= ~Bit(e); return *this; }
 
-  constexpr TSet operator+(TSet o) const { return FromBits(bits_ | o.bits_); }
-  constexpr TSet operator-(TSet o) const { return FromBits(bits_ & ~o.bits_); }
-  constexpr TSet operator*(TSet o) const { return FromBits(bits_ & o.bits_); }
-  constexpr TSet operator+(E e) const { return FromBits(bits_ | Bit(e)); }
-  constexpr TSet operator-(E e) const { return FromBits(bits_ & ~Bit(e)); }
-  constexpr TSet& operator+=(TSet o) { bits_ |= o.bits_; return *this; }
-  constexpr TSet& operator-=(TSet o) { bits_ &= ~o.bits_; return *this; }
+  constexpr TSet operator+(TSet o) const { return FromBits(FBits | o.FBits); }
+  constexpr TSet operator-(TSet o) const { return FromBits(FBits & ~o.FBits); }
+  constexpr TSet operator*(TSet o) const { return FromBits(FBits & o.FBits); }
+  constexpr TSet operator+(E e) const { return FromBits(FBits | Bit(e)); }
+  constexpr TSet operator-(E e) const { return FromBits(FBits & ~Bit(e)); }
+  constexpr TSet& operator+=(TSet o) { FBits |= o.FBits; return *this; }
+  constexpr TSet& operator-=(TSet o) { FBits &= ~o.FBits; return *this; }
   constexpr TSet& operator+=(E e) { return Include(e); }
   constexpr TSet& operator-=(E e) { return Exclude(e); }
   constexpr bool operator==(const TSet&) const = default;
 
  private:
   static constexpr uint64_t Bit(E e) { return uint64_t{1} << static_cast<unsigned>(e); }
-  uint64_t bits_ = 0;
+  uint64_t FBits = 0;
 };

@@ -283,70 +283,70 @@ bool TPropInfo::IsStored(TObject* Instance) const {
 // TClassInfo -----------------------------------------------------------------------------------
 
 bool TClassInfo::InheritsFrom(const TClassInfo* other) const {
-  for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
+  for (const TClassInfo* c = this; c != nullptr; c = c->FParent)
     if (c == other) return true;
   return false;
 }
 
 const TPropInfo* TClassInfo::FindProperty(const String& name) const {
-  for (const TPropInfo* p : properties_)
+  for (const TPropInfo* p : FProperties)
     if (SameText(p->Name, name)) return p;
   return nullptr;
 }
 
 const TMethodInfo* TClassInfo::FindMethod(const String& name) const {
-  for (const TMethodInfo* m : methods_)
+  for (const TMethodInfo* m : FMethods)
     if (SameText(m->Name, name)) return m;
   return nullptr;
 }
 
 const TFieldInfo* TClassInfo::FindField(const String& name) const {
-  for (const TFieldInfo* f : fields_)
+  for (const TFieldInfo* f : FFields)
     if (SameText(f->Name, name)) return f;
   return nullptr;
 }
 
 TComponent* TClassInfo::CreateComponent(TComponent* AOwner) const {
-  if (!factory_) throw EInvalidOperation("Cannot create an instance of " + name_);
-  return factory_(AOwner);
+  if (!FFactory) throw EInvalidOperation("Cannot create an instance of " + FName);
+  return FFactory(AOwner);
 }
 
 void TClassInfo::InheritFrom(const TClassInfo& parent) {
-  parent_ = &parent;
-  properties_ = parent.properties_;
-  methods_ = parent.methods_;
-  fields_ = parent.fields_;
+  FParent = &parent;
+  FProperties = parent.FProperties;
+  FMethods = parent.FMethods;
+  FFields = parent.FFields;
 }
 
 TPropInfo& TClassInfo::AddProperty(std::unique_ptr<TPropInfo> prop) {
   TPropInfo& added = *prop;
   auto same = [&](const TPropInfo* p) { return SameText(p->Name, added.Name); };
-  auto it = std::find_if(properties_.begin(), properties_.end(), same);
-  if (it != properties_.end()) {
+  auto it = std::find_if(FProperties.begin(), FProperties.end(), same);
+  if (it != FProperties.end()) {
     // Declared again: an ancestor's property keeps its place; the class's own is a mistake.
     for (const auto& own : own_properties_)
-      if (own.get() == *it) throw EInvalidOperation("Property " + name_ + "." + added.Name + " is declared twice");
+      if (own.get() == *it) throw EInvalidOperation("Property " + FName + "." + added.Name + " is declared twice");
     *it = &added;
   } else {
-    properties_.push_back(&added);
+    FProperties.push_back(&added);
   }
   own_properties_.push_back(std::move(prop));
   return added;
 }
 
 void TClassInfo::AddMethod(std::unique_ptr<TMethodInfo> method) {
-  auto it = std::find_if(methods_.begin(), methods_.end(),
+  auto it = std::find_if(FMethods.begin(), FMethods.end(),
                          [&](const TMethodInfo* m) { return SameText(m->Name, method->Name); });
-  if (it != methods_.end()) *it = method.get();
-  else methods_.push_back(method.get());
+  if (it != FMethods.end()) *it = method.get();
+  else FMethods.push_back(method.get());
   own_methods_.push_back(std::move(method));
 }
 
 void TClassInfo::AddField(std::unique_ptr<TFieldInfo> field) {
-  auto it = std::find_if(fields_.begin(), fields_.end(),
+  auto it = std::find_if(FFields.begin(), FFields.end(),
                          [&](const TFieldInfo* f) { return SameText(f->Name, field->Name); });
-  if (it != fields_.end()) *it = field.get();
-  else fields_.push_back(field.get());
+  if (it != FFields.end()) *it = field.get();
+  else FFields.push_back(field.get());
   own_fields_.push_back(std::move(field));
 }
 
@@ -355,8 +355,8 @@ void TClassInfo::RunDeferred() {
   if (deferred_done_) return;
   // Set first: a deferred step may come back to this class.
   deferred_done_ = true;
-  auto steps = std::move(deferred_);
-  deferred_.clear();
+  auto steps = std::move(FDeferred);
+  FDeferred.clear();
   for (auto& step : steps) step();
 }
 

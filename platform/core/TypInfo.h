@@ -195,24 +195,24 @@ class TPropInfo {
 
 class TClassInfo {
  public:
-  TClassInfo(String name, std::type_index type) : name_(std::move(name)), type_(type) {}
+  TClassInfo(String name, std::type_index type) : FName(std::move(name)), FType(type) {}
   TClassInfo(const TClassInfo&) = delete;
   TClassInfo& operator=(const TClassInfo&) = delete;
 
-  const String& Name() const { return name_; }
-  std::type_index Type() const { return type_; }
-  const TClassInfo* Parent() const { return parent_; }
+  const String& Name() const { return FName; }
+  std::type_index Type() const { return FType; }
+  const TClassInfo* Parent() const { return FParent; }
   bool InheritsFrom(const TClassInfo* other) const;
 
   // Every published property, the inherited ones first, in stored order.
-  const std::vector<const TPropInfo*>& Properties() const { return properties_; }
+  const std::vector<const TPropInfo*>& Properties() const { return FProperties; }
   const TPropInfo* FindProperty(const String& name) const;  // case-insensitive
-  const std::vector<const TMethodInfo*>& Methods() const { return methods_; }
+  const std::vector<const TMethodInfo*>& Methods() const { return FMethods; }
   const TMethodInfo* FindMethod(const String& name) const;
-  const std::vector<const TFieldInfo*>& Fields() const { return fields_; }
+  const std::vector<const TFieldInfo*>& Fields() const { return FFields; }
   const TFieldInfo* FindField(const String& name) const;
 
-  bool CanCreate() const { return static_cast<bool>(factory_); }
+  bool CanCreate() const { return static_cast<bool>(FFactory); }
   // A new component of this class owned by AOwner; EInvalidOperation if it cannot be made.
   TComponent* CreateComponent(TComponent* AOwner) const;
 
@@ -221,22 +221,22 @@ class TClassInfo {
   TPropInfo& AddProperty(std::unique_ptr<TPropInfo> prop);
   void AddMethod(std::unique_ptr<TMethodInfo> method);
   void AddField(std::unique_ptr<TFieldInfo> field);
-  void SetFactory(std::function<TComponent*(TComponent*)> factory) { factory_ = std::move(factory); }
-  void AddDeferred(std::function<void()> step) { deferred_.push_back(std::move(step)); }
+  void SetFactory(std::function<TComponent*(TComponent*)> factory) { FFactory = std::move(factory); }
+  void AddDeferred(std::function<void()> step) { FDeferred.push_back(std::move(step)); }
   void RunDeferred();
 
  private:
-  String name_;
-  std::type_index type_;
-  const TClassInfo* parent_ = nullptr;
+  String FName;
+  std::type_index FType;
+  const TClassInfo* FParent = nullptr;
   std::vector<std::unique_ptr<TPropInfo>> own_properties_;
-  std::vector<const TPropInfo*> properties_;
+  std::vector<const TPropInfo*> FProperties;
   std::vector<std::unique_ptr<TMethodInfo>> own_methods_;
-  std::vector<const TMethodInfo*> methods_;
+  std::vector<const TMethodInfo*> FMethods;
   std::vector<std::unique_ptr<TFieldInfo>> own_fields_;
-  std::vector<const TFieldInfo*> fields_;
-  std::function<TComponent*(TComponent*)> factory_;
-  std::vector<std::function<void()>> deferred_;
+  std::vector<const TFieldInfo*> FFields;
+  std::function<TComponent*(TComponent*)> FFactory;
+  std::vector<std::function<void()>> FDeferred;
   bool deferred_done_ = false;
 };
 
@@ -415,7 +415,7 @@ TPropInfo& TPropInfo::Default(V value) {
 template <class C, class Parent>
 class TPublished {
  public:
-  explicit TPublished(TClassInfo& info) : info_(info) {}
+  explicit TPublished(TClassInfo& info) : FInfo(info) {}
 
   // A property read and written through the same field, or read-only through a getter.
   template <class R>
@@ -493,9 +493,9 @@ class TPublished {
       // The class of the value must be known for its sub-properties; register it once this
       // class is complete (it may refer back to us).
       if constexpr (!std::is_same_v<T, C> && std::is_class_v<T>)
-        info_.AddDeferred([] { RegisterClass<T>(); });
+        FInfo.AddDeferred([] { RegisterClass<T>(); });
     }
-    return info_.AddProperty(std::move(prop));
+    return FInfo.AddProperty(std::move(prop));
   }
 
   // Binary data read from and written to a stream; stored when HasData says so (always
@@ -507,7 +507,7 @@ class TPublished {
     prop->ReadData = [read](TObject* o, TStream* s) { (static_cast<C*>(o)->*read)(s); };
     prop->WriteData = [write](TObject* o, TStream* s) { (static_cast<C*>(o)->*write)(s); };
     if (hasData) prop->HasData = [hasData](TObject* o) { return (static_cast<C*>(o)->*hasData)(); };
-    return info_.AddProperty(std::move(prop));
+    return FInfo.AddProperty(std::move(prop));
   }
 
   // A published method that form descriptions name in event properties.
@@ -520,7 +520,7 @@ class TPublished {
     info->Binder = std::function<TEvent<R(A...)>(TObject*)>([method, name](TObject* instance) {
       return TEvent<R(A...)>(static_cast<B*>(static_cast<C*>(instance)), method, name);
     });
-    info_.AddMethod(std::move(info));
+    FInfo.AddMethod(std::move(info));
   }
 
   // A published component field: reading binds the component of that name to it.
@@ -537,15 +537,15 @@ class TPublished {
       return true;
     };
     info->Get = [field](TObject* instance) -> TComponent* { return static_cast<C*>(instance)->*field; };
-    info_.AddField(std::move(info));
-    if constexpr (!std::is_same_v<T, C>) info_.AddDeferred([] { RegisterClass<T>(); });
+    FInfo.AddField(std::move(info));
+    if constexpr (!std::is_same_v<T, C>) FInfo.AddDeferred([] { RegisterClass<T>(); });
   }
 
-  TClassInfo& Info() { return info_; }
+  TClassInfo& Info() { return FInfo; }
 
  private:
   static const TEnumNames* RequireEnumNames(std::type_index type, const String& prop);
-  TClassInfo& info_;
+  TClassInfo& FInfo;
 };
 
 const TEnumNames* RequireEnumNamesFor(std::type_index type, const String& className, const String& prop);

@@ -23,14 +23,14 @@ String VarTypeAsText(TVarType type) {
 
 Variant Variant::MakeNull() {
   Variant v;
-  v.type_ = varNull;
-  v.value_ = NullTag{};
+  v.FType = varNull;
+  v.FValue = NullTag{};
   return v;
 }
 
 Variant Variant::FromDateTime(TDateTime value) {
   Variant v(value);
-  v.type_ = varDate;
+  v.FType = varDate;
   return v;
 }
 
@@ -39,7 +39,7 @@ Variant Unassigned() { return Variant(); }
 Variant VarFromDateTime(TDateTime value) { return Variant::FromDateTime(value); }
 
 void Variant::CannotConvert(TVarType to) const {
-  throw EVariantError("Could not convert variant of type (" + VarTypeAsText(type_) +
+  throw EVariantError("Could not convert variant of type (" + VarTypeAsText(FType) +
                       ") into type (" + VarTypeAsText(to) + ")");
 }
 
@@ -59,19 +59,19 @@ bool TextToBoolean(const String& text, bool& value) {
 Int64 Variant::AsInt64() const { return ToInt64(varInt64); }
 
 Int64 Variant::ToInt64(TVarType target) const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return 0;
-    case varSmallint: case varInteger: case varInt64: return std::get<Int64>(value_);
-    case varBoolean: return std::get<bool>(value_) ? -1 : 0;  // the framework's True is -1
+    case varSmallint: case varInteger: case varInt64: return std::get<Int64>(FValue);
+    case varBoolean: return std::get<bool>(FValue) ? -1 : 0;  // the framework's True is -1
     case varDouble: case varDate: {
-      double d = std::nearbyint(std::get<double>(value_));  // half to even, the default mode
+      double d = std::nearbyint(std::get<double>(FValue));  // half to even, the default mode
       if (!(d >= -9.2e18 && d <= 9.2e18))
-        throw EVariantError("Overflow while converting variant of type (" + VarTypeAsText(type_) +
+        throw EVariantError("Overflow while converting variant of type (" + VarTypeAsText(FType) +
                             ") into type (" + VarTypeAsText(target) + ")");
       return static_cast<Int64>(d);
     }
     case varString: {
-      const String& s = std::get<String>(value_);
+      const String& s = std::get<String>(FValue);
       String t = Trim(s);
       Integer small;
       if (TryStrToInt(t, small)) return small;
@@ -88,32 +88,32 @@ Int64 Variant::ToInt64(TVarType target) const {
 Integer Variant::AsInteger() const {
   Int64 v = ToInt64(varInteger);
   if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max())
-    throw EVariantError("Overflow while converting variant of type (" + VarTypeAsText(type_) +
+    throw EVariantError("Overflow while converting variant of type (" + VarTypeAsText(FType) +
                         ") into type (Integer)");
   return static_cast<Integer>(v);
 }
 
 double Variant::AsFloat() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return 0;
-    case varSmallint: case varInteger: case varInt64: return static_cast<double>(std::get<Int64>(value_));
-    case varBoolean: return std::get<bool>(value_) ? -1 : 0;
-    case varDouble: case varDate: return std::get<double>(value_);
-    case varString: return StrToFloat(std::get<String>(value_));
+    case varSmallint: case varInteger: case varInt64: return static_cast<double>(std::get<Int64>(FValue));
+    case varBoolean: return std::get<bool>(FValue) ? -1 : 0;
+    case varDouble: case varDate: return std::get<double>(FValue);
+    case varString: return StrToFloat(std::get<String>(FValue));
     default: CannotConvert(varDouble);
   }
 }
 
 bool Variant::AsBoolean() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return false;
-    case varSmallint: case varInteger: case varInt64: return std::get<Int64>(value_) != 0;
-    case varBoolean: return std::get<bool>(value_);
-    case varDouble: case varDate: return std::get<double>(value_) != 0;
+    case varSmallint: case varInteger: case varInt64: return std::get<Int64>(FValue) != 0;
+    case varBoolean: return std::get<bool>(FValue);
+    case varDouble: case varDate: return std::get<double>(FValue) != 0;
     case varString: {
       bool b;
-      if (!TextToBoolean(std::get<String>(value_), b))
-        throw EConvertError("'" + std::get<String>(value_) + "' is not a valid boolean value");
+      if (!TextToBoolean(std::get<String>(FValue), b))
+        throw EConvertError("'" + std::get<String>(FValue) + "' is not a valid boolean value");
       return b;
     }
     default: CannotConvert(varBoolean);
@@ -121,15 +121,15 @@ bool Variant::AsBoolean() const {
 }
 
 String Variant::AsString() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return String();
-    case varSmallint: case varInteger: case varInt64: return IntToStr(std::get<Int64>(value_));
-    case varBoolean: return std::get<bool>(value_) ? "True" : "False";
-    case varDouble: return FloatToStr(std::get<double>(value_));
-    case varDate: return DateTimeToStr(std::get<double>(value_));
-    case varString: return std::get<String>(value_);
+    case varSmallint: case varInteger: case varInt64: return IntToStr(std::get<Int64>(FValue));
+    case varBoolean: return std::get<bool>(FValue) ? "True" : "False";
+    case varDouble: return FloatToStr(std::get<double>(FValue));
+    case varDate: return DateTimeToStr(std::get<double>(FValue));
+    case varString: return std::get<String>(FValue);
     case varBytes: {
-      const TBytes& b = std::get<TBytes>(value_);
+      const TBytes& b = std::get<TBytes>(FValue);
       return String(b.begin(), b.end());
     }
     default: CannotConvert(varString);
@@ -137,35 +137,35 @@ String Variant::AsString() const {
 }
 
 TDateTime Variant::AsDateTime() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return 0;
-    case varSmallint: case varInteger: case varInt64: return static_cast<double>(std::get<Int64>(value_));
-    case varDouble: case varDate: return std::get<double>(value_);
-    case varString: return StrToDateTime(std::get<String>(value_));
+    case varSmallint: case varInteger: case varInt64: return static_cast<double>(std::get<Int64>(FValue));
+    case varDouble: case varDate: return std::get<double>(FValue);
+    case varString: return StrToDateTime(std::get<String>(FValue));
     default: CannotConvert(varDate);
   }
 }
 
 TBytes Variant::AsBytes() const {
-  switch (type_) {
+  switch (FType) {
     case varEmpty: return TBytes();
     case varString: {
-      const String& s = std::get<String>(value_);
+      const String& s = std::get<String>(FValue);
       return TBytes(s.begin(), s.end());
     }
-    case varBytes: return std::get<TBytes>(value_);
+    case varBytes: return std::get<TBytes>(FValue);
     default: CannotConvert(varBytes);
   }
 }
 
 bool Variant::operator==(const Variant& other) const {
-  bool numeric = VarIsNumeric(*this) || type_ == varDate;
-  bool otherNumeric = VarIsNumeric(other) || other.type_ == varDate;
+  bool numeric = VarIsNumeric(*this) || FType == varDate;
+  bool otherNumeric = VarIsNumeric(other) || other.FType == varDate;
   if (numeric && otherNumeric) {
-    bool ints = std::holds_alternative<Int64>(value_) && std::holds_alternative<Int64>(other.value_);
-    return ints ? std::get<Int64>(value_) == std::get<Int64>(other.value_) : AsFloat() == other.AsFloat();
+    bool ints = std::holds_alternative<Int64>(FValue) && std::holds_alternative<Int64>(other.FValue);
+    return ints ? std::get<Int64>(FValue) == std::get<Int64>(other.FValue) : AsFloat() == other.AsFloat();
   }
-  return type_ == other.type_ && value_ == other.value_;
+  return FType == other.FType && FValue == other.FValue;
 }
 
 bool VarIsNumeric(const Variant& v) {

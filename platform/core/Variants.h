@@ -40,25 +40,25 @@ class Variant {
   Variant() = default;  // Empty (unassigned)
   template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
   Variant(T value)
-      : type_(sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>) ? varInteger : varInt64),
-        value_(static_cast<Int64>(value)) {}
-  Variant(double value) : type_(varDouble), value_(value) {}
-  Variant(float value) : type_(varDouble), value_(static_cast<double>(value)) {}
-  Variant(bool value) : type_(varBoolean), value_(value) {}
-  Variant(const String& value) : type_(varString), value_(value) {}
-  Variant(String&& value) : type_(varString), value_(std::move(value)) {}
-  Variant(const char* value) : type_(varString), value_(String(value ? value : "")) {}
+      : FType(sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>) ? varInteger : varInt64),
+        FValue(static_cast<Int64>(value)) {}
+  Variant(double value) : FType(varDouble), FValue(value) {}
+  Variant(float value) : FType(varDouble), FValue(static_cast<double>(value)) {}
+  Variant(bool value) : FType(varBoolean), FValue(value) {}
+  Variant(const String& value) : FType(varString), FValue(value) {}
+  Variant(String&& value) : FType(varString), FValue(std::move(value)) {}
+  Variant(const char* value) : FType(varString), FValue(String(value ? value : "")) {}
   Variant(std::nullptr_t) = delete;  // Null() is the null value, not a null pointer
-  Variant(TBytes value) : type_(varBytes), value_(std::move(value)) {}
+  Variant(TBytes value) : FType(varBytes), FValue(std::move(value)) {}
 
   static Variant MakeNull();
   static Variant FromDateTime(TDateTime value);
 
-  TVarType VarType() const { return type_; }
-  bool IsEmpty() const { return type_ == varEmpty; }
-  bool IsNull() const { return type_ == varNull; }
+  TVarType VarType() const { return FType; }
+  bool IsEmpty() const { return FType == varEmpty; }
+  bool IsNull() const { return FType == varNull; }
   // Empty or Null: holds no value.
-  bool IsClear() const { return type_ == varEmpty || type_ == varNull; }
+  bool IsClear() const { return FType == varEmpty || FType == varNull; }
 
   Integer AsInteger() const;   // floats round half to even; out of range: EVariantError
   Int64 AsInt64() const;
@@ -79,8 +79,8 @@ class Variant {
   [[noreturn]] void CannotConvert(TVarType to) const;
   Int64 ToInt64(TVarType target) const;
 
-  TVarType type_ = varEmpty;
-  Storage value_;
+  TVarType FType = varEmpty;
+  Storage FValue;
 };
 
 // The framework's names for the two clear values and the usual tests.

@@ -4,7 +4,7 @@
 
 // TBlobStream ----------------------------------------------------------------------------------
 
-TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : field_(Field), mode_(Mode) {
+TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : FField(Field), FMode(Mode) {
   TDataSet* dataset = Field->DataSet();
   if (Mode != bmRead) {
     if (dataset == nullptr || (dataset->State() != dsEdit && dataset->State() != dsInsert &&
@@ -15,7 +15,7 @@ TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : field_(Field
       throw EDatabaseError("Field '" + Field->DisplayName() + "' cannot be modified");
   }
   if (Mode == bmWrite) {
-    modified_ = true;
+    FModified = true;
   } else {
     const String& data = Field->GetData().Bytes();
     Data().assign(data.begin(), data.end());
@@ -24,19 +24,19 @@ TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : field_(Field
   field_name_ = Field->DisplayName();
   // A stream of a calculated value lives inside OnCalcFields; a record's streams are tracked so
   // that posting takes their data and ending the edit stops them.
-  calculating_ = dataset->State() == dsCalcFields;
-  if (!calculating_) dataset->AddBlobStream(this);
+  FCalculating = dataset->State() == dsCalcFields;
+  if (!FCalculating) dataset->AddBlobStream(this);
 }
 
 TBlobStream::~TBlobStream() {
-  if (mode_ == bmRead) return;
-  if (!calculating_) {
-    if (dataset_ == nullptr) return;  // its record was posted (with its data) or cancelled
-    dataset_->RemoveBlobStream(this);
+  if (FMode == bmRead) return;
+  if (!FCalculating) {
+    if (FDataSet == nullptr) return;  // its record was posted (with its data) or cancelled
+    FDataSet->RemoveBlobStream(this);
   }
-  if (!modified_) return;
+  if (!FModified) return;
   try {
-    field_->SetBlobData(String(Data().begin(), Data().end()));
+    FField->SetBlobData(String(Data().begin(), Data().end()));
   } catch (const Exception& e) {
     // Only the field's own OnValidate can refuse the data here, and a destructor cannot raise.
     std::fprintf(stderr, "TBlobStream: %s\n", e.Message().c_str());
@@ -44,26 +44,26 @@ TBlobStream::~TBlobStream() {
 }
 
 void TBlobStream::CheckWritable() const {
-  if (mode_ == bmRead) throw EWriteError("Cannot write to a BLOB opened for reading");
-  if (!calculating_ && dataset_ == nullptr)
+  if (FMode == bmRead) throw EWriteError("Cannot write to a BLOB opened for reading");
+  if (!FCalculating && FDataSet == nullptr)
     throw EWriteError("Cannot write to field '" + field_name_ +
                       "': the record the stream was opened on was posted or cancelled");
 }
 
 Int64 TBlobStream::Write(const void* buffer, Int64 count) {
   CheckWritable();
-  modified_ = true;
+  FModified = true;
   return TMemoryStream::Write(buffer, count);
 }
 
 void TBlobStream::SetSize(Int64 newSize) {
   CheckWritable();
-  modified_ = true;
+  FModified = true;
   TMemoryStream::SetSize(newSize);
 }
 
 void TBlobStream::Flush() {
-  if (!modified_) return;
-  field_->SetBlobData(String(Data().begin(), Data().end()));
-  modified_ = false;
+  if (!FModified) return;
+  FField->SetBlobData(String(Data().begin(), Data().end()));
+  FModified = false;
 }

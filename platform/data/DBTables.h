@@ -76,10 +76,10 @@ class TSession : public TComponent {
   static std::vector<TAlias> ReadConfigFile(const String& fileName);
   TAlias* FindAlias(const String& name);
 
-  std::vector<TAlias> aliases_;
+  std::vector<TAlias> FAliases;
   bool config_loaded_ = false;
   Integer busy_timeout_ms_ = 2000;
-  std::map<String, std::weak_ptr<TDbConnection>> connections_;
+  std::map<String, std::weak_ptr<TDbConnection>> FConnections;
 };
 
 // The engine's one session, as the framework's unit-level `Session`.
@@ -106,12 +106,12 @@ class TIndexDef {
 class TIndexDefs {
  public:
   TIndexDef* Add(const String& Name, const String& Fields, TIndexOptions Options);
-  Integer Count() const { return static_cast<Integer>(items_.size()); }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TIndexDef* Items(Integer Index) const;
-  void Clear() { items_.clear(); }
+  void Clear() { FItems.clear(); }
 
  private:
-  std::vector<std::unique_ptr<TIndexDef>> items_;
+  std::vector<std::unique_ptr<TIndexDef>> FItems;
 };
 
 class TTable : public TDataSet {
@@ -198,11 +198,11 @@ class TTable : public TDataSet {
   String FIndexFieldNames;
   TIndexDefs index_defs_;
 
-  std::shared_ptr<TDbConnection> connection_;
+  std::shared_ptr<TDbConnection> FConnection;
   String stored_name_;
   String rowid_name_ = "rowid";
-  std::vector<TColumn> columns_;
-  std::vector<Integer> order_columns_;  // indexes into columns_, before the row id
+  std::vector<TColumn> FColumns;
+  std::vector<Integer> order_columns_;  // indexes into FColumns, before the row id
   String select_list_;
   String order_ascending_;
   String order_descending_;
@@ -210,7 +210,7 @@ class TTable : public TDataSet {
 
   // The last rows read, consecutive in the current order, so that walking the table reads it
   // a page at a time.
-  std::vector<TRecordPtr> cache_;
+  std::vector<TRecordPtr> FCache;
   bool cache_at_start_ = false;
   bool cache_at_end_ = false;
   size_t cache_hint_ = 0;

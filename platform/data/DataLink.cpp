@@ -17,11 +17,11 @@ TDataSource::~TDataSource() {
     FDataSet = nullptr;
   }
   FState = dsInactive;
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) {
+  for (TDataLink* link : std::vector<TDataLink*>(FLinks)) {
     link->FDataSource = nullptr;
     link->UpdateState();
   }
-  links_.clear();
+  FLinks.clear();
 }
 
 void TDataSource::SetDataSet(TDataSet* Value) {
@@ -66,8 +66,8 @@ void TDataSource::NotifyState() {
   TDataSetState state = FEnabled && FDataSet != nullptr ? FDataSet->State() : dsInactive;
   bool changed = state != FState;
   FState = state;
-  for (TDataLink* link : std::vector<TDataLink*>(links_))
-    if (std::find(links_.begin(), links_.end(), link) != links_.end()) link->DataEvent(deUpdateState, 0);
+  for (TDataLink* link : std::vector<TDataLink*>(FLinks))
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) link->DataEvent(deUpdateState, 0);
   if (changed && OnStateChange && !IsDestroying()) OnStateChange(this);
 }
 
@@ -77,8 +77,8 @@ void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
     return;
   }
   if (FState == dsInactive) return;
-  for (TDataLink* link : std::vector<TDataLink*>(links_))
-    if (std::find(links_.begin(), links_.end(), link) != links_.end()) link->DataEvent(Event, Info);
+  for (TDataLink* link : std::vector<TDataLink*>(FLinks))
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) link->DataEvent(Event, Info);
   switch (Event) {
     case deFieldChange:
       if (OnDataChange) OnDataChange(this, reinterpret_cast<TField*>(Info));
@@ -97,12 +97,12 @@ void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
 }
 
 void TDataSource::AddLink(TDataLink* link) {
-  links_.push_back(link);
+  FLinks.push_back(link);
   if (FDataSet != nullptr) FDataSet->UpdateBufferCount();
 }
 
 void TDataSource::RemoveLink(TDataLink* link) {
-  links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  FLinks.erase(std::remove(FLinks.begin(), FLinks.end(), link), FLinks.end());
   if (FDataSet != nullptr) FDataSet->UpdateBufferCount();
 }
 
@@ -135,35 +135,35 @@ void TDataLink::UpdateState() {
   bool active = FDataSource != nullptr && FDataSource->State() != dsInactive;
   TDataSetState state = active ? FDataSource->State() : dsInactive;
   bool editing = active && (state == dsEdit || state == dsInsert) && !FReadOnly;
-  if (!active && active_) {
-    if (editing_) {
-      editing_ = false;
+  if (!active && FActive) {
+    if (FEditing) {
+      FEditing = false;
       EditingChanged();
     }
-    active_ = false;
+    FActive = false;
     first_record_ = 0;
     ActiveChanged();
     return;
   }
-  if (active && !active_) {
-    active_ = true;
+  if (active && !FActive) {
+    FActive = true;
     first_record_ = 0;
     UpdateRange(0);
     ActiveChanged();
   }
-  if (editing != editing_) {
-    editing_ = editing;
+  if (editing != FEditing) {
+    FEditing = editing;
     EditingChanged();
   }
 }
 
 void TDataLink::UpdateRange(Integer shift) {
   TDataSet* dataset = DataSet();
-  if (!active_ || dataset == nullptr) {
+  if (!FActive || dataset == nullptr) {
     first_record_ = 0;
     return;
   }
-  Integer size = static_cast<Integer>(dataset->window_.size());
+  Integer size = static_cast<Integer>(dataset->FWindow.size());
   Integer current = std::max(0, dataset->current_record_);
   Integer first = first_record_ - shift;
   first = std::min(first, current);
@@ -177,13 +177,13 @@ void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
     UpdateState();
     return;
   }
-  if (!active_) return;
+  if (!FActive) return;
   switch (event) {
     case deFieldChange:
-      if (!updating_) RecordChanged(reinterpret_cast<TField*>(info));
+      if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(info));
       break;
     case deRecordChange:
-      if (!updating_) RecordChanged(nullptr);
+      if (!FUpdating) RecordChanged(nullptr);
       break;
     case deDataSetChange:
       UpdateRange(0);
@@ -217,38 +217,38 @@ void TDataLink::SetBufferCount(Integer Value) {
 
 Integer TDataLink::ActiveRecord() const {
   TDataSet* dataset = DataSet();
-  if (!active_ || dataset == nullptr || dataset->window_.empty()) return 0;
+  if (!FActive || dataset == nullptr || dataset->FWindow.empty()) return 0;
   return dataset->active_record_ - first_record_;
 }
 
 void TDataLink::SetActiveRecord(Integer Value) {
   TDataSet* dataset = DataSet();
-  if (!active_ || dataset == nullptr || dataset->window_.empty()) return;
-  Integer last = static_cast<Integer>(dataset->window_.size()) - 1;
+  if (!FActive || dataset == nullptr || dataset->FWindow.empty()) return;
+  Integer last = static_cast<Integer>(dataset->FWindow.size()) - 1;
   dataset->active_record_ = std::clamp(Value + first_record_, 0, last);
 }
 
 Integer TDataLink::RecordCount() const {
   TDataSet* dataset = DataSet();
-  if (!active_ || dataset == nullptr) return 0;
-  Integer inRange = static_cast<Integer>(dataset->window_.size()) - first_record_;
+  if (!FActive || dataset == nullptr) return 0;
+  Integer inRange = static_cast<Integer>(dataset->FWindow.size()) - first_record_;
   return std::max(0, std::min(FBufferCount, inRange));
 }
 
 bool TDataLink::Edit() {
   if (!FReadOnly && FDataSource != nullptr) FDataSource->Edit();
-  return editing_;
+  return FEditing;
 }
 
 void TDataLink::UpdateRecord() {
-  updating_ = true;
-  TScopeExit restore([&] { updating_ = false; });
+  FUpdating = true;
+  TScopeExit restore([&] { FUpdating = false; });
   UpdateData();
 }
 
 Integer TDataLink::MoveBy(Integer Distance) {
   TDataSet* dataset = DataSet();
-  return active_ && dataset ? dataset->MoveBy(Distance) : 0;
+  return FActive && dataset ? dataset->MoveBy(Distance) : 0;
 }
 
 // TFieldDataLink -----------------------------------------------------------------------------
@@ -296,12 +296,12 @@ void TFieldDataLink::LayoutChanged() { UpdateField(); }
 
 void TFieldDataLink::RecordChanged(TField* Field) {
   if (Field != nullptr && Field != FField) return;
-  modified_ = false;
+  FModified = false;
   if (OnDataChange) OnDataChange(this);
 }
 
 void TFieldDataLink::UpdateData() {
-  if (!modified_) return;
+  if (!FModified) return;
   if (OnUpdateData) OnUpdateData(this);
-  modified_ = false;
+  FModified = false;
 }

@@ -31,13 +31,13 @@ bool DecodeKey(const TBookmark& bookmark, Int64& key) {
 
 void LinkDataRegistrations();
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), fields_(this), field_defs_(this) {
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FFields(this), field_defs_(this) {
   LinkDataRegistrations();
 }
 
 void TDataSet::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
-  for (TField* field : fields_.items_)
-    if (!field->dynamic_ && field->Owner() == Root) Proc(field);
+  for (TField* field : FFields.FItems)
+    if (!field->FDynamic && field->Owner() == Root) Proc(field);
 }
 
 TDataSet::~TDataSet() {
@@ -45,13 +45,13 @@ TDataSet::~TDataSet() {
   DetachBlobStreams();
   // Descendants have closed already; a dataset that was never opened just lets go of its fields.
   for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) source->SetDataSet(nullptr);
-  for (TField* field : std::vector<TField*>(fields_.items_)) {
-    if (field->dynamic_)
+  for (TField* field : std::vector<TField*>(FFields.FItems)) {
+    if (field->FDynamic)
       delete field;
     else
-      field->dataset_ = nullptr;
+      field->FDataSet = nullptr;
   }
-  fields_.items_.clear();
+  FFields.FItems.clear();
 }
 
 void TDataSet::DatabaseError(const String& message) const {
@@ -100,19 +100,19 @@ void TDataSet::Open() {
   try {
     InternalOpen();
     BindFields();
-    window_.clear();
-    state_ = dsBrowse;  // lets the fill read; the links hear of it just below
+    FWindow.clear();
+    FState = dsBrowse;  // lets the fill read; the links hear of it just below
     FillFromStart();
   } catch (...) {
-    state_ = dsInactive;
-    window_.clear();
+    FState = dsInactive;
+    FWindow.clear();
     UnbindFields();
     InternalClose();
     throw;
   }
-  state_ = dsInactive;
-  bof_ = true;
-  eof_ = window_.empty();
+  FState = dsInactive;
+  FBof = true;
+  FEof = FWindow.empty();
   SetState(dsBrowse);
   DoEvent(AfterOpen);
   DoEvent(AfterScroll);
@@ -121,18 +121,18 @@ void TDataSet::Open() {
 void TDataSet::Close() {
   if (!Active()) return;
   DoEvent(BeforeClose);
-  if (IsEditing(state_)) {
+  if (IsEditing(FState)) {
     DetachBlobStreams();
     edit_row_.reset();
     original_row_.reset();
     return_row_.reset();
-    displaced_.reset();
+    FDisplaced.reset();
   }
-  modified_ = false;
+  FModified = false;
   SetState(dsInactive);
-  window_.clear();
+  FWindow.clear();
   current_record_ = active_record_ = -1;
-  bof_ = eof_ = true;
+  FBof = FEof = true;
   InternalClose();
   UnbindFields();
   DoEvent(AfterClose);
@@ -140,16 +140,16 @@ void TDataSet::Close() {
 
 void TDataSet::BindFields() {
   if (field_defs_.Count() == 0) InitFieldDefs();
-  if (fields_.items_.empty()) {
+  if (FFields.FItems.empty()) {
     for (Integer i = 0; i < field_defs_.Count(); ++i) {
       TFieldDef* def = field_defs_.Items(i);
       if (def->DataType() == ftUnknown || def->DataType() == ftCursor) continue;
       TField* field = def->CreateField(this);
-      field->dynamic_ = true;
+      field->FDynamic = true;
     }
   }
   calc_field_count_ = 0;
-  for (TField* field : fields_.items_) {
+  for (TField* field : FFields.FItems) {
     if (field->FieldKind() == fkData) {
       Integer index = field_defs_.IndexOf(field->FieldName());
       if (index < 0) DatabaseError("Field '" + field->FieldName() + "' not found");
@@ -166,7 +166,7 @@ void TDataSet::BindFields() {
       field->calc_index_ = calc_field_count_++;
     }
   }
-  for (TField* field : fields_.items_) {
+  for (TField* field : FFields.FItems) {
     if (field->FieldKind() != fkLookup) continue;
     if (field->LookupDataSet() == nullptr || field->LookupDataSet() == this)
       DatabaseError("Lookup field '" + field->DisplayName() + "' needs another dataset as its lookup dataset");
@@ -175,27 +175,27 @@ void TDataSet::BindFields() {
 }
 
 void TDataSet::UnbindFields() {
-  for (TField* field : std::vector<TField*>(fields_.items_))
-    if (field->dynamic_) delete field;  // leaves the list through RemoveField
+  for (TField* field : std::vector<TField*>(FFields.FItems))
+    if (field->FDynamic) delete field;  // leaves the list through RemoveField
   calc_field_count_ = 0;
 }
 
 void TDataSet::AddField(TField* field) {
-  fields_.items_.push_back(field);
-  field->dataset_ = this;
+  FFields.FItems.push_back(field);
+  field->FDataSet = this;
 }
 
 void TDataSet::RemoveField(TField* field) {
   DetachBlobStreams(field);
-  auto& items = fields_.items_;
+  auto& items = FFields.FItems;
   items.erase(std::remove(items.begin(), items.end(), field), items.end());
-  field->dataset_ = nullptr;
+  field->FDataSet = nullptr;
 }
 
 void TDataSet::GetFieldNames(TStrings* List) const {
   List->BeginUpdate();
   List->Clear();
-  for (TField* field : fields_.items_) List->Add(field->FieldName());
+  for (TField* field : FFields.FItems) List->Add(field->FieldName());
   List->EndUpdate();
 }
 
@@ -216,9 +216,9 @@ std::vector<TField*> TDataSet::FieldList(const String& names) const {
 // State and events --------------------------------------------------------------------------
 
 void TDataSet::SetState(TDataSetState value) {
-  if (state_ == value) return;
-  state_ = value;
-  modified_ = false;
+  if (FState == value) return;
+  FState = value;
+  FModified = false;
   DataEvent(deUpdateState, 0);
 }
 
@@ -235,7 +235,7 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
       NotifySources(Event, Info);
       break;
     case deUpdateState:
-      if (state_ == dsInactive && disable_state_ != dsInactive) {
+      if (FState == dsInactive && disable_state_ != dsInactive) {
         // Controls must not go on reading a closed dataset.
         disable_state_ = dsInactive;
         NotifySources(Event, Info);
@@ -256,7 +256,7 @@ void TDataSet::NotifySources(TDataEvent event, intptr_t info) {
 
 void TDataSet::DisableControls() {
   if (disable_count_++ == 0) {
-    disable_state_ = state_;
+    disable_state_ = FState;
     enable_event_ = deDataSetChange;
   }
 }
@@ -264,8 +264,8 @@ void TDataSet::DisableControls() {
 void TDataSet::EnableControls() {
   if (disable_count_ == 0) return;
   if (--disable_count_ != 0) return;
-  if (disable_state_ != state_) NotifySources(deUpdateState, 0);
-  if (disable_state_ != dsInactive && state_ != dsInactive) NotifySources(enable_event_, 0);
+  if (disable_state_ != FState) NotifySources(deUpdateState, 0);
+  if (disable_state_ != dsInactive && FState != dsInactive) NotifySources(enable_event_, 0);
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {
@@ -285,27 +285,27 @@ void TDataSet::UpdateBufferCount() {
   if (IsDestroying()) return;
   Integer wanted = 1;
   for (TDataSource* source : data_sources_)
-    for (TDataLink* link : source->links_) wanted = std::max(wanted, link->BufferCount());
+    for (TDataLink* link : source->FLinks) wanted = std::max(wanted, link->BufferCount());
   if (wanted == buffer_count_) return;
   buffer_count_ = wanted;
   if (!Active()) return;
-  if (!window_.empty()) {
-    if (IsEditing(state_) && static_cast<Integer>(window_.size()) > buffer_count_) {
+  if (!FWindow.empty()) {
+    if (IsEditing(FState) && static_cast<Integer>(FWindow.size()) > buffer_count_) {
       // Keep the record being edited; drop buffered neighbours around it.
       std::vector<TRecordBuffer> kept;
-      Integer from = std::max(0, std::min(current_record_, static_cast<Integer>(window_.size()) - buffer_count_));
-      for (Integer i = from; i < from + buffer_count_; ++i) kept.push_back(std::move(window_[static_cast<size_t>(i)]));
+      Integer from = std::max(0, std::min(current_record_, static_cast<Integer>(FWindow.size()) - buffer_count_));
+      for (Integer i = from; i < from + buffer_count_; ++i) kept.push_back(std::move(FWindow[static_cast<size_t>(i)]));
       current_record_ -= from;
-      window_ = std::move(kept);
-      displaced_.reset();  // no longer next to the window
+      FWindow = std::move(kept);
+      FDisplaced.reset();  // no longer next to the window
       SetCurrent(current_record_);
-    } else if (!IsEditing(state_)) {
-      FillAround(window_[static_cast<size_t>(current_record_)].Row,
+    } else if (!IsEditing(FState)) {
+      FillAround(FWindow[static_cast<size_t>(current_record_)].Row,
                  std::min(current_record_, buffer_count_ - 1));
     }
   }
   for (TDataSource* source : data_sources_)
-    for (TDataLink* link : source->links_) link->UpdateRange(0);
+    for (TDataLink* link : source->FLinks) link->UpdateRange(0);
 }
 
 TDataSet::TRecordBuffer TDataSet::MakeBuffer(TRecordPtr row) {
@@ -321,15 +321,15 @@ TDataSet::TRecordBuffer TDataSet::MakeBuffer(TRecordPtr row) {
 void TDataSet::CalculateFields(TRecordBuffer& buffer) {
   if (calc_field_count_ == 0) return;
   buffer.Calc.assign(static_cast<size_t>(calc_field_count_), TDbValue());
-  TDataSetState saved = state_;
+  TDataSetState saved = FState;
   TRecordBuffer* savedBuffer = calc_buffer_;
-  state_ = dsCalcFields;
+  FState = dsCalcFields;
   calc_buffer_ = &buffer;
   TScopeExit restore([&] {
-    state_ = saved;
+    FState = saved;
     calc_buffer_ = savedBuffer;
   });
-  for (TField* field : fields_.items_) {
+  for (TField* field : FFields.FItems) {
     if (field->FieldKind() != fkLookup || field->LookupDataSet() == nullptr) continue;
     TDataSet* lookup = field->LookupDataSet();
     if (!lookup->Active()) continue;
@@ -355,7 +355,7 @@ void TDataSet::CalculateFields(TRecordBuffer& buffer) {
 }
 
 void TDataSet::SetCurrent(Integer index) {
-  current_record_ = window_.empty() ? -1 : std::clamp(index, 0, static_cast<Integer>(window_.size()) - 1);
+  current_record_ = FWindow.empty() ? -1 : std::clamp(index, 0, static_cast<Integer>(FWindow.size()) - 1);
   active_record_ = current_record_;
 }
 
@@ -403,7 +403,7 @@ std::vector<TDataSet::TRecordBuffer> TDataSet::CalculateAhead(std::vector<TRecor
 }
 
 void TDataSet::ShowWindow(TWindowRead read) {
-  window_ = std::move(read.Buffers);
+  FWindow = std::move(read.Buffers);
   SetCurrent(read.Current);
 }
 
@@ -426,9 +426,9 @@ void TDataSet::KeepRecNo(Integer Value) {
 }
 
 TRecordPtr TDataSet::CurrentStoredRow() const {
-  if (current_record_ < 0 || window_.empty()) return nullptr;
-  if (state_ == dsEdit) return original_row_;
-  const TRecordBuffer& buffer = window_[static_cast<size_t>(current_record_)];
+  if (current_record_ < 0 || FWindow.empty()) return nullptr;
+  if (FState == dsEdit) return original_row_;
+  const TRecordBuffer& buffer = FWindow[static_cast<size_t>(current_record_)];
   return buffer.Inserted ? nullptr : buffer.Row;
 }
 
@@ -438,8 +438,8 @@ void TDataSet::First() {
   CheckBrowseMode();
   DoEvent(BeforeScroll);
   FillFromStart();
-  bof_ = true;
-  eof_ = window_.empty();
+  FBof = true;
+  FEof = FWindow.empty();
   KeepRecNo(1);
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
@@ -449,16 +449,16 @@ void TDataSet::Last() {
   CheckBrowseMode();
   DoEvent(BeforeScroll);
   FillFromEnd();
-  eof_ = true;
-  bof_ = window_.empty();
+  FEof = true;
+  FBof = FWindow.empty();
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
 }
 
 Integer TDataSet::MoveBy(Integer Distance) {
   CheckBrowseMode();
-  if (Distance == 0 || window_.empty()) return 0;
-  if ((Distance > 0 && eof_) || (Distance < 0 && bof_)) return 0;
+  if (Distance == 0 || FWindow.empty()) return 0;
+  if ((Distance > 0 && FEof) || (Distance < 0 && FBof)) return 0;
   DoEvent(BeforeScroll);
   // Both directions read everything they need before changing anything, so a read that fails
   // (a locked file) leaves the dataset exactly where it was.
@@ -469,45 +469,45 @@ Integer TDataSet::MoveBy(Integer Distance) {
 }
 
 Integer TDataSet::MoveForward(Integer distance, Integer knownRecNo) {
-  Integer size = static_cast<Integer>(window_.size());
+  Integer size = static_cast<Integer>(FWindow.size());
   Integer inWindow = std::min(distance, size - 1 - current_record_);
   Integer remaining = distance - inWindow;
   if (remaining > buffer_count_) {
     std::vector<TRecordPtr> target =
-        FetchRecords(TFetchFrom::After, window_.back().Row.get(), 1, remaining - 1);
+        FetchRecords(TFetchFrom::After, FWindow.back().Row.get(), 1, remaining - 1);
     Integer moved = distance;
     TWindowRead read;
     if (!target.empty()) {
       read = ReadAround(target.front(), buffer_count_ - 1);
     } else {
-      Integer before = InternalRecNo(*window_.back().Row);
+      Integer before = InternalRecNo(*FWindow.back().Row);
       read = ReadFromEnd();
       moved = inWindow;
       if (!read.Buffers.empty()) moved += InternalRecNo(*read.Buffers.back().Row) - before;
     }
     ShowWindow(std::move(read));
-    bof_ = false;
-    eof_ = target.empty();
+    FBof = false;
+    FEof = target.empty();
     FollowRecNo(knownRecNo, moved);
     DataEvent(deDataSetChange, 0);
     return moved;
   }
   std::vector<TRecordPtr> rows;
-  if (remaining > 0) rows = FetchRecords(TFetchFrom::After, window_.back().Row.get(), remaining, 0);
+  if (remaining > 0) rows = FetchRecords(TFetchFrom::After, FWindow.back().Row.get(), remaining, 0);
   std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
   Integer shift = 0;
   current_record_ += inWindow;
   for (size_t i = 0; i < rows.size(); ++i) {
-    window_.push_back(calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
-    current_record_ = static_cast<Integer>(window_.size()) - 1;
-    if (static_cast<Integer>(window_.size()) > buffer_count_) {
-      window_.erase(window_.begin());
+    FWindow.push_back(calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
+    current_record_ = static_cast<Integer>(FWindow.size()) - 1;
+    if (static_cast<Integer>(FWindow.size()) > buffer_count_) {
+      FWindow.erase(FWindow.begin());
       --current_record_;
       ++shift;
     }
   }
-  bof_ = false;
-  eof_ = static_cast<Integer>(rows.size()) < remaining;
+  FBof = false;
+  FEof = static_cast<Integer>(rows.size()) < remaining;
   SetCurrent(current_record_);
   FollowRecNo(knownRecNo, inWindow + static_cast<Integer>(rows.size()));
   DataEvent(deDataSetScroll, shift);
@@ -519,36 +519,36 @@ Integer TDataSet::MoveBackward(Integer distance, Integer knownRecNo) {
   Integer remaining = distance - inWindow;
   if (remaining > buffer_count_) {
     std::vector<TRecordPtr> target =
-        FetchRecords(TFetchFrom::Before, window_.front().Row.get(), 1, remaining - 1);
+        FetchRecords(TFetchFrom::Before, FWindow.front().Row.get(), 1, remaining - 1);
     Integer moved = -distance;
     TWindowRead read;
     if (!target.empty()) {
       read = ReadAround(target.front(), 0);
     } else {
-      Integer before = InternalRecNo(*window_.front().Row);
+      Integer before = InternalRecNo(*FWindow.front().Row);
       read = ReadFromStart();
       moved = -inWindow - (before - 1);
     }
     ShowWindow(std::move(read));
-    bof_ = target.empty();
-    eof_ = false;
+    FBof = target.empty();
+    FEof = false;
     FollowRecNo(knownRecNo, moved);
     DataEvent(deDataSetChange, 0);
     return moved;
   }
   std::vector<TRecordPtr> rows;
-  if (remaining > 0) rows = FetchRecords(TFetchFrom::Before, window_.front().Row.get(), remaining, 0);
+  if (remaining > 0) rows = FetchRecords(TFetchFrom::Before, FWindow.front().Row.get(), remaining, 0);
   std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
   Integer shift = 0;
   current_record_ -= inWindow;
   for (size_t i = rows.size(); i-- > 0;) {  // nearest first
-    window_.insert(window_.begin(), calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
+    FWindow.insert(FWindow.begin(), calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
     current_record_ = 0;
-    if (static_cast<Integer>(window_.size()) > buffer_count_) window_.pop_back();
+    if (static_cast<Integer>(FWindow.size()) > buffer_count_) FWindow.pop_back();
     --shift;
   }
-  bof_ = static_cast<Integer>(rows.size()) < remaining;
-  eof_ = false;
+  FBof = static_cast<Integer>(rows.size()) < remaining;
+  FEof = false;
   SetCurrent(current_record_);
   FollowRecNo(knownRecNo, -inWindow - static_cast<Integer>(rows.size()));
   DataEvent(deDataSetScroll, shift);
@@ -557,7 +557,7 @@ Integer TDataSet::MoveBackward(Integer distance, Integer knownRecNo) {
 
 Integer TDataSet::RecNo() {
   CheckActive();
-  if (state_ == dsInsert) return -1;
+  if (FState == dsInsert) return -1;
   if (const Integer known = KnownRecNo()) return known;
   TRecordPtr row = CurrentStoredRow();
   if (!row) return 0;
@@ -578,11 +578,11 @@ void TDataSet::SetRecNo(Integer Value) {
   std::vector<TRecordPtr> target = FetchRecords(TFetchFrom::First, nullptr, 1, Value - 1);
   if (target.empty()) {
     FillFromEnd();
-    eof_ = true;
-    bof_ = window_.empty();
+    FEof = true;
+    FBof = FWindow.empty();
   } else {
     FillAround(target.front(), buffer_count_ / 2);
-    bof_ = eof_ = false;
+    FBof = FEof = false;
     KeepRecNo(Value);
   }
   DataEvent(deDataSetChange, 0);
@@ -595,7 +595,7 @@ Integer TDataSet::RecordCount() {
 }
 
 bool TDataSet::IsEmpty() const {
-  for (const TRecordBuffer& buffer : window_)
+  for (const TRecordBuffer& buffer : FWindow)
     if (!buffer.Inserted) return false;
   return true;
 }
@@ -607,8 +607,8 @@ TBookmark TDataSet::GetBookmark() const {
   // The bookmark names the active record: a link that paints its rows makes each one active in
   // turn and asks which record it is.
   if (active_record_ != current_record_ && active_record_ >= 0 &&
-      active_record_ < static_cast<Integer>(window_.size())) {
-    const TRecordBuffer& buffer = window_[static_cast<size_t>(active_record_)];
+      active_record_ < static_cast<Integer>(FWindow.size())) {
+    const TRecordBuffer& buffer = FWindow[static_cast<size_t>(active_record_)];
     return buffer.Inserted || !buffer.Row ? TBookmark() : EncodeKey(buffer.Row->Key);
   }
   TRecordPtr row = CurrentStoredRow();
@@ -621,16 +621,16 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
   TRecordPtr row = DecodeKey(Bookmark, key) ? FetchRecord(key) : nullptr;
   if (!row) DatabaseError("Record not found");
   DoEvent(BeforeScroll);
-  auto inWindow = std::find_if(window_.begin(), window_.end(),
+  auto inWindow = std::find_if(FWindow.begin(), FWindow.end(),
                                [&](const TRecordBuffer& b) { return b.Row && b.Row->Key == key; });
-  if (inWindow != window_.end()) {
+  if (inWindow != FWindow.end()) {
     inWindow->Row = row;
     if (calc_field_count_ > 0) CalculateFields(*inWindow);
-    SetCurrent(static_cast<Integer>(inWindow - window_.begin()));
+    SetCurrent(static_cast<Integer>(inWindow - FWindow.begin()));
   } else {
     FillAround(row, buffer_count_ / 2);
   }
-  bof_ = eof_ = false;
+  FBof = FEof = false;
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
 }
@@ -700,8 +700,8 @@ Variant TDataSet::Lookup(const String& KeyFields, const std::vector<Variant>& Ke
 const TDbValue& TDataSet::FieldValue(const TField* Field) const {
   const TRecordBuffer* buffer = calc_buffer_;
   if (buffer == nullptr) {
-    if (active_record_ < 0 || active_record_ >= static_cast<Integer>(window_.size())) return kNoValue;
-    buffer = &window_[static_cast<size_t>(active_record_)];
+    if (active_record_ < 0 || active_record_ >= static_cast<Integer>(FWindow.size())) return kNoValue;
+    buffer = &FWindow[static_cast<size_t>(active_record_)];
   }
   if (Field->FieldKind() == fkData) {
     size_t index = static_cast<size_t>(Field->FieldNo() - 1);
@@ -714,22 +714,22 @@ const TDbValue& TDataSet::FieldValue(const TField* Field) const {
 }
 
 void TDataSet::SetFieldValue(TField* Field, TDbValue Value) {
-  if (state_ == dsCalcFields) {
+  if (FState == dsCalcFields) {
     if (Field->FieldKind() == fkData)
       DatabaseError("Field '" + Field->DisplayName() + "' cannot be modified while fields are calculated");
     calc_buffer_->Calc[static_cast<size_t>(Field->calc_index_)] = std::move(Value);
     return;
   }
-  if (!IsEditing(state_)) DatabaseError("Dataset not in edit or insert mode");
+  if (!IsEditing(FState)) DatabaseError("Dataset not in edit or insert mode");
   if (Field->FieldKind() == fkCalculated || Field->ReadOnly() ||
-      (Field->DataType() == ftAutoInc && state_ != dsInsert))
+      (Field->DataType() == ftAutoInc && FState != dsInsert))
     DatabaseError("Field '" + Field->DisplayName() + "' cannot be modified");
   if (Field->OnValidate) Field->OnValidate(Field);
   size_t index = static_cast<size_t>(Field->FieldNo() - 1);
   edit_row_->Values[index] = std::move(Value);
-  changed_[index] = true;
-  modified_ = true;
-  TRecordBuffer& buffer = window_[static_cast<size_t>(current_record_)];
+  FChanged[index] = true;
+  FModified = true;
+  TRecordBuffer& buffer = FWindow[static_cast<size_t>(current_record_)];
   if (calc_field_count_ > 0) CalculateFields(buffer);
   DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
   if (Field->OnChange) Field->OnChange(Field);
@@ -738,7 +738,7 @@ void TDataSet::SetFieldValue(TField* Field, TDbValue Value) {
 // Editing ------------------------------------------------------------------------------------
 
 void TDataSet::Edit() {
-  if (IsEditing(state_)) return;
+  if (IsEditing(FState)) return;
   CheckActive();
   if (IsEmpty()) {
     Insert();
@@ -748,14 +748,14 @@ void TDataSet::Edit() {
   CheckCanModify();
   DoEvent(BeforeEdit);
   SetCurrent(current_record_);
-  TRecordBuffer& buffer = window_[static_cast<size_t>(current_record_)];
+  TRecordBuffer& buffer = FWindow[static_cast<size_t>(current_record_)];
   // Edit what is stored now, so a change by another user is not overwritten unseen.
   TRecordPtr fresh = FetchRecord(buffer.Row->Key);
   if (!fresh) DatabaseError("The record was deleted by another user");
   original_row_ = fresh;
   edit_row_ = std::make_shared<TRecordData>(*fresh);
   buffer.Row = edit_row_;
-  changed_.assign(edit_row_->Values.size(), false);
+  FChanged.assign(edit_row_->Values.size(), false);
   if (calc_field_count_ > 0) {
     CalculateFields(buffer);
     original_calc_ = buffer.Calc;
@@ -771,29 +771,29 @@ void TDataSet::Insert() {
   DoEvent(BeforeInsert);
   DoEvent(BeforeScroll);
   return_row_ = CurrentStoredRow();
-  return_bof_ = bof_;
-  return_eof_ = eof_;
+  return_bof_ = FBof;
+  return_eof_ = FEof;
   edit_row_ = std::make_shared<TRecordData>();
   edit_row_->Values.resize(static_cast<size_t>(field_defs_.Count()));
-  changed_.assign(edit_row_->Values.size(), false);
+  FChanged.assign(edit_row_->Values.size(), false);
   TRecordBuffer buffer = MakeBuffer(edit_row_);
   buffer.Inserted = true;
-  Integer at = window_.empty() ? 0 : current_record_;
-  window_.insert(window_.begin() + at, std::move(buffer));
-  displaced_.reset();
-  if (static_cast<Integer>(window_.size()) > buffer_count_) {
-    displaced_at_front_ = at == static_cast<Integer>(window_.size()) - 1;
+  Integer at = FWindow.empty() ? 0 : current_record_;
+  FWindow.insert(FWindow.begin() + at, std::move(buffer));
+  FDisplaced.reset();
+  if (static_cast<Integer>(FWindow.size()) > buffer_count_) {
+    displaced_at_front_ = at == static_cast<Integer>(FWindow.size()) - 1;
     if (!displaced_at_front_) {
-      displaced_ = std::move(window_.back());
-      window_.pop_back();
+      FDisplaced = std::move(FWindow.back());
+      FWindow.pop_back();
     } else {
-      displaced_ = std::move(window_.front());
-      window_.erase(window_.begin());
+      FDisplaced = std::move(FWindow.front());
+      FWindow.erase(FWindow.begin());
       --at;
     }
   }
   SetCurrent(at);
-  bof_ = eof_ = false;
+  FBof = FEof = false;
   BeginNewRecord();
   DoEvent(AfterInsert);
   DoEvent(AfterScroll);
@@ -810,21 +810,21 @@ void TDataSet::Append() {
   newRow->Values.resize(static_cast<size_t>(field_defs_.Count()));
   TRecordBuffer buffer = MakeBuffer(newRow);
   buffer.Inserted = true;
-  window_ = std::move(last.Buffers);
-  return_row_ = window_.empty() ? nullptr : window_.back().Row;
+  FWindow = std::move(last.Buffers);
+  return_row_ = FWindow.empty() ? nullptr : FWindow.back().Row;
   return_bof_ = return_eof_ = false;
   edit_row_ = std::move(newRow);
-  changed_.assign(edit_row_->Values.size(), false);
-  window_.push_back(std::move(buffer));
-  displaced_.reset();
-  if (static_cast<Integer>(window_.size()) > buffer_count_) {
-    displaced_ = std::move(window_.front());
+  FChanged.assign(edit_row_->Values.size(), false);
+  FWindow.push_back(std::move(buffer));
+  FDisplaced.reset();
+  if (static_cast<Integer>(FWindow.size()) > buffer_count_) {
+    FDisplaced = std::move(FWindow.front());
     displaced_at_front_ = true;
-    window_.erase(window_.begin());
+    FWindow.erase(FWindow.begin());
   }
-  SetCurrent(static_cast<Integer>(window_.size()) - 1);
-  bof_ = false;
-  eof_ = true;
+  SetCurrent(static_cast<Integer>(FWindow.size()) - 1);
+  FBof = false;
+  FEof = true;
   BeginNewRecord();
   DoEvent(AfterInsert);
   DoEvent(AfterScroll);
@@ -839,12 +839,12 @@ void TDataSet::BeginNewRecord() {
     throw;
   }
   // Defaults set by OnNewRecord are not a change: moving off such a record drops it.
-  modified_ = false;
+  FModified = false;
   DataEvent(deDataSetChange, 0);
 }
 
 void TDataSet::CheckRequiredFields() {
-  for (TField* field : fields_.items_) {
+  for (TField* field : FFields.FItems) {
     if (field->FieldKind() != fkData || !field->Required() || field->DataType() == ftAutoInc) continue;
     if (field->GetData().IsNull()) {
       field->FocusControl();
@@ -854,22 +854,22 @@ void TDataSet::CheckRequiredFields() {
 }
 
 void TDataSet::UpdateRecord() {
-  if (!IsEditing(state_)) DatabaseError("Dataset not in edit or insert mode");
+  if (!IsEditing(FState)) DatabaseError("Dataset not in edit or insert mode");
   DataEvent(deUpdateRecord, 0);
   if (!blob_streams_.empty()) FlushBlobStreams();
 }
 
 void TDataSet::Post() {
-  if (!IsEditing(state_)) return;
+  if (!IsEditing(FState)) return;
   ForgetRecNo();  // a posted record may stand elsewhere in the order
   UpdateRecord();
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforePost);
   SetCurrent(current_record_);
   CheckRequiredFields();
-  bool inserting = state_ == dsInsert;
+  bool inserting = FState == dsInsert;
   // A refusal leaves here with the state, the window and the values untouched.
-  Int64 key = InternalPost(*edit_row_, changed_, inserting);
+  Int64 key = InternalPost(*edit_row_, FChanged, inserting);
   Integer row = current_record_;
   EndEdit();
   SetState(dsBrowse);
@@ -878,28 +878,28 @@ void TDataSet::Post() {
     FillAround(stored, row);
   else
     FillFromStart();
-  bof_ = eof_ = false;
+  FBof = FEof = false;
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterPost);
 }
 
 void TDataSet::EndEdit() {
   DetachBlobStreams();
-  if (state_ == dsEdit && current_record_ >= 0) window_[static_cast<size_t>(current_record_)].Row = original_row_;
+  if (FState == dsEdit && current_record_ >= 0) FWindow[static_cast<size_t>(current_record_)].Row = original_row_;
   edit_row_.reset();
   original_row_.reset();
   original_calc_.clear();
-  displaced_.reset();
-  changed_.clear();
+  FDisplaced.reset();
+  FChanged.clear();
 }
 
 void TDataSet::AddBlobStream(TBlobStream* stream) {
-  stream->dataset_ = this;
+  stream->FDataSet = this;
   blob_streams_.push_back(stream);
 }
 
 void TDataSet::RemoveBlobStream(TBlobStream* stream) {
-  stream->dataset_ = nullptr;
+  stream->FDataSet = nullptr;
   blob_streams_.erase(std::remove(blob_streams_.begin(), blob_streams_.end(), stream), blob_streams_.end());
 }
 
@@ -909,18 +909,18 @@ void TDataSet::FlushBlobStreams() {
 
 void TDataSet::DetachBlobStreams(const TField* field) {
   for (TBlobStream* stream : std::vector<TBlobStream*>(blob_streams_))
-    if (field == nullptr || stream->field_ == field) RemoveBlobStream(stream);
+    if (field == nullptr || stream->FField == field) RemoveBlobStream(stream);
 }
 
 void TDataSet::Cancel() {
-  if (!IsEditing(state_)) return;
+  if (!IsEditing(FState)) return;
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforeCancel);
   SetCurrent(current_record_);
   // Nothing here reads storage before the dataset is browsing again: Cancel cannot be refused
   // by a locked or vanished file.
-  if (state_ == dsEdit) {
-    window_[static_cast<size_t>(current_record_)].Calc = std::move(original_calc_);
+  if (FState == dsEdit) {
+    FWindow[static_cast<size_t>(current_record_)].Calc = std::move(original_calc_);
     EndEdit();
     SetState(dsBrowse);
   } else {
@@ -932,34 +932,34 @@ void TDataSet::Cancel() {
 
 void TDataSet::DiscardInsert() {
   Integer row = current_record_;
-  window_.erase(window_.begin() + row);
-  if (displaced_ && static_cast<Integer>(window_.size()) < buffer_count_) {
+  FWindow.erase(FWindow.begin() + row);
+  if (FDisplaced && static_cast<Integer>(FWindow.size()) < buffer_count_) {
     if (displaced_at_front_) {
-      window_.insert(window_.begin(), std::move(*displaced_));
+      FWindow.insert(FWindow.begin(), std::move(*FDisplaced));
       ++row;
     } else {
-      window_.push_back(std::move(*displaced_));
+      FWindow.push_back(std::move(*FDisplaced));
     }
   }
   if (return_row_) {
-    for (size_t i = 0; i < window_.size(); ++i)
-      if (window_[i].Row && !window_[i].Inserted && window_[i].Row->Key == return_row_->Key) row = static_cast<Integer>(i);
+    for (size_t i = 0; i < FWindow.size(); ++i)
+      if (FWindow[i].Row && !FWindow[i].Inserted && FWindow[i].Row->Key == return_row_->Key) row = static_cast<Integer>(i);
   }
-  bool returned = return_row_ != nullptr && !window_.empty();
+  bool returned = return_row_ != nullptr && !FWindow.empty();
   EndEdit();
   return_row_.reset();
   SetCurrent(row);
-  bof_ = returned ? return_bof_ : true;
-  eof_ = returned ? return_eof_ : window_.empty();
+  FBof = returned ? return_bof_ : true;
+  FEof = returned ? return_eof_ : FWindow.empty();
   SetState(dsBrowse);
 }
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   DataEvent(deCheckBrowseMode, 0);
-  if (IsEditing(state_)) {
+  if (IsEditing(FState)) {
     UpdateRecord();
-    if (modified_)
+    if (FModified)
       Post();
     else
       Cancel();
@@ -969,7 +969,7 @@ void TDataSet::CheckBrowseMode() {
 void TDataSet::Delete() {
   CheckActive();
   ForgetRecNo();
-  if (state_ == dsInsert) {
+  if (FState == dsInsert) {
     Cancel();
     return;
   }
@@ -982,19 +982,19 @@ void TDataSet::Delete() {
   TRecordPtr doomed = CurrentStoredRow();
   InternalDelete(*doomed);
   Integer row = current_record_;
-  if (state_ == dsEdit) {
+  if (FState == dsEdit) {
     EndEdit();
     SetState(dsBrowse);
   }
   std::vector<TRecordPtr> next = FetchRecords(TFetchFrom::After, doomed.get(), 1, 0);
   if (next.empty()) next = FetchRecords(TFetchFrom::Before, doomed.get(), 1, 0);
   if (next.empty()) {
-    window_.clear();
+    FWindow.clear();
     SetCurrent(0);
-    bof_ = eof_ = true;
+    FBof = FEof = true;
   } else {
     FillAround(next.front(), row);
-    bof_ = eof_ = false;
+    FBof = FEof = false;
   }
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterDelete);

@@ -97,7 +97,7 @@ class TFieldDef : public TPersistent {
   TField* CreateField(TComponent* Owner) const;
 
  private:
-  TFieldDefs* owner_;
+  TFieldDefs* FOwner;
   String FName;
   TFieldType FDataType;
   Integer FSize;
@@ -107,25 +107,25 @@ class TFieldDef : public TPersistent {
 
 class TFieldDefs : public TPersistent {
  public:
-  explicit TFieldDefs(TDataSet* DataSet) : dataset_(DataSet) {}
+  explicit TFieldDefs(TDataSet* DataSet) : FDataSet(DataSet) {}
   String ClassName() const override { return "TFieldDefs"; }
 
-  Integer Count() const { return static_cast<Integer>(items_.size()); }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TFieldDef* Items(Integer Index) const;
   TFieldDef* operator[](Integer Index) const { return Items(Index); }
   // Size: characters for strings, bytes for the byte types, decimals for BCD, 0 elsewhere.
   TFieldDef* Add(const String& Name, TFieldType DataType, Integer Size = 0, bool Required = false);
-  void Clear() { items_.clear(); }
+  void Clear() { FItems.clear(); }
   Integer IndexOf(const String& Name) const;  // case-insensitive, -1 when absent
   TFieldDef* Find(const String& Name) const;  // EDatabaseError "Field 'X' not found"
   // Reads the definitions from the dataset's storage without opening it.
   void Update();
   void Assign(TPersistent* Source) override;
-  TDataSet* DataSet() const { return dataset_; }
+  TDataSet* DataSet() const { return FDataSet; }
 
  private:
-  TDataSet* dataset_;
-  std::vector<std::unique_ptr<TFieldDef>> items_;
+  TDataSet* FDataSet;
+  std::vector<std::unique_ptr<TFieldDef>> FItems;
 };
 
 // Fields --------------------------------------------------------------------------------------
@@ -148,7 +148,7 @@ class TField : public TComponent {
   bool IsDisplayWidthStored() const { return FDisplayWidth >= 0; }
   bool IsAlignmentStored() const { return FAlignmentSet; }
 
-  TDataSet* DataSet() const { return dataset_; }
+  TDataSet* DataSet() const { return FDataSet; }
   // Adds the field to DataSet's fields (only while that dataset is closed).
   void SetDataSet(TDataSet* Value);
   const String& FieldName() const { return FFieldName; }
@@ -259,7 +259,7 @@ class TField : public TComponent {
   String TextOf(bool displayText) const;
   void SetLookupValue(TDbValue value);
 
-  TDataSet* dataset_ = nullptr;
+  TDataSet* FDataSet = nullptr;
   String FFieldName;
   Integer FFieldNo = 0;
   TFieldType FDataType = ftUnknown;
@@ -278,7 +278,7 @@ class TField : public TComponent {
   TDataSet* FLookupDataSet = nullptr;
   String FLookupKeyFields;
   String FLookupResultField;
-  bool dynamic_ = false;     // made by the dataset when it opened
+  bool FDynamic = false;     // made by the dataset when it opened
   Integer calc_index_ = -1;  // slot among the record's calculated values
 };
 
@@ -556,19 +556,19 @@ class TBlobStream : public TMemoryStream {
   // Hands the data to the field now (when written since the last hand-over).
   void Flush();
 
-  TBlobField* field_;            // may be gone once dataset_ is null
+  TBlobField* FField;            // may be gone once FDataSet is null
   String field_name_;            // for messages after that
-  TDataSet* dataset_ = nullptr;  // set while the stream may write to the record it was opened on
-  TBlobStreamMode mode_;
-  bool modified_ = false;        // written since the data last went to the field
-  bool calculating_ = false;     // opened on a calculated value inside OnCalcFields
+  TDataSet* FDataSet = nullptr;  // set while the stream may write to the record it was opened on
+  TBlobStreamMode FMode;
+  bool FModified = false;        // written since the data last went to the field
+  bool FCalculating = false;     // opened on a calculated value inside OnCalcFields
 };
 
 // The list of a dataset's fields, in their order.
 class TFields {
  public:
-  explicit TFields(TDataSet* DataSet) : dataset_(DataSet) {}
-  Integer Count() const { return static_cast<Integer>(items_.size()); }
+  explicit TFields(TDataSet* DataSet) : FDataSet(DataSet) {}
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TField* Fields(Integer Index) const;  // EListError out of range
   TField* operator[](Integer Index) const { return Fields(Index); }
   TField* FindField(const String& FieldName) const;  // case-insensitive; nullptr when absent
@@ -580,8 +580,8 @@ class TFields {
  private:
   friend class TDataSet;
   friend class TField;
-  TDataSet* dataset_;
-  std::vector<TField*> items_;
+  TDataSet* FDataSet;
+  std::vector<TField*> FItems;
 };
 
 // Datasets ------------------------------------------------------------------------------------
@@ -596,12 +596,12 @@ class TDataSet : public TComponent {
   // Writes the persistent fields inside the dataset's block.
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
-  bool Active() const { return state_ != dsInactive; }
+  bool Active() const { return FState != dsInactive; }
   // While a form description is read, opening waits for Loaded.
   void SetActive(bool Value);
   void Open();
   void Close();
-  TDataSetState State() const { return state_; }
+  TDataSetState State() const { return FState; }
 
   // Moves. Each first ends a pending edit or insert (CheckBrowseMode). A move that cannot read
   // what it needs raises and leaves the dataset where it was: record, window, Bof and Eof.
@@ -611,8 +611,8 @@ class TDataSet : public TComponent {
   void Prior() { MoveBy(-1); }
   // Returns the number of records actually moved (negative backwards).
   Integer MoveBy(Integer Distance);
-  bool Bof() const { return bof_; }
-  bool Eof() const { return eof_; }
+  bool Bof() const { return FBof; }
+  bool Eof() const { return FEof; }
   // Position of the current record from 1 (0 without records); setting it moves there.
   Integer RecNo();
   void SetRecNo(Integer Value);
@@ -651,7 +651,7 @@ class TDataSet : public TComponent {
   // Reads nothing, so no state of the database can refuse it.
   void Cancel();
   void Delete();
-  bool Modified() const { return modified_; }
+  bool Modified() const { return FModified; }
   void CheckBrowseMode();
   // Asks the data-aware controls to hand over what they hold (the deUpdateRecord event).
   void UpdateRecord();
@@ -667,12 +667,12 @@ class TDataSet : public TComponent {
   void EnableControls();
   bool ControlsDisabled() const { return disable_count_ != 0; }
 
-  TFields& Fields() { return fields_; }
-  const TFields& Fields() const { return fields_; }
-  TField* Fields(Integer Index) const { return fields_.Fields(Index); }
-  Integer FieldCount() const { return fields_.Count(); }
-  TField* FieldByName(const String& FieldName) const { return fields_.FieldByName(FieldName); }
-  TField* FindField(const String& FieldName) const { return fields_.FindField(FieldName); }
+  TFields& Fields() { return FFields; }
+  const TFields& Fields() const { return FFields; }
+  TField* Fields(Integer Index) const { return FFields.Fields(Index); }
+  Integer FieldCount() const { return FFields.Count(); }
+  TField* FieldByName(const String& FieldName) const { return FFields.FieldByName(FieldName); }
+  TField* FindField(const String& FieldName) const { return FFields.FindField(FieldName); }
   TFieldDefs& FieldDefs() { return field_defs_; }
   // The value of a field by name, as the framework's FieldValues[name].
   Variant FieldValues(const String& FieldName) const { return FieldByName(FieldName)->Value(); }
@@ -682,7 +682,7 @@ class TDataSet : public TComponent {
   // The record the fields read (the current one unless a link made another active).
   Integer ActiveRecord() const { return active_record_; }
   // Records in the window, and its capacity.
-  Integer BufferRecordCount() const { return static_cast<Integer>(window_.size()); }
+  Integer BufferRecordCount() const { return static_cast<Integer>(FWindow.size()); }
   Integer BufferCount() const { return buffer_count_; }
 
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -797,14 +797,14 @@ class TDataSet : public TComponent {
   void NotifySources(TDataEvent event, intptr_t info);
   void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
 
-  TDataSetState state_ = dsInactive;
-  TFields fields_;
+  TDataSetState FState = dsInactive;
+  TFields FFields;
   TFieldDefs field_defs_;
   std::vector<TDataSource*> data_sources_;
   bool FReadOnly = false;
   bool stream_active_ = false;
 
-  std::vector<TRecordBuffer> window_;  // the record window, in dataset order
+  std::vector<TRecordBuffer> FWindow;  // the record window, in dataset order
   Integer buffer_count_ = 1;
   Integer current_record_ = -1;
   Integer active_record_ = -1;
@@ -812,8 +812,8 @@ class TDataSet : public TComponent {
   // a known distance carry it along, so asking again after a scroll costs no count.
   Integer rec_no_ = 0;
   Int64 rec_no_key_ = 0;
-  bool bof_ = true;
-  bool eof_ = true;
+  bool FBof = true;
+  bool FEof = true;
   Integer calc_field_count_ = 0;
   TRecordBuffer* calc_buffer_ = nullptr;  // the buffer OnCalcFields fills
 
@@ -823,13 +823,13 @@ class TDataSet : public TComponent {
   TRecordPtr return_row_;                  // where Cancel of an insert goes back to
   // The buffer an insert pushed out of a full window, so that Cancel restores the window
   // without reading (the file may be locked by then).
-  std::optional<TRecordBuffer> displaced_;
+  std::optional<TRecordBuffer> FDisplaced;
   bool displaced_at_front_ = false;
   bool return_bof_ = false;  // Bof and Eof to go back to with return_row_
   bool return_eof_ = false;
   std::vector<TBlobStream*> blob_streams_;  // open write streams on this dataset's fields
-  std::vector<bool> changed_;
-  bool modified_ = false;
+  std::vector<bool> FChanged;
+  bool FModified = false;
 
   Integer disable_count_ = 0;
   TDataSetState disable_state_ = dsInactive;
@@ -896,7 +896,7 @@ class TDataSource : public TComponent {
   TDataSetState FState = dsInactive;
   bool FEnabled = true;
   bool FAutoEdit = true;
-  std::vector<TDataLink*> links_;
+  std::vector<TDataLink*> FLinks;
 };
 
 // A control's or a report's connection to a data source. Override the notifications to
@@ -911,11 +911,11 @@ class TDataLink : public TPersistent {
   void SetDataSource(TDataSource* Value);
   TDataSet* DataSet() const;
   // A data source with an open dataset, enabled.
-  bool Active() const { return active_; }
+  bool Active() const { return FActive; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   // The dataset is editing or inserting and this link is not read-only.
-  bool Editing() const { return editing_; }
+  bool Editing() const { return FEditing; }
   // How many records the link shows; the dataset keeps at least this many in its window.
   Integer BufferCount() const { return FBufferCount; }
   void SetBufferCount(Integer Value);
@@ -958,9 +958,9 @@ class TDataLink : public TPersistent {
   bool FReadOnly = false;
   Integer FBufferCount = 1;
   Integer first_record_ = 0;  // the link's range starts here in the dataset's window
-  bool active_ = false;
-  bool editing_ = false;
-  bool updating_ = false;
+  bool FActive = false;
+  bool FEditing = false;
+  bool FUpdating = false;
 };
 
 // The link of a control that shows one field.
@@ -978,8 +978,8 @@ class TFieldDataLink : public TDataLink {
   // The field can be written: active, not read-only, and the field can modify.
   bool CanModify() const;
   // The control's value differs from the field's (set by the control, cleared by Reset).
-  bool Modified() const { return modified_; }
-  void Modified(bool value) { modified_ = value; }
+  bool Modified() const { return FModified; }
+  void Modified(bool value) { FModified = value; }
   // Shows the field's value again, dropping the control's changes.
   void Reset();
   bool Edit();
@@ -1004,5 +1004,5 @@ class TFieldDataLink : public TDataLink {
   String FFieldName;
   TField* FField = nullptr;
   TComponent* FControl = nullptr;
-  bool modified_ = false;
+  bool FModified = false;
 };

@@ -9,26 +9,26 @@ class TDbValue {
   enum TKind : uint8_t { vkNull, vkInteger, vkFloat, vkText, vkBlob };
 
   TDbValue() = default;
-  static TDbValue FromInt(Int64 value) { TDbValue v; v.kind_ = vkInteger; v.int_ = value; return v; }
-  static TDbValue FromFloat(double value) { TDbValue v; v.kind_ = vkFloat; v.float_ = value; return v; }
-  static TDbValue FromText(String text) { TDbValue v; v.kind_ = vkText; v.bytes_ = std::move(text); return v; }
-  static TDbValue FromBlob(String bytes) { TDbValue v; v.kind_ = vkBlob; v.bytes_ = std::move(bytes); return v; }
+  static TDbValue FromInt(Int64 value) { TDbValue v; v.FKind = vkInteger; v.FInt = value; return v; }
+  static TDbValue FromFloat(double value) { TDbValue v; v.FKind = vkFloat; v.FFloat = value; return v; }
+  static TDbValue FromText(String text) { TDbValue v; v.FKind = vkText; v.FBytes = std::move(text); return v; }
+  static TDbValue FromBlob(String bytes) { TDbValue v; v.FKind = vkBlob; v.FBytes = std::move(bytes); return v; }
 
-  TKind Kind() const { return kind_; }
-  bool IsNull() const { return kind_ == vkNull; }
+  TKind Kind() const { return FKind; }
+  bool IsNull() const { return FKind == vkNull; }
   // Numbers read across integer and float; text and blobs read as 0.
   Int64 AsInt64() const;
   double AsFloat() const;
   // The bytes of text and blobs; numbers in their shortest text.
   String AsText() const;
   // The stored bytes of text and blobs (empty for the other kinds).
-  const String& Bytes() const { return bytes_; }
+  const String& Bytes() const { return FBytes; }
 
   bool operator==(const TDbValue& other) const;
 
  private:
-  TKind kind_ = vkNull;
-  Int64 int_ = 0;
-  double float_ = 0;
-  String bytes_;
+  TKind FKind = vkNull;
+  Int64 FInt = 0;
+  double FFloat = 0;
+  String FBytes;
 };

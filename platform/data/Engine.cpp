@@ -62,20 +62,20 @@ void TSession::EnsureConfigLoaded() {
   std::vector<TAlias> loaded = ReadConfigFile(ConfigFileName());
   config_loaded_ = true;
   // Aliases added at run time before the first lookup stay; the file adds the others.
-  std::vector<TAlias> added = std::move(aliases_);
-  aliases_ = std::move(loaded);
+  std::vector<TAlias> added = std::move(FAliases);
+  FAliases = std::move(loaded);
   for (TAlias& alias : added) {
     if (TAlias* existing = FindAlias(alias.Name))
       *existing = alias;
     else
-      aliases_.push_back(alias);
+      FAliases.push_back(alias);
   }
 }
 
 void TSession::LoadConfigFile(const String& FileName) {
   std::vector<TAlias> loaded = ReadConfigFile(FileName);
   config_loaded_ = true;
-  aliases_ = std::move(loaded);
+  FAliases = std::move(loaded);
 }
 
 std::vector<TSession::TAlias> TSession::ReadConfigFile(const String& fileName) {
@@ -120,12 +120,12 @@ void TSession::SaveConfigFile(const String& FileName) {
   if (!folder.empty()) MakeDirectories(folder.substr(0, folder.size() - 1));
   std::ofstream out(name, std::ios::trunc);
   if (!out) throw EFCreateError("Cannot create file " + name);
-  for (const TAlias& alias : aliases_)
+  for (const TAlias& alias : FAliases)
     out << '[' << alias.Name << "]\nDRIVER=" << alias.Driver << "\nPATH=" << alias.Path << "\n\n";
 }
 
 TSession::TAlias* TSession::FindAlias(const String& name) {
-  for (TAlias& alias : aliases_)
+  for (TAlias& alias : FAliases)
     if (SameText(alias.Name, name)) return &alias;
   return nullptr;
 }
@@ -142,14 +142,14 @@ void TSession::AddStandardAlias(const String& Name, const String& Path, const St
     *existing = {Name, "SQLITE", Path};
     return;
   }
-  aliases_.push_back({Name, "SQLITE", Path});
+  FAliases.push_back({Name, "SQLITE", Path});
 }
 
 void TSession::DeleteAlias(const String& Name) {
   EnsureConfigLoaded();
-  for (auto it = aliases_.begin(); it != aliases_.end(); ++it)
+  for (auto it = FAliases.begin(); it != FAliases.end(); ++it)
     if (SameText(it->Name, Name)) {
-      aliases_.erase(it);
+      FAliases.erase(it);
       return;
     }
   throw EDatabaseError("Unknown database alias '" + Name + "'");
@@ -164,7 +164,7 @@ void TSession::GetAliasNames(TStrings* List) {
   EnsureConfigLoaded();
   List->BeginUpdate();
   List->Clear();
-  for (const TAlias& alias : aliases_) List->Add(alias.Name);
+  for (const TAlias& alias : FAliases) List->Add(alias.Name);
   List->EndUpdate();
 }
 
@@ -177,7 +177,7 @@ String TSession::GetAliasPath(const String& Name) {
 
 void TSession::SetBusyTimeout(Integer Milliseconds) {
   busy_timeout_ms_ = std::max(0, Milliseconds);
-  for (auto& [file, weak] : connections_)
+  for (auto& [file, weak] : FConnections)
     if (auto connection = weak.lock()) connection->SetBusyTimeout(busy_timeout_ms_);
 }
 
@@ -198,8 +198,8 @@ String TSession::DatabaseFileName(const String& DatabaseName) {
 
 std::shared_ptr<TDbConnection> TSession::OpenDatabase(const String& DatabaseName, bool Create) {
   String file = DatabaseFileName(DatabaseName);
-  auto found = connections_.find(file);
-  if (found != connections_.end()) {
+  auto found = FConnections.find(file);
+  if (found != FConnections.end()) {
     // Tables still open on a file that was replaced keep the old connection; new ones see the new file.
     if (auto connection = found->second.lock(); connection && connection->IsFileAt(file)) return connection;
   }
@@ -208,7 +208,7 @@ std::shared_ptr<TDbConnection> TSession::OpenDatabase(const String& DatabaseName
     CheckFolderFor(DatabaseName, file);
   }
   auto connection = std::make_shared<TDbConnection>(file, busy_timeout_ms_);
-  connections_[file] = connection;
+  FConnections[file] = connection;
   return connection;
 }
 

@@ -4,7 +4,7 @@
 
 TFieldDef::TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, Integer Size,
                      bool Required, Integer FieldNo)
-    : owner_(Owner), FName(Name), FDataType(DataType), FSize(Size), FRequired(Required),
+    : FOwner(Owner), FName(Name), FDataType(DataType), FSize(Size), FRequired(Required),
       FFieldNo(FieldNo) {}
 
 TField* TFieldDef::CreateField(TComponent* Owner) const {
@@ -43,25 +43,25 @@ TField* TFieldDef::CreateField(TComponent* Owner) const {
   field->FFieldName = FName;
   if (FSize > 0 || FDataType == ftString || FDataType == ftBCD) field->FSize = FSize;
   field->FRequired = FRequired && FDataType != ftAutoInc;
-  if (owner_ && owner_->DataSet()) field->SetDataSet(owner_->DataSet());
+  if (FOwner && FOwner->DataSet()) field->SetDataSet(FOwner->DataSet());
   return field.release();  // owned by Owner from here
 }
 
 TFieldDef* TFieldDefs::Items(Integer Index) const {
   if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return items_[static_cast<size_t>(Index)].get();
+  return FItems[static_cast<size_t>(Index)].get();
 }
 
 TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, Integer Size, bool Required) {
   if (Name.empty()) throw EDatabaseError("A field definition needs a name");
   if (IndexOf(Name) >= 0) throw EDatabaseError("Duplicate field name '" + Name + "'");
-  items_.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required, Count() + 1));
-  return items_.back().get();
+  FItems.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required, Count() + 1));
+  return FItems.back().get();
 }
 
 Integer TFieldDefs::IndexOf(const String& Name) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (SameText(items_[i]->Name(), Name)) return static_cast<Integer>(i);
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (SameText(FItems[i]->Name(), Name)) return static_cast<Integer>(i);
   return -1;
 }
 
@@ -72,7 +72,7 @@ TFieldDef* TFieldDefs::Find(const String& Name) const {
 }
 
 void TFieldDefs::Update() {
-  if (dataset_ != nullptr) dataset_->InitFieldDefs();
+  if (FDataSet != nullptr) FDataSet->InitFieldDefs();
 }
 
 void TFieldDefs::Assign(TPersistent* Source) {
@@ -82,5 +82,5 @@ void TFieldDefs::Assign(TPersistent* Source) {
     return;
   }
   Clear();
-  for (const auto& def : other->items_) Add(def->Name(), def->DataType(), def->Size(), def->Required());
+  for (const auto& def : other->FItems) Add(def->Name(), def->DataType(), def->Size(), def->Required());
 }

@@ -89,33 +89,33 @@ TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 TField::~TField() {
   Destroying();
   if (FLookupDataSet != nullptr) FLookupDataSet->RemoveFreeNotification(this);
-  if (dataset_ != nullptr) dataset_->RemoveField(this);
+  if (FDataSet != nullptr) FDataSet->RemoveField(this);
 }
 
-TComponent* TField::GetParentComponent() const { return dataset_; }
+TComponent* TField::GetParentComponent() const { return FDataSet; }
 
 void TField::SetParentComponent(TComponent* Value) {
   if (auto* dataset = dynamic_cast<TDataSet*>(Value)) SetDataSet(dataset);
 }
 
 void TField::SetDataSet(TDataSet* Value) {
-  if (Value == dataset_) return;
-  if (dataset_ != nullptr) dataset_->CheckInactive();
+  if (Value == FDataSet) return;
+  if (FDataSet != nullptr) FDataSet->CheckInactive();
   if (Value != nullptr) Value->CheckInactive();
-  if (dataset_ != nullptr) dataset_->RemoveField(this);
+  if (FDataSet != nullptr) FDataSet->RemoveField(this);
   if (Value != nullptr) Value->AddField(this);
 }
 
 void TField::SetFieldName(const String& Value) {
-  if (dataset_ != nullptr) dataset_->CheckInactive();
+  if (FDataSet != nullptr) FDataSet->CheckInactive();
   FFieldName = Value;
 }
 
-Integer TField::Index() const { return dataset_ ? dataset_->fields_.IndexOf(this) : -1; }
+Integer TField::Index() const { return FDataSet ? FDataSet->FFields.IndexOf(this) : -1; }
 
 void TField::SetIndex(Integer Value) {
-  if (dataset_ == nullptr) return;
-  auto& items = dataset_->fields_.items_;
+  if (FDataSet == nullptr) return;
+  auto& items = FDataSet->FFields.FItems;
   Integer current = Index();
   if (Value < 0) Value = 0;
   if (Value >= static_cast<Integer>(items.size())) Value = static_cast<Integer>(items.size()) - 1;
@@ -126,12 +126,12 @@ void TField::SetIndex(Integer Value) {
 }
 
 void TField::SetSize(Integer Value) {
-  if (dataset_ != nullptr) dataset_->CheckInactive();
+  if (FDataSet != nullptr) FDataSet->CheckInactive();
   FSize = Value;
 }
 
 void TField::SetFieldKind(TFieldKind Value) {
-  if (dataset_ != nullptr) dataset_->CheckInactive();
+  if (FDataSet != nullptr) FDataSet->CheckInactive();
   FFieldKind = Value;
 }
 
@@ -168,19 +168,19 @@ void TField::SetDisplayFormat(const String& Value) {
 }
 
 void TField::PropertyChanged(bool layoutAffected) {
-  if (dataset_ != nullptr && dataset_->Active())
-    dataset_->DataEvent(layoutAffected ? deLayoutChange : deDataSetChange, 0);
+  if (FDataSet != nullptr && FDataSet->Active())
+    FDataSet->DataEvent(layoutAffected ? deLayoutChange : deDataSetChange, 0);
 }
 
 bool TField::CanModify() const {
-  if (FReadOnly || dataset_ == nullptr || FFieldKind == fkCalculated) return false;
+  if (FReadOnly || FDataSet == nullptr || FFieldKind == fkCalculated) return false;
   if (FDataType == ftAutoInc) return false;
-  return dataset_->CanModify();
+  return FDataSet->CanModify();
 }
 
 void TField::SetLookupDataSet(TDataSet* Value) {
   if (Value == FLookupDataSet) return;
-  if (dataset_ != nullptr) dataset_->CheckInactive();
+  if (FDataSet != nullptr) FDataSet->CheckInactive();
   if (FLookupDataSet != nullptr) FLookupDataSet->RemoveFreeNotification(this);
   FLookupDataSet = Value;
   if (Value != nullptr) Value->FreeNotification(this);
@@ -192,23 +192,23 @@ void TField::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 const TDbValue& TField::GetData() const {
-  return dataset_ != nullptr ? dataset_->FieldValue(this) : kNullValue;
+  return FDataSet != nullptr ? FDataSet->FieldValue(this) : kNullValue;
 }
 
 void TField::SetData(TDbValue Value) {
-  if (dataset_ == nullptr)
+  if (FDataSet == nullptr)
     throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
-  if (FFieldKind == fkLookup && dataset_->State() != dsCalcFields) {
+  if (FFieldKind == fkLookup && FDataSet->State() != dsCalcFields) {
     SetLookupValue(std::move(Value));
     return;
   }
-  dataset_->SetFieldValue(this, std::move(Value));
+  FDataSet->SetFieldValue(this, std::move(Value));
 }
 
 void TField::SetLookupValue(TDbValue value) {
   if (FLookupDataSet == nullptr)
     throw EDatabaseError("Lookup field '" + DisplayName() + "' has no lookup dataset");
-  std::vector<TField*> keys = dataset_->FieldList(FKeyFields);
+  std::vector<TField*> keys = FDataSet->FieldList(FKeyFields);
   if (value.IsNull()) {
     for (TField* key : keys) key->Clear();
     return;
@@ -306,9 +306,9 @@ void TField::Assign(TPersistent* Source) {
 }
 
 void TField::FocusControl() {
-  if (dataset_ == nullptr) return;
+  if (FDataSet == nullptr) return;
   TField* field = this;
-  dataset_->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&field));
+  FDataSet->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&field));
 }
 
 void TField::RaiseConvertError(const String& typeName) const {
@@ -753,11 +753,11 @@ void TBlobField::SaveToFile(const String& FileName) const {
 
 TField* TFields::Fields(Integer Index) const {
   if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return items_[static_cast<size_t>(Index)];
+  return FItems[static_cast<size_t>(Index)];
 }
 
 TField* TFields::FindField(const String& FieldName) const {
-  for (TField* field : items_)
+  for (TField* field : FItems)
     if (SameText(field->FieldName(), FieldName)) return field;
   return nullptr;
 }
@@ -765,20 +765,20 @@ TField* TFields::FindField(const String& FieldName) const {
 TField* TFields::FieldByName(const String& FieldName) const {
   TField* field = FindField(FieldName);
   if (field == nullptr) {
-    String owner = dataset_ && !dataset_->Name().empty() ? dataset_->Name() + ": " : String();
+    String owner = FDataSet && !FDataSet->Name().empty() ? FDataSet->Name() + ": " : String();
     throw EDatabaseError(owner + "Field '" + FieldName + "' not found");
   }
   return field;
 }
 
 Integer TFields::IndexOf(const TField* Field) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i] == Field) return static_cast<Integer>(i);
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i] == Field) return static_cast<Integer>(i);
   return -1;
 }
 
 TField* TFields::FieldByNumber(Integer FieldNo) const {
-  for (TField* field : items_)
+  for (TField* field : FItems)
     if (field->FieldNo() == FieldNo) return field;
   return nullptr;
 }

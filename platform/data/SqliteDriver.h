@@ -35,8 +35,8 @@ class TDbStatement {
   Int64 ColumnInt(int index) const;
 
  private:
-  TDbConnection& connection_;
-  sqlite3_stmt* stmt_ = nullptr;
+  TDbConnection& FConnection;
+  sqlite3_stmt* FStmt = nullptr;
 };
 
 // An open database file. Statements are prepared once and kept while the connection lives.
@@ -63,18 +63,18 @@ class TDbConnection {
   void SetBusyTimeout(int milliseconds);
   // The engine's message for the last failure.
   String ErrorMessage() const;
-  sqlite3* Handle() const { return db_; }
+  sqlite3* Handle() const { return FDb; }
   // Raised when a result code is an error: "<context>: <engine message>".
   [[noreturn]] void RaiseError(const String& context) const;
 
  private:
   String file_name_;
-  sqlite3* db_ = nullptr;
+  sqlite3* FDb = nullptr;
   // The opened file's identity (device and inode); the open connection keeps the inode alive,
   // so no other file can take its number meanwhile.
-  unsigned long long device_ = 0;
-  unsigned long long inode_ = 0;
-  std::map<String, std::unique_ptr<TDbStatement>> statements_;
+  unsigned long long FDevice = 0;
+  unsigned long long FInode = 0;
+  std::map<String, std::unique_ptr<TDbStatement>> FStatements;
 };
 
 // "name" with embedded quotes doubled, for use as an identifier in a statement.

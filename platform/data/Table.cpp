@@ -152,13 +152,13 @@ std::vector<String> SplitNames(const String& names) {
 
 TIndexDef* TIndexDefs::Add(const String& Name, const String& Fields, TIndexOptions Options) {
   if (SplitNames(Fields).empty()) throw EDatabaseError("Index '" + Name + "' names no fields");
-  items_.push_back(std::make_unique<TIndexDef>(Name, Fields, Options));
-  return items_.back().get();
+  FItems.push_back(std::make_unique<TIndexDef>(Name, Fields, Options));
+  return FItems.back().get();
 }
 
 TIndexDef* TIndexDefs::Items(Integer Index) const {
   if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return items_[static_cast<size_t>(Index)].get();
+  return FItems[static_cast<size_t>(Index)].get();
 }
 
 // TTable -------------------------------------------------------------------------------------
@@ -210,11 +210,11 @@ void TTable::CheckTableName() const {
 }
 
 void TTable::Connect(bool create) {
-  if (!connection_) connection_ = Session().OpenDatabase(FDatabaseName, create);
+  if (!FConnection) FConnection = Session().OpenDatabase(FDatabaseName, create);
 }
 
 String TTable::ResolveTableName() {
-  TDbStatement& statement = connection_->Prepare(
+  TDbStatement& statement = FConnection->Prepare(
       "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
   for (const String& candidate : {FTableName, StripDesktopExtension(FTableName)}) {
     statement.Reset();
@@ -238,7 +238,7 @@ String TTable::RequireTableName() {
 
 void TTable::FillFieldDefs() {
   FieldDefs().Clear();
-  for (const TColumn& column : columns_)
+  for (const TColumn& column : FColumns)
     FieldDefs().Add(column.Name, column.Type, column.Size, column.Required);
 }
 
@@ -251,14 +251,14 @@ bool TTable::Exists() {
     return false;
   }
   bool found = !ResolveTableName().empty();
-  connection_.reset();
+  FConnection.reset();
   return found;
 }
 
 void TTable::ReadColumns() {
-  columns_.clear();
+  FColumns.clear();
   TDbStatement& statement =
-      connection_->Prepare("SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)");
+      FConnection->Prepare("SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)");
   statement.Bind(1, TDbValue::FromText(stored_name_));
   std::vector<String> types;
   while (statement.Step()) {
@@ -270,21 +270,21 @@ void TTable::ReadColumns() {
     TDbValue defaultValue = statement.Column(4);
     bool hasDefault = !defaultValue.IsNull() && !SameText(Trim(defaultValue.AsText()), "NULL");
     column.Required = statement.ColumnInt(2) != 0 && !hasDefault;
-    columns_.push_back(column);
+    FColumns.push_back(column);
   }
   statement.Reset();
   Integer keyColumns = 0;
-  for (const TColumn& column : columns_)
+  for (const TColumn& column : FColumns)
     if (column.PrimaryKeyPosition > 0) ++keyColumns;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    bool soleKey = keyColumns == 1 && columns_[i].PrimaryKeyPosition > 0;
-    ParseDeclaredType(types[i], soleKey, columns_[i].Type, columns_[i].Size);
-    if (columns_[i].Type == ftAutoInc) columns_[i].Required = false;
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    bool soleKey = keyColumns == 1 && FColumns[i].PrimaryKeyPosition > 0;
+    ParseDeclaredType(types[i], soleKey, FColumns[i].Type, FColumns[i].Size);
+    if (FColumns[i].Type == ftAutoInc) FColumns[i].Required = false;
   }
   // A column may take the name of the row id; use one of its other names then.
   rowid_name_.clear();
   for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
-    bool taken = std::any_of(columns_.begin(), columns_.end(),
+    bool taken = std::any_of(FColumns.begin(), FColumns.end(),
                              [&](const TColumn& c) { return SameText(c.Name, candidate); });
     if (!taken) {
       rowid_name_ = candidate;
@@ -296,7 +296,7 @@ void TTable::ReadColumns() {
 
 void TTable::InitFieldDefs() {
   CheckTableName();
-  bool connected = connection_ != nullptr;
+  bool connected = FConnection != nullptr;
   if (!connected) Connect(false);
   try {
     if (!Active()) {
@@ -304,35 +304,35 @@ void TTable::InitFieldDefs() {
       ReadColumns();
     }
   } catch (...) {
-    if (!connected) connection_.reset();
+    if (!connected) FConnection.reset();
     throw;
   }
   FillFieldDefs();
-  if (!connected && !Active()) connection_.reset();
+  if (!connected && !Active()) FConnection.reset();
 }
 
 void TTable::BuildOrder() {
   order_columns_.clear();
   if (!FIndexFieldNames.empty()) {
     for (const String& name : SplitNames(FIndexFieldNames)) {
-      auto it = std::find_if(columns_.begin(), columns_.end(),
+      auto it = std::find_if(FColumns.begin(), FColumns.end(),
                              [&](const TColumn& c) { return SameText(c.Name, name); });
-      if (it == columns_.end()) DatabaseError("Field '" + name + "' not found");
+      if (it == FColumns.end()) DatabaseError("Field '" + name + "' not found");
       if (it->Type >= ftBlob && it->Type <= ftTypedBinary)
         DatabaseError("Field '" + name + "' cannot order the records (it is a BLOB)");
-      order_columns_.push_back(static_cast<Integer>(it - columns_.begin()));
+      order_columns_.push_back(static_cast<Integer>(it - FColumns.begin()));
     }
   } else {
     std::vector<std::pair<Integer, Integer>> key;
-    for (size_t i = 0; i < columns_.size(); ++i)
-      if (columns_[i].PrimaryKeyPosition > 0 && columns_[i].Type != ftAutoInc)
-        key.emplace_back(columns_[i].PrimaryKeyPosition, static_cast<Integer>(i));
+    for (size_t i = 0; i < FColumns.size(); ++i)
+      if (FColumns[i].PrimaryKeyPosition > 0 && FColumns[i].Type != ftAutoInc)
+        key.emplace_back(FColumns[i].PrimaryKeyPosition, static_cast<Integer>(i));
     std::sort(key.begin(), key.end());
     for (auto& [position, index] : key) order_columns_.push_back(index);
   }
   String ascending, descending;
   for (Integer index : order_columns_) {
-    String name = QuoteIdentifier(columns_[static_cast<size_t>(index)].Name);
+    String name = QuoteIdentifier(FColumns[static_cast<size_t>(index)].Name);
     ascending += name + ", ";
     descending += name + " DESC, ";
   }
@@ -347,30 +347,30 @@ void TTable::InternalOpen() {
     stored_name_ = RequireTableName();
     ReadColumns();
     select_list_ = "SELECT " + rowid_name_;
-    for (const TColumn& column : columns_) select_list_ += ", " + QuoteIdentifier(column.Name);
+    for (const TColumn& column : FColumns) select_list_ += ", " + QuoteIdentifier(column.Name);
     select_list_ += " FROM " + Quoted();
     BuildOrder();
     FillFieldDefs();
     InvalidateCache();
   } catch (...) {
-    connection_.reset();
+    FConnection.reset();
     throw;
   }
 }
 
 bool TTable::CanModify() const {
-  return TDataSet::CanModify() && connection_ != nullptr && !connection_->ReadOnly();
+  return TDataSet::CanModify() && FConnection != nullptr && !FConnection->ReadOnly();
 }
 
 void TTable::InternalClose() {
   InvalidateCache();
-  connection_.reset();
+  FConnection.reset();
 }
 
 void TTable::InternalRefresh() { InvalidateCache(); }
 
 void TTable::InvalidateCache() {
-  cache_.clear();
+  FCache.clear();
   cache_at_start_ = cache_at_end_ = false;
   cache_hint_ = 0;
   record_count_ = -1;
@@ -388,8 +388,8 @@ void TTable::RaiseEngineError(const String& action, const EDatabaseError& error)
 TRecordPtr TTable::ReadRow(TDbStatement& statement) const {
   auto row = std::make_shared<TRecordData>();
   row->Key = statement.ColumnInt(0);
-  row->Values.reserve(columns_.size());
-  for (size_t i = 0; i < columns_.size(); ++i) row->Values.push_back(statement.Column(static_cast<int>(i) + 1));
+  row->Values.reserve(FColumns.size());
+  for (size_t i = 0; i < FColumns.size(); ++i) row->Values.push_back(statement.Column(static_cast<int>(i) + 1));
   return row;
 }
 
@@ -405,7 +405,7 @@ String TTable::BoundaryCondition(const TRecordData& boundary, bool after,
       break;
     }
     Integer column = order_columns_[i];
-    String name = QuoteIdentifier(columns_[static_cast<size_t>(column)].Name);
+    String name = QuoteIdentifier(FColumns[static_cast<size_t>(column)].Name);
     const TDbValue& value = boundary.Values[static_cast<size_t>(column)];
     if (value.IsNull()) {
       if (after) terms.push_back(equalPrefix + name + " IS NOT NULL");
@@ -432,7 +432,7 @@ std::vector<TRecordPtr> TTable::Query(const String& where, const std::vector<TDb
          Placeholder(static_cast<Int64>(args.size()) + 2);
   std::vector<TRecordPtr> rows;
   try {
-    TDbStatement& statement = connection_->Prepare(sql);
+    TDbStatement& statement = FConnection->Prepare(sql);
     int index = 1;
     for (const TDbValue& arg : args) statement.Bind(index++, arg);
     statement.BindInt(index++, count);
@@ -457,38 +457,38 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
   auto findInCache = [&](Int64 key) -> Integer {
     // Walks ask for the neighbour of the row served last, so look there first.
     for (size_t probe : {cache_hint_, cache_hint_ + 1, cache_hint_ ? cache_hint_ - 1 : 0})
-      if (probe < cache_.size() && cache_[probe]->Key == key) return static_cast<Integer>(probe);
-    for (size_t i = 0; i < cache_.size(); ++i)
-      if (cache_[i]->Key == key) return static_cast<Integer>(i);
+      if (probe < FCache.size() && FCache[probe]->Key == key) return static_cast<Integer>(probe);
+    for (size_t i = 0; i < FCache.size(); ++i)
+      if (FCache[i]->Key == key) return static_cast<Integer>(i);
     return -1;
   };
-  Integer cached = static_cast<Integer>(cache_.size());
+  Integer cached = static_cast<Integer>(FCache.size());
   bool cacheable = skip + count <= kPageSize;
   switch (from) {
     case TFetchFrom::First:
-      if (cache_at_start_ && (skip + count <= cached || cache_at_end_)) return slice(cache_, skip, count);
+      if (cache_at_start_ && (skip + count <= cached || cache_at_end_)) return slice(FCache, skip, count);
       if (!cacheable) return Query({}, {}, false, count, skip);
       after_misses_ = 0;
-      cache_ = Query({}, {}, false, kPageSize, 0);
+      FCache = Query({}, {}, false, kPageSize, 0);
       cache_at_start_ = true;
-      cache_at_end_ = static_cast<Integer>(cache_.size()) < kPageSize;
+      cache_at_end_ = static_cast<Integer>(FCache.size()) < kPageSize;
       cache_hint_ = 0;
-      return slice(cache_, skip, count);
+      return slice(FCache, skip, count);
     case TFetchFrom::Last:
       if (cache_at_end_ && (skip + count <= cached || cache_at_start_))
-        return slice(cache_, cached - skip - count, std::min(count, cached - skip));
+        return slice(FCache, cached - skip - count, std::min(count, cached - skip));
       if (!cacheable) return Query({}, {}, true, count, skip);
-      cache_ = Query({}, {}, true, kPageSize, 0);
+      FCache = Query({}, {}, true, kPageSize, 0);
       cache_at_end_ = true;
-      cache_at_start_ = static_cast<Integer>(cache_.size()) < kPageSize;
-      cached = static_cast<Integer>(cache_.size());
-      cache_hint_ = cache_.empty() ? 0 : cache_.size() - 1;
-      return slice(cache_, cached - skip - count, std::min(count, cached - skip));
+      cache_at_start_ = static_cast<Integer>(FCache.size()) < kPageSize;
+      cached = static_cast<Integer>(FCache.size());
+      cache_hint_ = FCache.empty() ? 0 : FCache.size() - 1;
+      return slice(FCache, cached - skip - count, std::min(count, cached - skip));
     case TFetchFrom::After: {
       Integer at = findInCache(boundary->Key);
       if (at >= 0 && (at + skip + count < cached || cache_at_end_)) {
         cache_hint_ = static_cast<size_t>(std::min(at + skip + count, std::max(cached - 1, 0)));
-        return slice(cache_, at + 1 + skip, count);
+        return slice(FCache, at + 1 + skip, count);
       }
       std::vector<TDbValue> args;
       String where = BoundaryCondition(*boundary, true, args);
@@ -501,12 +501,12 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
         rows = Query(where, args, false, kPageSize, 0);
         atEnd = static_cast<Integer>(rows.size()) < kPageSize;
       }
-      cache_.clear();
-      cache_.push_back(std::make_shared<TRecordData>(*boundary));
-      cache_.insert(cache_.end(), rows.begin(), rows.end());
+      FCache.clear();
+      FCache.push_back(std::make_shared<TRecordData>(*boundary));
+      FCache.insert(FCache.end(), rows.begin(), rows.end());
       cache_at_start_ = false;
       cache_at_end_ = atEnd;
-      cache_hint_ = static_cast<size_t>(std::min<Integer>(skip + count, static_cast<Integer>(cache_.size()) - 1));
+      cache_hint_ = static_cast<size_t>(std::min<Integer>(skip + count, static_cast<Integer>(FCache.size()) - 1));
       return slice(rows, skip, count);
     }
     case TFetchFrom::Before: {
@@ -514,15 +514,15 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       if (at >= 0 && (at - skip - count >= 0 || cache_at_start_)) {
         Integer begin = at - skip - count;
         cache_hint_ = static_cast<size_t>(std::max(0, begin));
-        return slice(cache_, begin, std::min(count, at - skip));
+        return slice(FCache, begin, std::min(count, at - skip));
       }
       std::vector<TDbValue> args;
       String where = BoundaryCondition(*boundary, false, args);
       if (!cacheable) return Query(where, args, true, count, skip);
       std::vector<TRecordPtr> rows = Query(where, args, true, kPageSize, 0);
       bool atStart = static_cast<Integer>(rows.size()) < kPageSize;
-      cache_ = rows;
-      cache_.push_back(std::make_shared<TRecordData>(*boundary));
+      FCache = rows;
+      FCache.push_back(std::make_shared<TRecordData>(*boundary));
       cache_at_start_ = atStart;
       cache_at_end_ = false;
       Integer n = static_cast<Integer>(rows.size());
@@ -537,7 +537,7 @@ bool TTable::OrderNeedsSort() {
   if (order_needs_sort_ < 0) {
     order_needs_sort_ = 0;
     try {
-      TDbStatement& plan = connection_->Prepare("EXPLAIN QUERY PLAN SELECT " + rowid_name_ + " FROM " + Quoted() +
+      TDbStatement& plan = FConnection->Prepare("EXPLAIN QUERY PLAN SELECT " + rowid_name_ + " FROM " + Quoted() +
                                                 " ORDER BY " + order_ascending_);
       while (plan.Step())
         if (plan.Column(3).AsText().find("TEMP B-TREE") != String::npos) order_needs_sort_ = 1;
@@ -556,7 +556,7 @@ bool TTable::FetchFromOrderKeys(const TRecordData& boundary, std::vector<TRecord
     if (!OrderNeedsSort()) return false;
     try {
       TDbStatement& statement =
-          connection_->Prepare("SELECT " + rowid_name_ + " FROM " + Quoted() + " ORDER BY " + order_ascending_);
+          FConnection->Prepare("SELECT " + rowid_name_ + " FROM " + Quoted() + " ORDER BY " + order_ascending_);
       while (statement.Step()) order_keys_.push_back(statement.ColumnInt(0));
       statement.Reset();
     } catch (const EDatabaseError& error) {
@@ -588,7 +588,7 @@ void TTable::ReadOrderKeysPage(std::vector<TRecordPtr>& rows) {
   std::unordered_map<Int64, TRecordPtr> found;
   found.reserve(end - begin);
   try {
-    TDbStatement& statement = connection_->Prepare(sql);
+    TDbStatement& statement = FConnection->Prepare(sql);
     for (size_t i = begin; i < end; ++i) statement.BindInt(static_cast<int>(i - begin) + 1, order_keys_[i]);
     while (statement.Step()) {
       TRecordPtr row = ReadRow(statement);
@@ -608,7 +608,7 @@ void TTable::ReadOrderKeysPage(std::vector<TRecordPtr>& rows) {
 
 TRecordPtr TTable::FetchRecord(Int64 key) {
   try {
-    TDbStatement& statement = connection_->Prepare(select_list_ + " WHERE " + rowid_name_ + " = ?1");
+    TDbStatement& statement = FConnection->Prepare(select_list_ + " WHERE " + rowid_name_ + " = ?1");
     statement.BindInt(1, key);
     TRecordPtr row = statement.Step() ? ReadRow(statement) : nullptr;
     statement.Reset();
@@ -621,7 +621,7 @@ TRecordPtr TTable::FetchRecord(Int64 key) {
 Integer TTable::InternalRecordCount() {
   if (record_count_ < 0) {
     try {
-      TDbStatement& statement = connection_->Prepare("SELECT count(*) FROM " + Quoted());
+      TDbStatement& statement = FConnection->Prepare("SELECT count(*) FROM " + Quoted());
       statement.Step();
       record_count_ = static_cast<Integer>(statement.ColumnInt(0));
       statement.Reset();
@@ -636,7 +636,7 @@ Integer TTable::InternalRecNo(const TRecordData& record) {
   std::vector<TDbValue> args;
   String sql = "SELECT count(*) FROM " + Quoted() + " WHERE " + BoundaryCondition(record, false, args);
   try {
-    TDbStatement& statement = connection_->Prepare(sql);
+    TDbStatement& statement = FConnection->Prepare(sql);
     int index = 1;
     for (const TDbValue& arg : args) statement.Bind(index++, arg);
     statement.Step();
@@ -653,9 +653,9 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
   // Only what was assigned is written: the engine gives every other column of a new record its
   // default (and numbers a null AutoInc).
   std::vector<size_t> written;
-  for (size_t i = 0; i < columns_.size(); ++i) {
+  for (size_t i = 0; i < FColumns.size(); ++i) {
     if (!changed[i]) continue;
-    if (inserting && columns_[i].Type == ftAutoInc && record.Values[i].IsNull()) continue;
+    if (inserting && FColumns[i].Type == ftAutoInc && record.Values[i].IsNull()) continue;
     written.push_back(i);
   }
   if (!inserting && written.empty()) return record.Key;
@@ -666,7 +666,7 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
     } else {
       String names, places;
       for (size_t n = 0; n < written.size(); ++n) {
-        names += (n ? ", " : "") + QuoteIdentifier(columns_[written[n]].Name);
+        names += (n ? ", " : "") + QuoteIdentifier(FColumns[written[n]].Name);
         if (n) places += ", ";
         places += Placeholder(static_cast<Int64>(n) + 1);
       }
@@ -675,13 +675,13 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
   } else {
     String sets;
     for (size_t n = 0; n < written.size(); ++n)
-      sets += (n ? ", " : "") + QuoteIdentifier(columns_[written[n]].Name) + " = " + Placeholder(static_cast<Int64>(n) + 1);
+      sets += (n ? ", " : "") + QuoteIdentifier(FColumns[written[n]].Name) + " = " + Placeholder(static_cast<Int64>(n) + 1);
     sql = "UPDATE " + Quoted() + " SET " + sets + " WHERE " + rowid_name_ + " = " +
           Placeholder(static_cast<Int64>(written.size()) + 1);
   }
   InvalidateCache();
   try {
-    TDbStatement& statement = connection_->Prepare(sql);
+    TDbStatement& statement = FConnection->Prepare(sql);
     int index = 1;
     for (size_t column : written) statement.Bind(index++, record.Values[column]);
     if (!inserting) statement.BindInt(index, record.Key);
@@ -690,8 +690,8 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
   } catch (const EDatabaseError& error) {
     RaiseEngineError("Cannot post to", error);
   }
-  if (inserting) return connection_->LastInsertRowId();
-  if (connection_->Changes() == 0)
+  if (inserting) return FConnection->LastInsertRowId();
+  if (FConnection->Changes() == 0)
     DatabaseError("The record was deleted by another user: it is no longer in table '" + FTableName + "'");
   return record.Key;
 }
@@ -699,7 +699,7 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
 void TTable::InternalDelete(const TRecordData& record) {
   InvalidateCache();
   try {
-    TDbStatement& statement = connection_->Prepare("DELETE FROM " + Quoted() + " WHERE " + rowid_name_ + " = ?1");
+    TDbStatement& statement = FConnection->Prepare("DELETE FROM " + Quoted() + " WHERE " + rowid_name_ + " = ?1");
     statement.BindInt(1, record.Key);
     statement.Execute();
     statement.Reset();
@@ -716,7 +716,7 @@ TRecordPtr TTable::FindRecord(const std::vector<TField*>& fields, const std::vec
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i]->FieldNo() <= 0 || fields[i]->DataSet() != this)
       DatabaseError("Field '" + fields[i]->DisplayName() + "' cannot be searched");
-    String name = QuoteIdentifier(columns_[static_cast<size_t>(fields[i]->FieldNo() - 1)].Name);
+    String name = QuoteIdentifier(FColumns[static_cast<size_t>(fields[i]->FieldNo() - 1)].Name);
     if (!where.empty()) where += " AND ";
     if (values[i].IsNull()) {
       where += name + " IS NULL";
@@ -785,21 +785,21 @@ void TTable::CreateTable() {
                           QuoteIdentifier(indexName) + " ON " + QuoteIdentifier(name) + " (" + list + ")");
       }
     }
-    connection_->Execute("BEGIN");
+    FConnection->Execute("BEGIN");
     try {
-      connection_->Execute("CREATE TABLE " + QuoteIdentifier(name) + " (" + columns + ")");
-      for (const String& sql : indexes) connection_->Execute(sql);
-      connection_->Execute("COMMIT");
+      FConnection->Execute("CREATE TABLE " + QuoteIdentifier(name) + " (" + columns + ")");
+      for (const String& sql : indexes) FConnection->Execute(sql);
+      FConnection->Execute("COMMIT");
     } catch (...) {
-      connection_->Execute("ROLLBACK");
+      FConnection->Execute("ROLLBACK");
       throw;
     }
   } catch (const EDatabaseError& error) {
-    connection_.reset();
+    FConnection.reset();
     if (error.Message().find(FTableName) != String::npos) throw;
     RaiseEngineError("Cannot create", error);
   }
-  connection_.reset();
+  FConnection.reset();
 }
 
 void TTable::EmptyTable() {
@@ -809,17 +809,17 @@ void TTable::EmptyTable() {
   Connect(false);
   String name = wasActive ? stored_name_ : ResolveTableName();
   if (name.empty()) {
-    if (!wasActive) connection_.reset();
+    if (!wasActive) FConnection.reset();
     DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
   }
   try {
-    connection_->Execute("DELETE FROM " + QuoteIdentifier(name));
+    FConnection->Execute("DELETE FROM " + QuoteIdentifier(name));
   } catch (const EDatabaseError& error) {
-    if (!wasActive) connection_.reset();
+    if (!wasActive) FConnection.reset();
     RaiseEngineError("Cannot empty", error);
   }
   if (!wasActive) {
-    connection_.reset();
+    FConnection.reset();
     return;
   }
   InvalidateCache();
@@ -830,6 +830,6 @@ void TTable::DeleteTable() {
   CheckInactive();
   CheckTableName();
   Connect(false);
-  TScopeExit disconnect([&] { connection_.reset(); });
-  connection_->Execute("DROP TABLE " + QuoteIdentifier(RequireTableName()));
+  TScopeExit disconnect([&] { FConnection.reset(); });
+  FConnection->Execute("DROP TABLE " + QuoteIdentifier(RequireTableName()));
 }

@@ -19,28 +19,28 @@ constexpr uint32_t BI_BITFIELDS = 3;
 
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  size_t Size() const { return size_; }
-  bool Has(size_t offset, size_t count) const { return offset <= size_ && count <= size_ - offset; }
-  uint8_t U8(size_t offset) const { Need(offset, 1); return data_[offset]; }
+  Reader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
+  size_t Size() const { return FSize; }
+  bool Has(size_t offset, size_t count) const { return offset <= FSize && count <= FSize - offset; }
+  uint8_t U8(size_t offset) const { Need(offset, 1); return FData[offset]; }
   uint16_t U16(size_t offset) const {
     Need(offset, 2);
-    return static_cast<uint16_t>(data_[offset] | (data_[offset + 1] << 8));
+    return static_cast<uint16_t>(FData[offset] | (FData[offset + 1] << 8));
   }
   uint32_t U32(size_t offset) const {
     Need(offset, 4);
-    return uint32_t{data_[offset]} | (uint32_t{data_[offset + 1]} << 8) |
-           (uint32_t{data_[offset + 2]} << 16) | (uint32_t{data_[offset + 3]} << 24);
+    return uint32_t{FData[offset]} | (uint32_t{FData[offset + 1]} << 8) |
+           (uint32_t{FData[offset + 2]} << 16) | (uint32_t{FData[offset + 3]} << 24);
   }
   int32_t I32(size_t offset) const { return static_cast<int32_t>(U32(offset)); }
-  const uint8_t* At(size_t offset) const { return data_ + offset; }
+  const uint8_t* At(size_t offset) const { return FData + offset; }
 
  private:
   void Need(size_t offset, size_t count) const {
     if (!Has(offset, count)) Invalid("the file is truncated");
   }
-  const uint8_t* data_;
-  size_t size_;
+  const uint8_t* FData;
+  size_t FSize;
 };
 
 uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b; }

@@ -23,14 +23,14 @@ class DemoForm : public vtest::HeadlessFormTest {
  protected:
   void SetUp() override {
     HeadlessFormTest::SetUp();
-    Session().LoadConfigFile(folder_.File("no-such-settings.ini"));
-    Session().AddStandardAlias("DBDEMOS", folder_.File("dbdemos.sqlite"));
+    Session().LoadConfigFile(FFolder.File("no-such-settings.ini"));
+    Session().AddStandardAlias("DBDEMOS", FFolder.File("dbdemos.sqlite"));
     demo::CreateSampleTable("DBDEMOS");
     Application->CreateForm(Form1);
-    form_ = Form1;
+    FForm = Form1;
     // The window system's screen decides a maximised size; the tests want the design size.
-    form_->SetWindowState(wsNormal);
-    form_->Show();
+    FForm->SetWindowState(wsNormal);
+    FForm->Show();
     Pump();
   }
   void TearDown() override {
@@ -43,37 +43,37 @@ class DemoForm : public vtest::HeadlessFormTest {
     ClickAt(control, control->Width() / 2, control->Height() / 2);
   }
 
-  vtest::TempFolder folder_{"velmora-demo"};
-  TForm1* form_ = nullptr;
+  vtest::TempFolder FFolder{"velmora-demo"};
+  TForm1* FForm = nullptr;
 };
 
 TEST_F(DemoForm, ReadsItsComponentsInDeclaredPlaces) {
-  EXPECT_EQ(form_->Caption(), "TVelmora V2.4 Demo");
-  EXPECT_EQ(form_->Font()->Name(), "Tahoma");
-  EXPECT_EQ(form_->Font()->Height(), -11);
-  EXPECT_EQ(form_->Position(), poDefault);
-  EXPECT_EQ(form_->ActiveControl(), form_->Velmora1);
-  ASSERT_NE(form_->Velmora1, nullptr);
-  EXPECT_EQ(form_->Velmora1->DataSource(), form_->DataSource1);
-  EXPECT_EQ(form_->DBNavigator1->DataSource(), form_->DataSource1);
-  EXPECT_EQ(form_->DataSource1->DataSet(), form_->Table1);
-  EXPECT_TRUE(form_->Table1->Active());
-  EXPECT_EQ(form_->Table1->RecordCount(), demo::SampleSpeciesCount());
+  EXPECT_EQ(FForm->Caption(), "TVelmora V2.4 Demo");
+  EXPECT_EQ(FForm->Font()->Name(), "Tahoma");
+  EXPECT_EQ(FForm->Font()->Height(), -11);
+  EXPECT_EQ(FForm->Position(), poDefault);
+  EXPECT_EQ(FForm->ActiveControl(), FForm->Velmora1);
+  ASSERT_NE(FForm->Velmora1, nullptr);
+  EXPECT_EQ(FForm->Velmora1->DataSource(), FForm->DataSource1);
+  EXPECT_EQ(FForm->DBNavigator1->DataSource(), FForm->DataSource1);
+  EXPECT_EQ(FForm->DataSource1->DataSet(), FForm->Table1);
+  EXPECT_TRUE(FForm->Table1->Active());
+  EXPECT_EQ(FForm->Table1->RecordCount(), demo::SampleSpeciesCount());
 }
 
 TEST_F(DemoForm, BandsStackUnderTheGridAtTheDesignSize) {
-  form_->SetClientWidth(792);
-  form_->SetClientHeight(573);
+  FForm->SetClientWidth(792);
+  FForm->SetClientHeight(573);
   Pump();
   struct Band {
     TControl* Control;
     int Top, Height, TabOrder;
   };
-  const Band bands[] = {{form_->Velmora1, 0, 398, 0},
-                        {form_->DBNavigator1, 398, 25, 1},
-                        {form_->Panel1, 423, 100, 2},
-                        {form_->Panel2, 523, 25, 3},
-                        {form_->Panel3, 548, 25, 4}};
+  const Band bands[] = {{FForm->Velmora1, 0, 398, 0},
+                        {FForm->DBNavigator1, 398, 25, 1},
+                        {FForm->Panel1, 423, 100, 2},
+                        {FForm->Panel2, 523, 25, 3},
+                        {FForm->Panel3, 548, 25, 4}};
   for (const Band& b : bands) {
     SCOPED_TRACE(b.Control->Name());
     EXPECT_EQ(b.Control->Top(), b.Top);
@@ -84,23 +84,23 @@ TEST_F(DemoForm, BandsStackUnderTheGridAtTheDesignSize) {
 }
 
 TEST_F(DemoForm, PanelControlsFollowTheirTabOrder) {
-  const TWinControl* order[] = {form_->CheckBox1, form_->CheckBox2, form_->CheckBox3, form_->CheckBox4,
-                                form_->Button1,   form_->Button2,   form_->Button3,   form_->Button4,
-                                form_->Button5,   form_->Button6,   form_->Button7,   form_->Button9,
-                                form_->Button10,  form_->Button8,   form_->Button12,  form_->Button11,
-                                form_->ColorComboBox1, form_->ColorComboBox2, form_->ColorComboBox3};
+  const TWinControl* order[] = {FForm->CheckBox1, FForm->CheckBox2, FForm->CheckBox3, FForm->CheckBox4,
+                                FForm->Button1,   FForm->Button2,   FForm->Button3,   FForm->Button4,
+                                FForm->Button5,   FForm->Button6,   FForm->Button7,   FForm->Button9,
+                                FForm->Button10,  FForm->Button8,   FForm->Button12,  FForm->Button11,
+                                FForm->ColorComboBox1, FForm->ColorComboBox2, FForm->ColorComboBox3};
   for (int i = 0; i < static_cast<int>(std::size(order)); ++i) {
     EXPECT_EQ(order[i]->TabOrder(), i) << order[i]->Name();
-    EXPECT_EQ(order[i]->Parent(), form_->Panel1) << order[i]->Name();
+    EXPECT_EQ(order[i]->Parent(), FForm->Panel1) << order[i]->Name();
   }
-  EXPECT_EQ(form_->Button8->Left(), 463);
-  EXPECT_EQ(form_->Button8->Top(), 8);
-  EXPECT_EQ(form_->ColorComboBox3->Left(), 636);
-  EXPECT_EQ(form_->Label2->Caption(), "ImageHighlightColor:");
+  EXPECT_EQ(FForm->Button8->Left(), 463);
+  EXPECT_EQ(FForm->Button8->Top(), 8);
+  EXPECT_EQ(FForm->ColorComboBox3->Left(), 636);
+  EXPECT_EQ(FForm->Label2->Caption(), "ImageHighlightColor:");
 }
 
 TEST_F(DemoForm, TheGridStartsWithItsStoredOptions) {
-  TVelmora* g = form_->Velmora1;
+  TVelmora* g = FForm->Velmora1;
   EXPECT_EQ(g->Align(), alClient);
   EXPECT_EQ(g->BorderStyle(), bsNone);
   EXPECT_EQ(g->ScrollBars(), ssHorizontal);
@@ -149,16 +149,16 @@ class DemoToggle : public DemoForm, public ::testing::WithParamInterface<ToggleC
 
 TEST_P(DemoToggle, OneClickSwitchesTwoClicksRestore) {
   const ToggleCase& c = GetParam();
-  TButton* button = form_->*c.Button;
+  TButton* button = FForm->*c.Button;
   EXPECT_EQ(button->Caption(), c.Start);
-  const bool before = c.Option(form_->Velmora1);
+  const bool before = c.Option(FForm->Velmora1);
   Click(button);
   EXPECT_EQ(button->Caption(), c.After);
-  EXPECT_EQ(c.Option(form_->Velmora1), c.OptionAfter);
-  EXPECT_EQ(Screen->ActiveControl(), form_->Velmora1) << "the grid gets the focus back";
+  EXPECT_EQ(c.Option(FForm->Velmora1), c.OptionAfter);
+  EXPECT_EQ(Screen->ActiveControl(), FForm->Velmora1) << "the grid gets the focus back";
   Click(button);
   EXPECT_EQ(button->Caption(), c.Start);
-  EXPECT_EQ(c.Option(form_->Velmora1), before);
+  EXPECT_EQ(c.Option(FForm->Velmora1), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,37 +187,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(DemoForm, ACaptionInAnotherLetterCaseSwitchesOff) {
-  form_->Button6->SetCaption("useRowColors off");
-  form_->Velmora1->SetUseRowColors(true);
-  Click(form_->Button6);
-  EXPECT_FALSE(form_->Velmora1->UseRowColors());
-  EXPECT_EQ(form_->Button6->Caption(), "UseRowColors Off");
+  FForm->Button6->SetCaption("useRowColors off");
+  FForm->Velmora1->SetUseRowColors(true);
+  Click(FForm->Button6);
+  EXPECT_FALSE(FForm->Velmora1->UseRowColors());
+  EXPECT_EQ(FForm->Button6->Caption(), "UseRowColors Off");
 }
 
 TEST_F(DemoForm, RowColorsTurnTheBackgroundOffWithoutTouchingItsButton) {
-  Click(form_->Button8);
-  ASSERT_TRUE(form_->Velmora1->UseBackgroundPicture());
-  Click(form_->Button6);
-  EXPECT_FALSE(form_->Velmora1->UseBackgroundPicture());
-  EXPECT_EQ(form_->Button8->Caption(), "UseBackgroundPicture On");
-  Click(form_->Button8);
-  EXPECT_FALSE(form_->Velmora1->UseBackgroundPicture());
-  EXPECT_EQ(form_->Button8->Caption(), "UseBackgroundPicture Off");
+  Click(FForm->Button8);
+  ASSERT_TRUE(FForm->Velmora1->UseBackgroundPicture());
+  Click(FForm->Button6);
+  EXPECT_FALSE(FForm->Velmora1->UseBackgroundPicture());
+  EXPECT_EQ(FForm->Button8->Caption(), "UseBackgroundPicture On");
+  Click(FForm->Button8);
+  EXPECT_FALSE(FForm->Velmora1->UseBackgroundPicture());
+  EXPECT_EQ(FForm->Button8->Caption(), "UseBackgroundPicture Off");
 }
 
 TEST_F(DemoForm, OptimalWidthKeepsTheGridsCornerAndHeight) {
-  TVelmora* g = form_->Velmora1;
+  TVelmora* g = FForm->Velmora1;
   const int left = g->Left(), top = g->Top(), height = g->Height();
-  const int navigatorTop = form_->DBNavigator1->Top();
-  Click(form_->Button4);
+  const int navigatorTop = FForm->DBNavigator1->Top();
+  Click(FForm->Button4);
   EXPECT_EQ(g->Align(), alNone);
   EXPECT_EQ(g->Left(), left);
   EXPECT_EQ(g->Top(), top);
   EXPECT_EQ(g->Height(), height);
   EXPECT_EQ(g->Width(), g->GetOptimalWidth());
-  EXPECT_EQ(form_->DBNavigator1->Top(), navigatorTop);
-  Click(form_->Button4);
-  EXPECT_EQ(g->Width(), form_->ClientWidth());
+  EXPECT_EQ(FForm->DBNavigator1->Top(), navigatorTop);
+  Click(FForm->Button4);
+  EXPECT_EQ(g->Width(), FForm->ClientWidth());
 }
 
 TEST_F(DemoForm, CheckBoxesInvertTheGridsValueNotTheirMark) {
@@ -230,46 +230,46 @@ TEST_F(DemoForm, CheckBoxesInvertTheGridsValueNotTheirMark) {
                        {&TForm1::CheckBox3, [](TVelmora* g) { return g->DisplayMemo(); }},
                        {&TForm1::CheckBox4, [](TVelmora* g) { return g->RowSizingAllowed(); }}};
   for (const Box& b : boxes) {
-    TCheckBox* box = form_->*b.CheckBox;
+    TCheckBox* box = FForm->*b.CheckBox;
     SCOPED_TRACE(box->Caption());
     EXPECT_TRUE(box->Checked());
     Click(box);
-    EXPECT_FALSE(b.Option(form_->Velmora1));
+    EXPECT_FALSE(b.Option(FForm->Velmora1));
     Click(box);
-    EXPECT_TRUE(b.Option(form_->Velmora1));
+    EXPECT_TRUE(b.Option(FForm->Velmora1));
   }
   // Switched behind the box's back, the next click still inverts the grid's own value.
-  form_->Velmora1->SetDisplayMemo(false);
-  Click(form_->CheckBox3);
-  EXPECT_TRUE(form_->Velmora1->DisplayMemo());
-  EXPECT_FALSE(form_->CheckBox3->Checked());
+  FForm->Velmora1->SetDisplayMemo(false);
+  Click(FForm->CheckBox3);
+  EXPECT_TRUE(FForm->Velmora1->DisplayMemo());
+  EXPECT_FALSE(FForm->CheckBox3->Checked());
 }
 
 TEST_F(DemoForm, AnyColourPickerCopiesAllThree) {
-  form_->ColorComboBox3->SetColorValue(clYellow);
-  form_->ColorComboBox1Change(form_->ColorComboBox3);
-  EXPECT_EQ(form_->Velmora1->HighlightColor(), clNavy);
-  EXPECT_EQ(form_->Velmora1->ImageHighlightColor(), clWhite) << "replaces the grid's starting clWindow";
-  EXPECT_EQ(form_->Velmora1->HighlightFontColor(), clYellow);
+  FForm->ColorComboBox3->SetColorValue(clYellow);
+  FForm->ColorComboBox1Change(FForm->ColorComboBox3);
+  EXPECT_EQ(FForm->Velmora1->HighlightColor(), clNavy);
+  EXPECT_EQ(FForm->Velmora1->ImageHighlightColor(), clWhite) << "replaces the grid's starting clWindow";
+  EXPECT_EQ(FForm->Velmora1->HighlightFontColor(), clYellow);
 }
 
 TEST_F(DemoForm, TheUsersChoiceInAPickerReachesTheGridWhichTakesTheFocus) {
-  TColorComboBox* picker = form_->ColorComboBox1;
+  TColorComboBox* picker = FForm->ColorComboBox1;
   picker->SetFocus();
   Pump();
   Key(VK_DOWN);
   EXPECT_NE(picker->ColorValue(), clNavy);
-  EXPECT_EQ(form_->Velmora1->HighlightColor(), picker->ColorValue());
-  EXPECT_EQ(Screen->ActiveControl(), form_->Velmora1);
+  EXPECT_EQ(FForm->Velmora1->HighlightColor(), picker->ColorValue());
+  EXPECT_EQ(Screen->ActiveControl(), FForm->Velmora1);
 }
 
 TEST_F(DemoForm, CellFormattingIsClearedAndAssignedAgain) {
-  Click(form_->Button10);
-  EXPECT_FALSE(form_->Velmora1->OnApplyCellAttribute().Assigned());
-  EXPECT_EQ(form_->Button10->Caption(), "Cell Formating");
-  Click(form_->Button10);
-  EXPECT_TRUE(form_->Velmora1->OnApplyCellAttribute().Assigned());
-  EXPECT_EQ(form_->Velmora1->OnApplyCellAttribute().Data(), form_);
+  Click(FForm->Button10);
+  EXPECT_FALSE(FForm->Velmora1->OnApplyCellAttribute().Assigned());
+  EXPECT_EQ(FForm->Button10->Caption(), "Cell Formating");
+  Click(FForm->Button10);
+  EXPECT_TRUE(FForm->Velmora1->OnApplyCellAttribute().Assigned());
+  EXPECT_EQ(FForm->Velmora1->OnApplyCellAttribute().Data(), FForm);
 }
 
 // The five rules, tried on a canvas of their own with a record of the sample table.
@@ -287,7 +287,7 @@ class DemoRules : public DemoForm, public ::testing::WithParamInterface<RuleCase
 
 TEST_P(DemoRules, ChangeOnlyTheirOwnFieldsCells) {
   const RuleCase& c = GetParam();
-  TTable* table = form_->Table1;
+  TTable* table = FForm->Table1;
   table->Edit();
   table->Fields()[4]->SetAsInteger(c.Length);
   TBitmap bitmap;
@@ -298,7 +298,7 @@ TEST_P(DemoRules, ChangeOnlyTheirOwnFieldsCells) {
   canvas->Brush()->SetColor(clWhite);
   TGridDrawState state;
   if (c.Selected) state = state + gdSelected;
-  form_->Velmora1ApplyCellAttribute(nullptr, table->Fields()[c.Field], canvas, state);
+  FForm->Velmora1ApplyCellAttribute(nullptr, table->Fields()[c.Field], canvas, state);
   EXPECT_EQ(canvas->Font()->Color(), c.Font);
   EXPECT_EQ(canvas->Font()->Style().Contains(fsBold), c.Bold);
   EXPECT_EQ(canvas->Brush()->Color(), c.Brush);
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(DemoForm, StatusLinesDescribeTheFocusedCell) {
-  TVelmora* g = form_->Velmora1;
+  TVelmora* g = FForm->Velmora1;
   g->SetFocus();
   g->Invalidate();
   Pump();
@@ -329,39 +329,39 @@ TEST_F(DemoForm, StatusLinesDescribeTheFocusedCell) {
                            "  TopRow = " + IntToStr(g->TopRow()) + "  LeftCol = " + IntToStr(g->LeftCol()) +
                            "  FixedCols = 1  FixedRows = 1  ColCount = " + IntToStr(g->ColCount()) +
                            "  RowCount = " + IntToStr(g->RowCount());
-  EXPECT_EQ(form_->Panel2->Caption(), expected2);
-  EXPECT_EQ(form_->Panel3->Caption().rfind("VisibleColCount = " + IntToStr(g->VisibleColCount()), 0), 0u)
-      << form_->Panel3->Caption();
-  EXPECT_NE(form_->Panel3->Caption().find("  Height = " + IntToStr(g->Height()) + "  Width = " +
+  EXPECT_EQ(FForm->Panel2->Caption(), expected2);
+  EXPECT_EQ(FForm->Panel3->Caption().rfind("VisibleColCount = " + IntToStr(g->VisibleColCount()), 0), 0u)
+      << FForm->Panel3->Caption();
+  EXPECT_NE(FForm->Panel3->Caption().find("  Height = " + IntToStr(g->Height()) + "  Width = " +
                                           IntToStr(g->Width())),
             String::npos);
-  SavePng(form_, "demo_main_form.png");
+  SavePng(FForm, "demo_main_form.png");
 }
 
 TEST_F(DemoForm, StatusLinesKeepTheirTextWhileAnotherControlIsActive) {
-  TVelmora* g = form_->Velmora1;
+  TVelmora* g = FForm->Velmora1;
   g->SetFocus();
   g->Invalidate();
   Pump();
-  const String before = form_->Panel2->Caption();
-  form_->ColorComboBox1->SetFocus();
-  form_->Table1->Next();
+  const String before = FForm->Panel2->Caption();
+  FForm->ColorComboBox1->SetFocus();
+  FForm->Table1->Next();
   g->Invalidate();
   Pump();
-  EXPECT_EQ(form_->Panel2->Caption(), before);
+  EXPECT_EQ(FForm->Panel2->Caption(), before);
 }
 
 TEST_F(DemoForm, ExportWritesTestDatBesideTheProgram) {
   const String path = ExtractFilePath(Application->ExeName()) + "Test.Dat";
   std::filesystem::remove(path);
   const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(folder_.Path());
+  std::filesystem::current_path(FFolder.Path());
   String notice;
   Application->QueueTestStep([&] {
     if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm())) notice = box->Message();
     Screen->ActiveForm()->SetModalResult(mrOk);
   });
-  Click(form_->Button12);
+  Click(FForm->Button12);
   std::filesystem::current_path(cwd);
   EXPECT_EQ(notice, "Exported To File: " + path);
   std::ifstream in(path, std::ios::binary);
@@ -372,13 +372,13 @@ TEST_F(DemoForm, ExportWritesTestDatBesideTheProgram) {
   size_t lines = 0;
   for (size_t at = data.find("\r\n"); at != String::npos; at = data.find("\r\n", at + 2)) ++lines;
   EXPECT_EQ(lines, static_cast<size_t>(demo::SampleSpeciesCount()));
-  EXPECT_FALSE(std::filesystem::exists(folder_.File("Test.Dat")));
-  EXPECT_EQ(Screen->ActiveControl(), form_->Velmora1);
+  EXPECT_FALSE(std::filesystem::exists(FFolder.File("Test.Dat")));
+  EXPECT_EQ(Screen->ActiveControl(), FForm->Velmora1);
   std::filesystem::remove(path);
 }
 
 TEST_F(DemoForm, BackgroundAndRowColoursPaintBehindTheData) {
-  TVelmora* g = form_->Velmora1;
+  TVelmora* g = FForm->Velmora1;
   // The left edge of a right-aligned number cell shows what lies behind its text.
   auto behind = [&](Integer row) {
     const TRect r = g->CellRect(6, row);  // "Length (in)": no rule of the demo colours it
@@ -387,16 +387,16 @@ TEST_F(DemoForm, BackgroundAndRowColoursPaintBehindTheData) {
   g->Invalidate();
   Pump();
   EXPECT_EQ(behind(2), Rgb(clWindow));
-  Click(form_->Button8);
+  Click(FForm->Button8);
   g->Invalidate();
   Pump();
-  SavePng(form_, "demo_background_picture.png");
+  SavePng(FForm, "demo_background_picture.png");
   EXPECT_NE(behind(2), Rgb(clWindow)) << "the background picture shows behind the cell";
-  Click(form_->Button6);
-  Click(form_->Button3);
+  Click(FForm->Button6);
+  Click(FForm->Button3);
   g->Invalidate();
   Pump();
-  SavePng(form_, "demo_row_colours_3d.png");
+  SavePng(FForm, "demo_row_colours_3d.png");
   // The rows alternate between the two colours the description gives.
   EXPECT_EQ(behind(2), Rgb(cl3DLight));
   EXPECT_EQ(behind(3), Rgb(clTeal));
@@ -405,12 +405,12 @@ TEST_F(DemoForm, BackgroundAndRowColoursPaintBehindTheData) {
 // Without its table the form cannot be made; the engine's message says which alias failed.
 class DemoWithoutData : public vtest::HeadlessFormTest {
  protected:
-  vtest::TempFolder folder_{"velmora-demo"};
+  vtest::TempFolder FFolder{"velmora-demo"};
 };
 
 TEST_F(DemoWithoutData, AMissingTableReachesTheCallerWithTheEnginesMessage) {
-  Session().LoadConfigFile(folder_.File("no-such-settings.ini"));
-  const String file = folder_.File("other.sqlite");
+  Session().LoadConfigFile(FFolder.File("no-such-settings.ini"));
+  const String file = FFolder.File("other.sqlite");
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE Other (x INT)", nullptr, nullptr, nullptr);
@@ -427,7 +427,7 @@ TEST_F(DemoWithoutData, AMissingTableReachesTheCallerWithTheEnginesMessage) {
 }
 
 TEST_F(DemoWithoutData, AMissingAliasReachesTheCallerWithTheEnginesMessage) {
-  Session().LoadConfigFile(folder_.File("no-such-settings.ini"));
+  Session().LoadConfigFile(FFolder.File("no-such-settings.ini"));
   TForm1* form = nullptr;
   EXPECT_THROW(Application->CreateForm(form), Exception);
   EXPECT_EQ(form, nullptr);

@@ -23,11 +23,11 @@ class Chooser : public VelmoraTest {
  protected:
   void SetUp() override {
     VelmoraTest::SetUp();
-    form_ = ShownForm();
+    FForm = ShownForm();
   }
   void OverItems() {
-    table_ = CreateItems(form_, PlainRecords(3));
-    grid_ = NewGrid(form_);
+    FTable = CreateItems(FForm, PlainRecords(3));
+    FGrid = NewGrid(FForm);
   }
   // Opens the chooser from the grid and runs `whileShown` on it; the steps must close it.
   void Customize(const std::function<void(TVelColSelectFrm*)>& whileShown) {
@@ -36,7 +36,7 @@ class Chooser : public VelmoraTest {
       ASSERT_NE(chooser, nullptr);
       whileShown(chooser);
     });
-    grid_->CustomizeClick(nullptr);
+    FGrid->CustomizeClick(nullptr);
     EXPECT_EQ(Application->PendingTestSteps(), 0u);
     Pump();
   }
@@ -58,12 +58,12 @@ class Chooser : public VelmoraTest {
   }
   std::vector<bool> Visibility() const {
     std::vector<bool> visible;
-    for (Integer i = 0; i < table_->FieldCount(); ++i) visible.push_back(table_->Fields(i)->Visible());
+    for (Integer i = 0; i < FTable->FieldCount(); ++i) visible.push_back(FTable->Fields(i)->Visible());
     return visible;
   }
   std::vector<String> ColumnFields() const {
     std::vector<String> names;
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i) names.push_back(grid_->Columns()->Items(i)->FieldName());
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) names.push_back(FGrid->Columns()->Items(i)->FieldName());
     return names;
   }
   // Answers the warning with OK, noting its text.
@@ -71,23 +71,23 @@ class Chooser : public VelmoraTest {
     Application->QueueTestStep([this] {
       auto* box = dynamic_cast<TMessageDialog*>(Screen->ActiveForm());
       ASSERT_NE(box, nullptr) << "a warning";
-      warning_ = box->Message();
-      warningType_ = box->DlgType();
+      FWarning = box->Message();
+      FWarningType = box->DlgType();
       box->SetModalResult(mrOk);
     });
   }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
-  String warning_;
-  TMsgDlgType warningType_ = mtCustom;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
+  String FWarning;
+  TMsgDlgType FWarningType = mtCustom;
 };
 
 TEST_F(Chooser, ListsTheFieldNamesInFieldOrderWithHiddenOnesUnchecked) {
   OverItems();
-  table_->FieldByName("Price")->SetDisplayLabel("Unit price");
-  table_->FieldByName("Price")->SetVisible(false);
+  FTable->FieldByName("Price")->SetDisplayLabel("Unit price");
+  FTable->FieldByName("Price")->SetVisible(false);
   Customize([&](TVelColSelectFrm* chooser) {
     EXPECT_EQ(Listed(chooser), (std::vector<ListedField>{{"Name", true},
                                                          {"Count", true},
@@ -110,7 +110,7 @@ TEST_F(Chooser, ListsTheFieldNamesInFieldOrderWithHiddenOnesUnchecked) {
 
 TEST_F(Chooser, TheCloseBoxAppliesTheMarksAndTheGridFollows) {
   OverItems();
-  table_->FieldByName("Price")->SetVisible(false);
+  FTable->FieldByName("Price")->SetVisible(false);
   Customize([&](TVelColSelectFrm* chooser) {
     ClickCheck(chooser, 1);  // Count off
     ClickCheck(chooser, 2);  // Price on again
@@ -125,7 +125,7 @@ TEST_F(Chooser, TheCloseBoxAppliesTheMarksAndTheGridFollows) {
 
 TEST_F(Chooser, TheCloseBoxWithoutChangesKeepsEveryField) {
   OverItems();
-  table_->FieldByName("Notes")->SetVisible(false);
+  FTable->FieldByName("Notes")->SetVisible(false);
   const std::vector<bool> before = Visibility();
   const std::vector<String> columns = ColumnFields();
   Customize([&](TVelColSelectFrm* chooser) { CloseBox(chooser); });
@@ -164,8 +164,8 @@ TEST_F(Chooser, UncheckingEveryItemWarnsClosesAndChangesNothing) {
     CloseBox(chooser);
     stillShownAfterWarning = false;
   });
-  EXPECT_EQ(warning_, "You Cannot Hide All The Columns.");
-  EXPECT_EQ(warningType_, mtWarning);
+  EXPECT_EQ(FWarning, "You Cannot Hide All The Columns.");
+  EXPECT_EQ(FWarningType, mtWarning);
   EXPECT_FALSE(stillShownAfterWarning);
   EXPECT_EQ(Visibility(), before);
 }
@@ -174,27 +174,27 @@ TEST_F(Chooser, EveryShowingListsEachFieldOnce) {
   OverItems();
   for (int showing = 1; showing <= 3; ++showing) {
     Customize([&](TVelColSelectFrm* chooser) {
-      EXPECT_EQ(chooser->ColList->Count(), table_->FieldCount()) << "showing " << showing;
+      EXPECT_EQ(chooser->ColList->Count(), FTable->FieldCount()) << "showing " << showing;
       // Winning the focus back from a message box activates the dialog again; the list stays.
       Application->QueueTestStep([] { Screen->ActiveForm()->SetModalResult(mrOk); });
       ShowMessage("In between");
       Pump();
       EXPECT_EQ(Screen->ActiveForm(), chooser);
-      EXPECT_EQ(chooser->ColList->Count(), table_->FieldCount()) << "showing " << showing;
+      EXPECT_EQ(chooser->ColList->Count(), FTable->FieldCount()) << "showing " << showing;
       CloseBox(chooser);
     });
   }
 }
 
 TEST_F(Chooser, WithoutADataSourceListsNothingAndWarnsOnClose) {
-  grid_ = NewGrid(form_);
-  ASSERT_EQ(grid_->DataSource(), nullptr);
+  FGrid = NewGrid(FForm);
+  ASSERT_EQ(FGrid->DataSource(), nullptr);
   Customize([&](TVelColSelectFrm* chooser) {
     EXPECT_EQ(chooser->ColList->Count(), 0);
     AnswerWarning();
     CloseBox(chooser);
   });
-  EXPECT_EQ(warning_, "You Cannot Hide All The Columns.");
+  EXPECT_EQ(FWarning, "You Cannot Hide All The Columns.");
 }
 
 TEST_F(Chooser, MeasuresTheCheckWidthFromTheSystemBitmap) {

@@ -21,10 +21,10 @@ class ViewerClipboardTest : public ViewerTest {};
 TEST_F(ViewerClipboardTest, CopyOffersPngAndBitmapDataAndLeavesTheField) {
   const String data = FileText(SampleFile("sample_8.bmp"));
   MakeAlbum(data);
-  table_->Edit();
+  FTable->Edit();
   Choose([] { return Dialog()->Copy1; });
   PressCancel();
-  Open(Photo(), source_);
+  Open(Photo(), FSource);
 
   const std::vector<uint8_t> png = Offered("image/png");
   int width = 0, height = 0;
@@ -51,7 +51,7 @@ TEST_F(ViewerClipboardTest, CutAndPasteBringTheSamePictureBack) {
     SCOPED_TRACE(c.file);
     const String data = FileText(SampleFile(c.file));
     MakeAlbum(data);
-    table_->Edit();
+    FTable->Edit();
     bool emptiedByCut = false;
     String pastedClass;
     Integer pastedWidth = 0;
@@ -63,12 +63,12 @@ TEST_F(ViewerClipboardTest, CutAndPasteBringTheSamePictureBack) {
       pastedWidth = Shown()->Width();
     });
     PressOk();
-    EXPECT_EQ(Open(Photo(), source_), mrYes);
+    EXPECT_EQ(Open(Photo(), FSource), mrYes);
     EXPECT_TRUE(emptiedByCut);
     EXPECT_EQ(pastedClass, c.graphicClass);
     EXPECT_EQ(pastedWidth, c.graphicClass == String("TBitmap") ? 6 : 32);
     if (pastedClass == "TJPEGImage") EXPECT_EQ(Photo()->AsString(), data) << "the same JPEG data";
-    table_->Cancel();
+    FTable->Cancel();
     Application->ResetForTests();
   }
 }
@@ -77,10 +77,10 @@ TEST_F(ViewerClipboardTest, PasteTakesAPngThatAnotherProgramPut) {
   const uint32_t pixels[] = {0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF000000u};
   os::SetClipboardFormats({{"image/png", os::EncodePng(pixels, 2, 2, 2)}});
   MakeAlbum(FileText(SampleFile("sample_quadrants.jpg")));
-  table_->Edit();
+  FTable->Edit();
   Choose([] { return Dialog()->Paste1; });
   PressOk();
-  EXPECT_EQ(Open(Photo(), source_), mrYes);
+  EXPECT_EQ(Open(Photo(), FSource), mrYes);
   std::unique_ptr<TBitmap> bitmap = BitmapOf(Photo()->AsString());
   ASSERT_EQ(bitmap->Width(), 2);
   EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), static_cast<COLORREF>(clLime));
@@ -99,7 +99,7 @@ TEST_F(ViewerClipboardTest, PasteWithoutAPictureSaysSoAndKeepsThePicture) {
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    messages_.clear();
+    FMessages.clear();
     c.fill();
     MakeAlbum(FileText(SampleFile("sample_8.bmp")));
     Integer width = 0;
@@ -107,11 +107,11 @@ TEST_F(ViewerClipboardTest, PasteWithoutAPictureSaysSoAndKeepsThePicture) {
     AnswerMessage();
     Check([&] { width = Shown()->Width(); });
     PressCancel();
-    Open(Photo(), source_);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(messages_[0] == "The clipboard holds no picture." ||
-                messages_[0] == "The picture on the clipboard is not a valid PNG image.")
-        << messages_[0];
+    Open(Photo(), FSource);
+    ASSERT_EQ(FMessages.size(), 1u);
+    EXPECT_TRUE(FMessages[0] == "The clipboard holds no picture." ||
+                FMessages[0] == "The picture on the clipboard is not a valid PNG image.")
+        << FMessages[0];
     EXPECT_EQ(width, 6);
     Application->ResetForTests();
   }
@@ -123,6 +123,6 @@ TEST_F(ViewerClipboardTest, CopyingAnEmptyPictureKeepsWhatTheClipboardHeld) {
   Choose([] { return Dialog()->Copy1; });
   Choose([] { return Dialog()->Cut1; });
   PressCancel();
-  Open(Photo(), source_);
+  Open(Photo(), FSource);
   EXPECT_EQ(Clipboard()->AsText(), "kept");
 }

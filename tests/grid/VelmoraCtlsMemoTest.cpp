@@ -18,7 +18,7 @@ TEST_F(ViewerMemoTest, ShowsTheTextUnderTheCaptionAlone) {
     pictureShown = Dialog()->ScrollBox1->Visible();
   });
   PressCancel();
-  EXPECT_EQ(Open(Notes(), source_), mrCancel);
+  EXPECT_EQ(Open(Notes(), FSource), mrCancel);
   EXPECT_EQ(caption, "Field: Notes");
   EXPECT_EQ(lines, 3);
   EXPECT_TRUE(memoShown);
@@ -39,11 +39,11 @@ TEST_F(ViewerMemoTest, OkWritesCrLfLineBreaksAndLeavesTheRecordUnposted) {
     SCOPED_TRACE(c.stored);
     MakeAlbum("", c.stored);
     PressOk();
-    EXPECT_EQ(Open(Notes(), source_), mrYes);
-    EXPECT_EQ(table_->State(), dsEdit) << "put into edit mode and left there";
+    EXPECT_EQ(Open(Notes(), FSource), mrYes);
+    EXPECT_EQ(FTable->State(), dsEdit) << "put into edit mode and left there";
     EXPECT_EQ(Notes()->AsString(), c.written);
     EXPECT_EQ(Query("SELECT Notes FROM Album"), c.stored) << "nothing posted yet";
-    table_->Post();
+    FTable->Post();
     EXPECT_EQ(Query("SELECT Notes FROM Album"), c.written);
     Application->ResetForTests();
   }
@@ -60,9 +60,9 @@ TEST_F(ViewerMemoTest, TypedTextReachesTheFieldOnOkOnly) {
     });
     if (ok) PressOk();
     else PressCancel();
-    EXPECT_EQ(Open(Notes(), source_), ok ? mrYes : mrCancel);
+    EXPECT_EQ(Open(Notes(), FSource), ok ? mrYes : mrCancel);
     EXPECT_EQ(Notes()->AsString(), ok ? "new text" : "old");
-    EXPECT_EQ(table_->State(), ok ? dsEdit : dsBrowse);
+    EXPECT_EQ(FTable->State(), ok ? dsEdit : dsBrowse);
     Application->ResetForTests();
   }
 }
@@ -76,7 +76,7 @@ TEST_F(ViewerMemoTest, EscTypedIntoTheMemoDoesNotReachTheForm) {
   });
   Check([&] { afterEsc = Dialog()->ModalResult(); });
   PressCancel();
-  Open(Notes(), source_);
+  Open(Notes(), FSource);
   EXPECT_EQ(afterEsc, mrNone);
 }
 
@@ -88,18 +88,18 @@ TEST_F(ViewerMemoTest, WithoutADataSourceOkSaysSoAndWritesNothing) {
   Check([&] { stillOpen = Dialog()->ModalResult() == mrNone && Dialog()->Memo1->Visible(); });
   PressCancel();
   EXPECT_EQ(Open(Notes(), nullptr), mrCancel);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], "Datasource Not Assigned.");
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0], "Datasource Not Assigned.");
   EXPECT_TRUE(stillOpen);
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
 }
 
 TEST_F(ViewerMemoTest, TheOkAcceleratorWorksOutsideTheMemo) {
   MakeAlbum("", "text");
   Check([] { Dialog()->SetFocus(); });
   Step([] { Key('O', {VK_MENU}); });
-  EXPECT_EQ(Open(Notes(), source_), mrYes);
-  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(Open(Notes(), FSource), mrYes);
+  EXPECT_EQ(FTable->State(), dsEdit);
 }
 
 // Pictures of the dialog for a person to look at.
@@ -114,7 +114,7 @@ TEST_F(ViewerLooksTest, WritesPngsOverAMemoAndOverAPicture) {
     memoBackground = Pixel(Dialog()->Memo1, Dialog()->Memo1->ClientWidth() - 4, Dialog()->Memo1->ClientHeight() - 4);
   });
   PressCancel();
-  Open(Notes(), source_);
+  Open(Notes(), FSource);
   Application->ResetForTests();
 
   MakeAlbum(FileText(SampleFile("sample_quadrants.jpg")));
@@ -125,7 +125,7 @@ TEST_F(ViewerLooksTest, WritesPngsOverAMemoAndOverAPicture) {
     pictureBackground = Pixel(Dialog()->ScrollBox1, 2, 2);
   });
   PressCancel();
-  Open(Photo(), source_);
+  Open(Photo(), FSource);
   EXPECT_EQ(memoBackground, Rgb(clWindow));
   EXPECT_EQ(pictureBackground, Rgb(clWindow));
   EXPECT_NE(pictureCentre, Rgb(clWindow)) << "the picture is drawn, centred";

@@ -55,7 +55,7 @@ TEST_F(ViewerActivationTest, ShowsEachKindOfPictureWithItsCaption) {
       }
     });
     PressCancel();
-    EXPECT_EQ(Open(Photo(), source_), mrCancel);
+    EXPECT_EQ(Open(Photo(), FSource), mrCancel);
     EXPECT_EQ(caption, String("Field: Photo") + c.suffix);
     EXPECT_TRUE(pictureShown);
     EXPECT_FALSE(memoShown);
@@ -82,7 +82,7 @@ TEST_F(ViewerActivationTest, AnEmptyFieldOpensAnEmptyBitmap) {
       emptyBitmap = dynamic_cast<TBitmap*>(Shown()) && Shown()->Empty();
     });
     PressCancel();
-    EXPECT_EQ(Open(Photo(), source_), mrCancel);
+    EXPECT_EQ(Open(Photo(), FSource), mrCancel);
     EXPECT_EQ(caption, "Field: Photo - Bitmap Image");
     EXPECT_TRUE(pictureShown);
     EXPECT_TRUE(emptyBitmap);
@@ -97,9 +97,9 @@ TEST_F(ViewerActivationTest, DataThatIsNoPictureClosesAtOnceAndSilently) {
     MakeAlbum(data);
     const String before = StoredHex("Photo");
     // No step is queued: a dialog that waited for the user would fail the test.
-    EXPECT_EQ(Open(Photo(), source_), mrCancel);
+    EXPECT_EQ(Open(Photo(), FSource), mrCancel);
     EXPECT_EQ(Application->PendingTestSteps(), 0u);
-    EXPECT_EQ(table_->State(), dsBrowse);
+    EXPECT_EQ(FTable->State(), dsBrowse);
     EXPECT_EQ(StoredHex("Photo"), before);
     EXPECT_EQ(before, Hex(data));
     Application->ResetForTests();
@@ -116,7 +116,7 @@ TEST_F(ViewerActivationTest, EscAndTheCancelAcceleratorEndTheDialogWithCancel) {
     SCOPED_TRACE(c.name);
     MakeAlbum(FileText(SampleFile("sample_8.bmp")));
     Step([&] { Key(c.vk, c.mods); });
-    EXPECT_EQ(Open(Photo(), source_), mrCancel);
+    EXPECT_EQ(Open(Photo(), FSource), mrCancel);
     Application->ResetForTests();
   }
 }
@@ -131,14 +131,14 @@ TEST_F(ViewerActivationTest, ActivationRunsOncePerShowing) {
   Check([&] { caption = Dialog()->Caption(); });
   Check([] { EXPECT_EQ(Shown(), nullptr) << "the field was read again"; });
   PressCancel();
-  Open(Photo(), source_);
+  Open(Photo(), FSource);
   EXPECT_EQ(caption, "Field: Photo - Bitmap Image");
 }
 
 TEST_F(ViewerActivationTest, TheDialogIsReleasedOnceItsLoopHasEnded) {
   MakeAlbum(FileText(SampleFile("sample_8.bmp")));
   PressCancel();
-  Open(Photo(), source_);
+  Open(Photo(), FSource);
   ASSERT_NE(VelmoraCtlsForm, nullptr);
   Pump();
   EXPECT_EQ(VelmoraCtlsForm, nullptr);
@@ -155,8 +155,8 @@ TEST_F(ViewerWriteBackTest, OkWhileBrowsingWritesNothingAndEndsWithYes) {
   MakeAlbum(data);
   Choose([] { return Dialog()->Clear1; });
   PressOk();
-  EXPECT_EQ(Open(Photo(), source_), mrYes);
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(Open(Photo(), FSource), mrYes);
+  EXPECT_EQ(FTable->State(), dsBrowse);
   EXPECT_EQ(Photo()->AsString(), data);
   EXPECT_EQ(StoredHex("Photo"), Hex(data));
 }
@@ -166,11 +166,11 @@ TEST_F(ViewerWriteBackTest, OkWritesAJpegBackByteForByte) {
     SCOPED_TRACE(file);
     const String data = FileText(SampleFile(file));
     MakeAlbum(data);
-    table_->Edit();
+    FTable->Edit();
     PressOk();
-    EXPECT_EQ(Open(Photo(), source_), mrYes);
-    EXPECT_EQ(table_->State(), dsEdit);
-    table_->Post();
+    EXPECT_EQ(Open(Photo(), FSource), mrYes);
+    EXPECT_EQ(FTable->State(), dsEdit);
+    FTable->Post();
     EXPECT_EQ(StoredHex("Photo"), Hex(data));
     Application->ResetForTests();
   }
@@ -179,10 +179,10 @@ TEST_F(ViewerWriteBackTest, OkWritesAJpegBackByteForByte) {
 TEST_F(ViewerWriteBackTest, OkStoresABitmapAsBitmapFileDataInItsOwnFormat) {
   // A picture that came with the graphic header goes back as plain bitmap file data.
   MakeAlbum(WithGraphicHeader(FileText(SampleFile("sample_8.bmp"))));
-  table_->Edit();
+  FTable->Edit();
   PressOk();
-  EXPECT_EQ(Open(Photo(), source_), mrYes);
-  table_->Post();
+  EXPECT_EQ(Open(Photo(), FSource), mrYes);
+  FTable->Post();
   std::unique_ptr<TBitmap> bitmap = BitmapOf(Photo()->AsString());
   EXPECT_EQ(bitmap->PixelFormat(), pf8bit);
   EXPECT_EQ(bitmap->Width(), 6);
@@ -193,24 +193,24 @@ TEST_F(ViewerWriteBackTest, OkStoresABitmapAsBitmapFileDataInItsOwnFormat) {
 TEST_F(ViewerWriteBackTest, OkInAnInsertedRecordWritesTheOpenedFile) {
   MakeAlbum("");
   const String path = SampleFile("sample_quadrants.jpg");
-  table_->Append();
-  table_->FieldByName("ID")->SetAsInteger(2);
+  FTable->Append();
+  FTable->FieldByName("ID")->SetAsInteger(2);
   Choose([] { return Dialog()->Open1; });
   TypeFileName(path);
   PressOk();
-  EXPECT_EQ(Open(Photo(), source_), mrYes);
-  table_->Post();
+  EXPECT_EQ(Open(Photo(), FSource), mrYes);
+  FTable->Post();
   EXPECT_EQ(Query("SELECT hex(Photo) FROM Album WHERE ID = 2"), Hex(FileText(path)));
 }
 
 TEST_F(ViewerWriteBackTest, OkAfterClearEmptiesTheField) {
   MakeAlbum(FileText(SampleFile("sample_v5_24.bmp")));
-  table_->Edit();
+  FTable->Edit();
   Choose([] { return Dialog()->Clear1; });
   Check([] { EXPECT_EQ(Shown(), nullptr); });
   PressOk();
-  EXPECT_EQ(Open(Photo(), source_), mrYes);
-  table_->Post();
+  EXPECT_EQ(Open(Photo(), FSource), mrYes);
+  FTable->Post();
   EXPECT_EQ(Query("SELECT Photo IS NULL FROM Album"), "1");
 }
 
@@ -219,7 +219,7 @@ TEST_F(ViewerWriteBackTest, CancelAfterOpenOrClearLeavesTheFieldAsItWas) {
   for (bool open : {true, false}) {
     SCOPED_TRACE(open ? "after Open..." : "after Clear...");
     MakeAlbum(data);
-    table_->Edit();
+    FTable->Edit();
     if (open) {
       Choose([] { return Dialog()->Open1; });
       TypeFileName(SampleFile("sample_quadrants.jpg"));
@@ -228,9 +228,9 @@ TEST_F(ViewerWriteBackTest, CancelAfterOpenOrClearLeavesTheFieldAsItWas) {
       Choose([] { return Dialog()->Clear1; });
     }
     PressCancel();
-    EXPECT_EQ(Open(Photo(), source_), mrCancel);
+    EXPECT_EQ(Open(Photo(), FSource), mrCancel);
     EXPECT_EQ(Photo()->AsString(), data);
-    table_->Post();
+    FTable->Post();
     EXPECT_EQ(StoredHex("Photo"), Hex(data));
     Application->ResetForTests();
   }
@@ -238,15 +238,15 @@ TEST_F(ViewerWriteBackTest, CancelAfterOpenOrClearLeavesTheFieldAsItWas) {
 
 TEST_F(ViewerWriteBackTest, WithoutADataSourceOkSaysSoAndTheDialogStaysOpen) {
   MakeAlbum(FileText(SampleFile("sample_8.bmp")));
-  table_->Edit();
+  FTable->Edit();
   bool stillOpen = false;
   PressOk();
   AnswerMessage();
   Check([&] { stillOpen = Dialog() && Dialog()->Visible() && Dialog()->ModalResult() == mrNone; });
   PressCancel();
   EXPECT_EQ(Open(Photo(), nullptr), mrCancel);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], "Datasource Not Assigned.");
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0], "Datasource Not Assigned.");
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(Photo()->AsString(), FileText(SampleFile("sample_8.bmp")));
 }
@@ -271,8 +271,8 @@ TEST_F(ViewerFilesTest, OpenChoosesThePictureKindByTheExtension) {
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
-    messages_.clear();
-    const String path = files_.File(c.name);
+    FMessages.clear();
+    const String path = FFiles.File(c.name);
     {
       TMemoryStream out(std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
       out.SaveToFile(path);
@@ -288,14 +288,14 @@ TEST_F(ViewerFilesTest, OpenChoosesThePictureKindByTheExtension) {
       width = Shown()->Width();
     });
     PressCancel();
-    EXPECT_EQ(Open(Photo(), source_), mrCancel);
+    EXPECT_EQ(Open(Photo(), FSource), mrCancel);
     EXPECT_EQ(shownClass, c.graphicClass);
     if (*c.message) {
-      ASSERT_EQ(messages_.size(), 1u);
-      EXPECT_EQ(messages_[0], c.message);
+      ASSERT_EQ(FMessages.size(), 1u);
+      EXPECT_EQ(FMessages[0], c.message);
       EXPECT_EQ(width, 6) << "the previous picture remains";
     } else {
-      EXPECT_TRUE(messages_.empty());
+      EXPECT_TRUE(FMessages.empty());
       EXPECT_EQ(width, 32);
     }
     Application->ResetForTests();
@@ -309,7 +309,7 @@ TEST_F(ViewerFilesTest, ACancelledOpenKeepsThePicture) {
   Step([] { hl::KeyStroke(VK_ESCAPE); });
   Check([&] { width = Shown()->Width(); });
   PressCancel();
-  Open(Photo(), source_);
+  Open(Photo(), FSource);
   EXPECT_EQ(width, 6);
 }
 
@@ -329,11 +329,11 @@ TEST_F(ViewerFilesTest, SaveWritesThePictureInItsOwnFormatWhateverTheName) {
     const String data = FileText(SampleFile(c.sample));
     MakeAlbum(data);
     Choose([] { return Dialog()->Save1; });
-    TypeFileName(files_.File(c.typed));
+    TypeFileName(FFiles.File(c.typed));
     AnswerMessage();  // the file does not exist yet: create it
     PressCancel();
-    Open(Photo(), source_);
-    const String written = FileText(files_.File(c.written));
+    Open(Photo(), FSource);
+    const String written = FileText(FFiles.File(c.written));
     if (String(c.sample).ends_with(".jpg")) {
       EXPECT_EQ(written, data) << "the JPEG data as it was loaded";
     } else {
@@ -341,9 +341,9 @@ TEST_F(ViewerFilesTest, SaveWritesThePictureInItsOwnFormatWhateverTheName) {
       EXPECT_EQ(bitmap->PixelFormat(), pf8bit);
       EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), static_cast<COLORREF>(clRed));
     }
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].find("create"), String::npos) << messages_[0];
-    messages_.clear();
+    ASSERT_EQ(FMessages.size(), 1u);
+    EXPECT_NE(FMessages[0].find("create"), String::npos) << FMessages[0];
+    FMessages.clear();
     Application->ResetForTests();
   }
 }
@@ -352,17 +352,17 @@ TEST_F(ViewerFilesTest, SavingAnEmptyPictureCreatesNoFile) {
   MakeAlbum(FileText(SampleFile("sample_8.bmp")));
   Choose([] { return Dialog()->Clear1; });
   Choose([] { return Dialog()->Save1; });
-  TypeFileName(files_.File("nothing.bmp"));
+  TypeFileName(FFiles.File("nothing.bmp"));
   AnswerMessage();
   PressCancel();
-  Open(Photo(), source_);
-  EXPECT_FALSE(FileExists(files_.File("nothing.bmp")));
+  Open(Photo(), FSource);
+  EXPECT_FALSE(FileExists(FFiles.File("nothing.bmp")));
 }
 
 TEST_F(ViewerFilesTest, AFileThatCannotBeWrittenIsReportedAndTheDialogGoesOn) {
   MakeAlbum(FileText(SampleFile("sample_8.bmp")));
   // A name longer than any file system takes: the system refuses to create it, even for root.
-  const String path = files_.File(String(300, 'x') + ".BMP");
+  const String path = FFiles.File(String(300, 'x') + ".BMP");
   bool stillOpen = false;
   Choose([] { return Dialog()->Save1; });
   TypeFileName(path);
@@ -370,9 +370,9 @@ TEST_F(ViewerFilesTest, AFileThatCannotBeWrittenIsReportedAndTheDialogGoesOn) {
   AnswerMessage();  // the error
   Check([&] { stillOpen = Dialog()->ModalResult() == mrNone && Shown() && !Shown()->Empty(); });
   PressCancel();
-  Open(Photo(), source_);
-  ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_EQ(messages_[1], "Cannot create file " + path + ".");
+  Open(Photo(), FSource);
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[1], "Cannot create file " + path + ".");
   EXPECT_TRUE(stillOpen);
 }
 
@@ -399,14 +399,14 @@ class TTestIcon : public TGraphic {
 
 TEST_F(ViewerWriteBackTest, OkRefusesAPictureOfAnotherKindAndStaysOpen) {
   TPicture::RegisterFileFormat("vtico", "Test icons", [] { return std::make_unique<TTestIcon>(); });
-  const String path = files_.File("sign.vtico");
+  const String path = FFiles.File("sign.vtico");
   {
     TMemoryStream icon(std::vector<uint8_t>{1, 2, 3});
     icon.SaveToFile(path);
   }
   const String data = FileText(SampleFile("sample_8.bmp"));
   MakeAlbum(data);
-  table_->Edit();
+  FTable->Edit();
   bool stillOpen = false;
   Choose([] { return Dialog()->Open1; });
   TypeFileName(path);
@@ -414,9 +414,9 @@ TEST_F(ViewerWriteBackTest, OkRefusesAPictureOfAnotherKindAndStaysOpen) {
   AnswerMessage();
   Check([&] { stillOpen = Dialog()->ModalResult() == mrNone && dynamic_cast<TTestIcon*>(Shown()); });
   PressCancel();
-  EXPECT_EQ(Open(Photo(), source_), mrCancel);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], "A TTestIcon picture cannot be stored in the field: load a bitmap or a JPEG image.");
+  EXPECT_EQ(Open(Photo(), FSource), mrCancel);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0], "A TTestIcon picture cannot be stored in the field: load a bitmap or a JPEG image.");
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(Photo()->AsString(), data);
 }

@@ -67,15 +67,15 @@ class ViewerTest : public vtest::HeadlessFormTest, protected vtest::TestDatabase
   void TearDown() override {
     Application->OnException = nullptr;
     HeadlessFormTest::TearDown();
-    owner_.reset();
+    FOwner.reset();
   }
 
   // "Album": ID, Photo (picture), Notes (memo), with one record holding `photo` (NULL when
   // `photoIsNull`) and `notes`; opened on that record, with its data source.
   void MakeAlbum(const String& photo, const String& notes = "", bool photoIsNull = false) {
-    owner_ = std::make_unique<TComponent>(nullptr);
+    FOwner = std::make_unique<TComponent>(nullptr);
     Exec("DROP TABLE IF EXISTS Album");
-    TTable* table = NewTable(owner_.get(), "Album");
+    TTable* table = NewTable(FOwner.get(), "Album");
     table->FieldDefs().Add("ID", ftInteger);
     table->FieldDefs().Add("Photo", ftGraphic);
     table->FieldDefs().Add("Notes", ftMemo);
@@ -85,21 +85,21 @@ class ViewerTest : public vtest::HeadlessFormTest, protected vtest::TestDatabase
     for (char c : notes) notesValue += c == '\'' ? String("''") : String(1, c);
     Exec("INSERT INTO Album VALUES (1, " + photoValue + ", " + notesValue + "')");
     table->Open();
-    table_ = table;
-    source_ = new TDataSource(owner_.get());
-    source_->SetDataSet(table);
+    FTable = table;
+    FSource = new TDataSource(FOwner.get());
+    FSource->SetDataSet(table);
   }
 
-  TBlobField* Photo() const { return static_cast<TBlobField*>(table_->FieldByName("Photo")); }
-  TBlobField* Notes() const { return static_cast<TBlobField*>(table_->FieldByName("Notes")); }
+  TBlobField* Photo() const { return static_cast<TBlobField*>(FTable->FieldByName("Photo")); }
+  TBlobField* Notes() const { return static_cast<TBlobField*>(FTable->FieldByName("Notes")); }
   // What the database file holds for the record, as SQLite reads it.
   String StoredHex(const String& column) const { return Query("SELECT hex(" + column + ") FROM Album"); }
 
   // Opens the dialog as the grid does; the queued steps act in it. The dialog is still there
   // (released, not yet freed) when this returns.
   TModalResult Open(TField* field, TDataSource* source) {
-    result_ = ShowVelmoraCtlsForm(field, source);
-    return result_;
+    FResult = ShowVelmoraCtlsForm(field, source);
+    return FResult;
   }
   static TVelmoraCtlsForm* Dialog() { return VelmoraCtlsForm; }
 
@@ -135,7 +135,7 @@ class ViewerTest : public vtest::HeadlessFormTest, protected vtest::TestDatabase
       auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm());
       auto* dialog = dynamic_cast<TMessageDialog*>(Screen->ActiveForm());
       ASSERT_TRUE(box || dialog) << "no message box is shown";
-      messages_.push_back(box ? box->Message() : dialog->Message());
+      FMessages.push_back(box ? box->Message() : dialog->Message());
       hl::KeyStroke(VK_RETURN);
     });
   }
@@ -144,12 +144,12 @@ class ViewerTest : public vtest::HeadlessFormTest, protected vtest::TestDatabase
 
   static TGraphic* Shown() { return Dialog()->DBImage->Picture()->Graphic(); }
 
-  std::unique_ptr<TComponent> owner_;  // the table and its data source, made again per record
-  TTable* table_ = nullptr;
-  TDataSource* source_ = nullptr;
-  TModalResult result_ = mrNone;
-  std::vector<String> messages_;
-  vtest::TempFolder files_{"velmora-viewer"};
+  std::unique_ptr<TComponent> FOwner;  // the table and its data source, made again per record
+  TTable* FTable = nullptr;
+  TDataSource* FSource = nullptr;
+  TModalResult FResult = mrNone;
+  std::vector<String> FMessages;
+  vtest::TempFolder FFiles{"velmora-viewer"};
 };
 
 }  // namespace viewertest

@@ -43,10 +43,10 @@ class Export : public VelmoraTest {
  protected:
   void SetUp() override {
     VelmoraTest::SetUp();
-    form_ = ShownForm();
-    table_ = CreateItems(form_, {{"", 1, 1.5, 1, "x", ""}, {"B|C", 2, 2.5, 0, "", ""}});
-    grid_ = NewGrid(form_);
-    path_ = folder_.Path() + "/export.txt";
+    FForm = ShownForm();
+    FTable = CreateItems(FForm, {{"", 1, 1.5, 1, "x", ""}, {"B|C", 2, 2.5, 0, "", ""}});
+    FGrid = NewGrid(FForm);
+    FPath = FFolder.Path() + "/export.txt";
   }
   // Exports, answering the notice; returns the notice's text and the file.
   String RunExport(const String& name, String& notice) {
@@ -54,57 +54,57 @@ class Export : public VelmoraTest {
       if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm())) notice = box->Message();
       Screen->ActiveForm()->SetModalResult(mrOk);
     });
-    grid_->ExportGrid(name);
+    FGrid->ExportGrid(name);
     return ReadFile(name);
   }
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
-  String path_;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
+  String FPath;
 };
 
 TEST_F(Export, WritesEveryColumnsDisplayTextWithOneDelimiterBetween) {
-  table_->Last();
+  FTable->Last();
   String notice;
-  const String text = RunExport(path_, notice);
+  const String text = RunExport(FPath, notice);
   EXPECT_EQ(text, "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n");
-  EXPECT_EQ(notice, "Exported To File: " + path_);
-  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_EQ(notice, "Exported To File: " + FPath);
+  EXPECT_EQ(FTable->RecNo(), 1);
 }
 
 TEST_F(Export, QuoteOnlyChoosesTheCharacter) {
-  grid_->SetExportDelimiter(Quote);
-  grid_->SetOptions(grid_->Options() - dgIndicator);
+  FGrid->SetExportDelimiter(Quote);
+  FGrid->SetOptions(FGrid->Options() - dgIndicator);
   String notice;
-  const String text = RunExport(path_, notice);
+  const String text = RunExport(FPath, notice);
   EXPECT_EQ(text.substr(0, text.find("\r\n")), "\"1\"1.5\"True\"(Memo)\"(Graphic)");
 }
 
 TEST_F(Export, AnEmptyDatasetGivesAnEmptyFile) {
-  table_->First();
-  while (!table_->IsEmpty()) table_->Delete();
+  FTable->First();
+  while (!FTable->IsEmpty()) FTable->Delete();
   String notice;
-  EXPECT_EQ(RunExport(path_, notice), "");
-  EXPECT_TRUE(std::filesystem::exists(path_));
+  EXPECT_EQ(RunExport(FPath, notice), "");
+  EXPECT_TRUE(std::filesystem::exists(FPath));
   EXPECT_FALSE(notice.empty());
 }
 
 TEST_F(Export, AFileThatCannotBeCreatedRaisesWithoutANotice) {
-  EXPECT_THROW(grid_->ExportGrid(folder_.Path() + "/no/such/folder/x.txt"), EFCreateError);
+  EXPECT_THROW(FGrid->ExportGrid(FFolder.Path() + "/no/such/folder/x.txt"), EFCreateError);
   EXPECT_EQ(Application->PendingTestSteps(), 0u);
-  EXPECT_FALSE(table_->ControlsDisabled());
+  EXPECT_FALSE(FTable->ControlsDisabled());
 }
 
 TEST_F(Export, TheWalkRunsWithTheGridSuspendedAndEndsOnTheFirstRecord) {
-  table_->Last();
+  FTable->Last();
   int movesSeenByTheGrid = 0;
-  table_->AfterScroll = [&](TDataSet* dataSet) { movesSeenByTheGrid += !dataSet->ControlsDisabled(); };
+  FTable->AfterScroll = [&](TDataSet* dataSet) { movesSeenByTheGrid += !dataSet->ControlsDisabled(); };
   String notice;
-  RunExport(path_, notice);
-  table_->AfterScroll = nullptr;
+  RunExport(FPath, notice);
+  FTable->AfterScroll = nullptr;
   EXPECT_EQ(movesSeenByTheGrid, 0);
-  EXPECT_EQ(table_->RecNo(), 1);
-  EXPECT_FALSE(table_->ControlsDisabled());
+  EXPECT_EQ(FTable->RecNo(), 1);
+  EXPECT_FALSE(FTable->ControlsDisabled());
 }
 
 TEST_F(Export, TheNoticeIsAnInformationBoxWithOneOkButton) {
@@ -115,30 +115,30 @@ TEST_F(Export, TheNoticeIsAnInformationBoxWithOneOkButton) {
     for (TButton* button : box->Buttons()) buttons.push_back(button->ModalResult());
     box->SetModalResult(mrOk);
   });
-  grid_->ExportGrid(path_);
+  FGrid->ExportGrid(FPath);
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0], mrOk);
 }
 
 TEST_F(Export, ReplacesAnExistingFileAsAWhole) {
-  WriteFile(path_, String(5000, 'x'));
+  WriteFile(FPath, String(5000, 'x'));
   String notice;
-  EXPECT_EQ(RunExport(path_, notice), "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n");
-  EXPECT_EQ(Listing(folder_.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+  EXPECT_EQ(RunExport(FPath, notice), "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n");
+  EXPECT_EQ(Listing(FFolder.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
 }
 
 TEST_F(Export, AReplacedFileKeepsItsPermissionsAndALinkKeepsPointingAtIt) {
   namespace fs = std::filesystem;
-  WriteFile(path_, "old\r\n");
-  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  const String link = folder_.File("link.txt");
-  fs::create_symlink(path_, link);
+  WriteFile(FPath, "old\r\n");
+  fs::permissions(FPath, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const String link = FFolder.File("link.txt");
+  fs::create_symlink(FPath, link);
   String notice;
   const String text = RunExport(link, notice);
-  EXPECT_EQ(ReadFile(path_), text);
+  EXPECT_EQ(ReadFile(FPath), text);
   EXPECT_EQ(text.substr(0, 3), "|1|");
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
+  EXPECT_EQ(fs::status(FPath).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(notice, "Exported To File: " + link);
 }
@@ -147,16 +147,16 @@ TEST_F(Export, TheMenuEntryWritesTheDefaultFileBesideTheProgram) {
   const String expected = ExtractFilePath(Application->ExeName()) + "DataExport.Dat";
   ASSERT_EQ(expected.substr(expected.size() - 15), "/DataExport.Dat");
   std::filesystem::remove(expected);
-  table_->Last();
+  FTable->Last();
   String notice;
   Application->QueueTestStep([&] {
     notice = static_cast<TMessageForm*>(Screen->ActiveForm())->Message();
     Screen->ActiveForm()->SetModalResult(mrOk);
   });
-  grid_->ExportGridClick(nullptr);
+  FGrid->ExportGridClick(nullptr);
   EXPECT_EQ(notice, "Exported To File: " + expected);
   EXPECT_EQ(ReadFile(expected), "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n");
-  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_EQ(FTable->RecNo(), 1);
   std::filesystem::remove(expected);
 }
 
@@ -175,11 +175,11 @@ class ExportLayout : public Export, public ::testing::WithParamInterface<LayoutC
 
 TEST_P(ExportLayout, WritesTheseBytes) {
   const LayoutCase& c = GetParam();
-  grid_->SetExportDelimiter(c.delimiter);
-  if (!c.indicator) grid_->SetOptions(grid_->Options() - dgIndicator);
-  for (const char* field : c.hidden) table_->FieldByName(field)->SetVisible(false);
+  FGrid->SetExportDelimiter(c.delimiter);
+  if (!c.indicator) FGrid->SetOptions(FGrid->Options() - dgIndicator);
+  for (const char* field : c.hidden) FTable->FieldByName(field)->SetVisible(false);
   String notice;
-  EXPECT_EQ(RunExport(path_, notice), c.bytes);
+  EXPECT_EQ(RunExport(FPath, notice), c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,12 +214,12 @@ class ExportTexts : public VelmoraTest {
         if (*record[i]) trio->Fields(i)->SetAsString(record[i]);
       trio->Post();
     }
-    source_ = new TDataSource(form);
-    source_->SetDataSet(trio);
+    FSource = new TDataSource(form);
+    FSource->SetDataSet(trio);
     return NewGrid(form);
   }
   String Exported(TVelmora* grid) {
-    const String path = folder_.File("trio.txt");
+    const String path = FFolder.File("trio.txt");
     Application->QueueTestStep([] { Screen->ActiveForm()->SetModalResult(mrOk); });
     grid->ExportGrid(path);
     return ReadFile(path);
@@ -246,21 +246,21 @@ TEST_F(ExportTexts, DelimitersAndLineBreaksInValuesAreWrittenUnchanged) {
 // A tmpfs of its own, mounted over a folder for one test and unmounted after it.
 class SmallDisk {
  public:
-  SmallDisk(const String& path, const char* options, unsigned long flags) : path_(path) {
+  SmallDisk(const String& path, const char* options, unsigned long flags) : FPath(path) {
     std::filesystem::create_directories(path);
-    mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", flags, options) == 0;
-    error_ = mounted_ ? 0 : errno;
+    FMounted = ::mount("tmpfs", path.c_str(), "tmpfs", flags, options) == 0;
+    FError = FMounted ? 0 : errno;
   }
   ~SmallDisk() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    if (FMounted) ::umount2(FPath.c_str(), MNT_DETACH);
   }
-  bool Mounted() const { return mounted_; }
-  String Why() const { return std::strerror(error_); }
+  bool Mounted() const { return FMounted; }
+  String Why() const { return std::strerror(FError); }
 
  private:
-  String path_;
-  bool mounted_ = false;
-  int error_ = 0;
+  String FPath;
+  bool FMounted = false;
+  int FError = 0;
 };
 
 class ExportFailure : public Export {
@@ -270,52 +270,52 @@ class ExportFailure : public Export {
   String ExpectFailure(const String& name) {
     String message;
     try {
-      grid_->ExportGrid(name);
+      FGrid->ExportGrid(name);
       ADD_FAILURE() << "the export to " << name << " succeeded";
     } catch (const E& error) {
       message = error.what();
     }
     EXPECT_EQ(Application->PendingTestSteps(), 0u);
-    EXPECT_EQ(Screen->ActiveForm(), form_) << "no notice";
-    EXPECT_FALSE(table_->ControlsDisabled());
+    EXPECT_EQ(Screen->ActiveForm(), FForm) << "no notice";
+    EXPECT_FALSE(FTable->ControlsDisabled());
     return message;
   }
-  std::unique_ptr<SmallDisk> disk_;
+  std::unique_ptr<SmallDisk> FDisk;
 };
 
 TEST_F(ExportFailure, AMissingFolderCannotHoldTheFile) {
-  const String name = folder_.Path() + "/no/such/folder/x.txt";
+  const String name = FFolder.Path() + "/no/such/folder/x.txt";
   EXPECT_EQ(ExpectFailure<EFCreateError>(name), "Cannot create file " + name);
 }
 
 TEST_F(ExportFailure, AFolderInPlaceOfTheFileStaysAsItIs) {
-  std::filesystem::create_directories(path_ + "/inside");
-  EXPECT_EQ(ExpectFailure<EFCreateError>(path_), "Cannot create file " + path_);
-  EXPECT_TRUE(std::filesystem::is_directory(path_ + "/inside"));
-  EXPECT_EQ(Listing(folder_.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+  std::filesystem::create_directories(FPath + "/inside");
+  EXPECT_EQ(ExpectFailure<EFCreateError>(FPath), "Cannot create file " + FPath);
+  EXPECT_TRUE(std::filesystem::is_directory(FPath + "/inside"));
+  EXPECT_EQ(Listing(FFolder.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
 }
 
 TEST_F(ExportFailure, AReadOnlyDiskCannotHoldTheFile) {
-  const String mountPoint = folder_.File("readonly");
-  disk_ = std::make_unique<SmallDisk>(mountPoint, "size=64k", MS_RDONLY);
-  if (!disk_->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk_->Why();
+  const String mountPoint = FFolder.File("readonly");
+  FDisk = std::make_unique<SmallDisk>(mountPoint, "size=64k", MS_RDONLY);
+  if (!FDisk->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << FDisk->Why();
   const String name = mountPoint + "/x.txt";
   EXPECT_EQ(ExpectFailure<EFCreateError>(name), "Cannot create file " + name);
   EXPECT_TRUE(Listing(mountPoint).empty());
 }
 
 TEST_F(ExportFailure, AFullDiskLeavesTheOldFileWholeAndNoPartOfTheNewOne) {
-  const String mountPoint = folder_.File("small");
-  disk_ = std::make_unique<SmallDisk>(mountPoint, "size=16k", 0);
-  if (!disk_->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk_->Why();
+  const String mountPoint = FFolder.File("small");
+  FDisk = std::make_unique<SmallDisk>(mountPoint, "size=16k", 0);
+  if (!FDisk->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << FDisk->Why();
   const String name = mountPoint + "/x.txt";
   WriteFile(name, "the earlier export\r\n");
   // Each record's line is over 200 bytes: far more than the disk holds.
-  table_->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
+  FTable->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
   for (int i = 0; i < 100; ++i) {
-    table_->Append();
-    table_->FieldByName("Count")->SetAsInteger(i);
-    table_->Post();
+    FTable->Append();
+    FTable->FieldByName("Count")->SetAsInteger(i);
+    FTable->Post();
   }
   const String message = ExpectFailure<EWriteError>(name);
   EXPECT_EQ(message, "Cannot write file " + name + ": " + std::strerror(ENOSPC));
@@ -324,22 +324,22 @@ TEST_F(ExportFailure, AFullDiskLeavesTheOldFileWholeAndNoPartOfTheNewOne) {
 }
 
 TEST_F(ExportFailure, ADatasetThatFailsWhileWalkedWritesNothing) {
-  WriteFile(path_, "the earlier export\r\n");
-  table_->FieldByName("Count")->OnGetText = [](TField* field, String& text, bool) {
+  WriteFile(FPath, "the earlier export\r\n");
+  FTable->FieldByName("Count")->OnGetText = [](TField* field, String& text, bool) {
     if (field->AsInteger() == 2) throw EDatabaseError("Count 2 cannot be read");
     text = field->AsString();
   };
-  EXPECT_EQ(ExpectFailure<EDatabaseError>(path_), "Count 2 cannot be read");
-  EXPECT_EQ(ReadFile(path_), "the earlier export\r\n");
-  EXPECT_EQ(Listing(folder_.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+  EXPECT_EQ(ExpectFailure<EDatabaseError>(FPath), "Count 2 cannot be read");
+  EXPECT_EQ(ReadFile(FPath), "the earlier export\r\n");
+  EXPECT_EQ(Listing(FFolder.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
 }
 
 TEST_F(ExportFailure, AGridWithoutAnOpenDatasetSaysSo) {
-  table_->Close();
-  EXPECT_EQ(ExpectFailure<EInvalidOperation>(path_), "The grid has no open dataset to export");
-  grid_->SetDataSource(nullptr);
-  EXPECT_EQ(ExpectFailure<EInvalidOperation>(path_), "The grid has no open dataset to export");
-  EXPECT_FALSE(std::filesystem::exists(path_));
+  FTable->Close();
+  EXPECT_EQ(ExpectFailure<EInvalidOperation>(FPath), "The grid has no open dataset to export");
+  FGrid->SetDataSource(nullptr);
+  EXPECT_EQ(ExpectFailure<EInvalidOperation>(FPath), "The grid has no open dataset to export");
+  EXPECT_FALSE(std::filesystem::exists(FPath));
 }
 
 }  // namespace

@@ -17,18 +17,18 @@ const TColor kFixed = static_cast<TColor>(0x00C08040);
 class EdgeGrid : public VelmoraTest {
  protected:
   void Open(int records = 5) {
-    form_ = ShownForm(660, 380);
-    table_ = CreateItems(form_, PlainRecords(records));
-    grid_ = NewGrid(form_, 620, 340);
-    grid_->SetFixedColor(kFixed);
-    PaintNow(grid_);
+    FForm = ShownForm(660, 380);
+    FTable = CreateItems(FForm, PlainRecords(records));
+    FGrid = NewGrid(FForm, 620, 340);
+    FGrid->SetFixedColor(kFixed);
+    PaintNow(FGrid);
   }
-  uint32_t At(int x, int y) const { return Pixel(grid_, x, y); }
-  TRect Cell(Integer col, Integer row) const { return grid_->CellRect(col, row); }
+  uint32_t At(int x, int y) const { return Pixel(FGrid, x, y); }
+  TRect Cell(Integer col, Integer row) const { return FGrid->CellRect(col, row); }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 // The flat look ------------------------------------------------------------------------------
@@ -43,7 +43,7 @@ TEST_F(FlatLook, DataCellsHaveTheirGridLinesInTheFixedColour) {
     EXPECT_EQ(At(r.left + 5, r.bottom), Rgb(kFixed)) << row;
     EXPECT_EQ(At(r.right - 1, r.top + 5), Rgb(clWindow)) << row;
   }
-  SavePng(form_, "velmora-look-flat.png");
+  SavePng(FForm, "velmora-look-flat.png");
 }
 
 TEST_F(FlatLook, FixedCellsHaveAnInnerFixedLineAndShadowedGridLines) {
@@ -65,8 +65,8 @@ TEST_F(FlatLook, FixedCellsHaveAnInnerFixedLineAndShadowedGridLines) {
 
 TEST_F(FlatLook, WithoutTitlesRowZeroIsADataRowButItsIndicatorCellIsFixed) {
   Open();
-  grid_->SetOptions(grid_->Options() - dgTitles);
-  PaintNow(grid_);
+  FGrid->SetOptions(FGrid->Options() - dgTitles);
+  PaintNow(FGrid);
   TRect data = Cell(2, 0), indicator = Cell(0, 0);
   ASSERT_EQ(data.top, 0);
   EXPECT_EQ(At(data.right, data.top + 5), Rgb(kFixed));
@@ -81,9 +81,9 @@ class ThreeDLook : public EdgeGrid {};
 
 TEST_F(ThreeDLook, EveryCellHasALightLineAlongItsLeftAndTop) {
   Open();
-  grid_->SetCells3D(true);
-  PaintNow(grid_);
-  PaintNow(grid_);  // the colour switch repaints
+  FGrid->SetCells3D(true);
+  PaintNow(FGrid);
+  PaintNow(FGrid);  // the colour switch repaints
   struct Case {
     const char* name;
     Integer col, row;
@@ -100,15 +100,15 @@ TEST_F(ThreeDLook, EveryCellHasALightLineAlongItsLeftAndTop) {
   EXPECT_NE(At(r.right, r.top + 5), Rgb(kFixed));
   EXPECT_NE(At(r.right, r.top + 5), Rgb(clHighlightText));
   EXPECT_EQ(At(r.left + 5, r.top + 5), Rgb(kFixed));  // the grid took the fixed colour
-  SavePng(form_, "velmora-look-3d.png");
+  SavePng(FForm, "velmora-look-3d.png");
 }
 
 TEST_F(ThreeDLook, NeedsBothKindsOfGridLines) {
   Open();
-  grid_->SetColor(clAqua);  // neither look changes it, and the light line would show on it
-  grid_->SetCells3D(true);
-  grid_->SetOptions(grid_->Options() - dgRowLines);
-  PaintNow(grid_);
+  FGrid->SetColor(clAqua);  // neither look changes it, and the light line would show on it
+  FGrid->SetCells3D(true);
+  FGrid->SetOptions(FGrid->Options() - dgRowLines);
+  PaintNow(FGrid);
   TRect r = Cell(3, 2);
   EXPECT_EQ(At(r.left, r.top + 5), Rgb(clAqua));
   EXPECT_EQ(At(r.right, r.top + 5), Rgb(kFixed));  // the flat look's overpaint
@@ -140,38 +140,38 @@ TEST_F(ColourSwitch, EachLookTurnsTheOtherLooksColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open();
-    grid_->SetFixedColor(c.fixedColor);
-    if (!c.rowLines) grid_->SetOptions(grid_->Options() - dgRowLines);
-    grid_->SetCells3D(c.cells3D);
-    grid_->SetColor(c.color);
-    PaintNow(grid_);
-    EXPECT_EQ(grid_->Color(), c.after);
+    FGrid->SetFixedColor(c.fixedColor);
+    if (!c.rowLines) FGrid->SetOptions(FGrid->Options() - dgRowLines);
+    FGrid->SetCells3D(c.cells3D);
+    FGrid->SetColor(c.color);
+    PaintNow(FGrid);
+    EXPECT_EQ(FGrid->Color(), c.after);
     // Data cells of the next paint show the grid's colour.
-    PaintNow(grid_);
+    PaintNow(FGrid);
     TRect r = Cell(3, 3);
     EXPECT_EQ(At(r.left + 6, r.bottom - 3), Rgb(c.after));
     Application->ResetForTests();
-    source_ = nullptr;
+    FSource = nullptr;
     Exec("DROP TABLE Items");
   }
 }
 
 TEST_F(ColourSwitch, LeavingTheThreeDLookGivesTheWindowColourBack) {
   Open();
-  grid_->SetFixedColor(clBtnFace);
-  grid_->SetCells3D(true);
-  PaintNow(grid_);
-  ASSERT_EQ(grid_->Color(), clBtnFace);
-  grid_->SetCells3D(false);
-  PaintNow(grid_);
-  EXPECT_EQ(grid_->Color(), clWindow);
+  FGrid->SetFixedColor(clBtnFace);
+  FGrid->SetCells3D(true);
+  PaintNow(FGrid);
+  ASSERT_EQ(FGrid->Color(), clBtnFace);
+  FGrid->SetCells3D(false);
+  PaintNow(FGrid);
+  EXPECT_EQ(FGrid->Color(), clWindow);
   // A fixed colour the flat look does not know stays the grid's colour.
-  grid_->SetFixedColor(clAqua);
-  grid_->SetCells3D(true);
-  PaintNow(grid_);
-  grid_->SetCells3D(false);
-  PaintNow(grid_);
-  EXPECT_EQ(grid_->Color(), clAqua);
+  FGrid->SetFixedColor(clAqua);
+  FGrid->SetCells3D(true);
+  PaintNow(FGrid);
+  FGrid->SetCells3D(false);
+  PaintNow(FGrid);
+  EXPECT_EQ(FGrid->Color(), clAqua);
 }
 
 // The corner triangle --------------------------------------------------------------------------
@@ -189,10 +189,10 @@ TEST_F(CornerTriangle, PointsDownAndIsCentredInTheCornerCell) {
   for (const Case& c : {Case{11, 17, 2, 5}, Case{11, 18, 2, 5}, Case{15, 21, 4, 7}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     Open();
-    grid_->SetTitleCheck(true);
-    grid_->SetColWidths(0, c.width);
-    grid_->SetRowHeights(0, c.height);
-    PaintNow(grid_);
+    FGrid->SetTitleCheck(true);
+    FGrid->SetColWidths(0, c.width);
+    FGrid->SetRowHeights(0, c.height);
+    PaintNow(FGrid);
     TRect r = Cell(0, 0);
     ASSERT_EQ(r.right - r.left, c.width);
     ASSERT_EQ(r.bottom - r.top, c.height);
@@ -206,9 +206,9 @@ TEST_F(CornerTriangle, PointsDownAndIsCentredInTheCornerCell) {
     EXPECT_FALSE(Black(left + 3, apex + 2));
     EXPECT_FALSE(Black(left - 2, top + 1));
     EXPECT_FALSE(Black(left + 9, top + 1));
-    if (c.height == 17) SavePng(form_, "velmora-corner-triangle.png");
+    if (c.height == 17) SavePng(FForm, "velmora-corner-triangle.png");
     Application->ResetForTests();
-    source_ = nullptr;
+    FSource = nullptr;
     Exec("DROP TABLE Items");
   }
 }
@@ -216,21 +216,21 @@ TEST_F(CornerTriangle, PointsDownAndIsCentredInTheCornerCell) {
 TEST_F(CornerTriangle, NeedsBothTheIndicatorAndTheTitles) {
   for (TDBGridOption hidden : {dgIndicator, dgTitles}) {
     Open();
-    grid_->SetOptions(grid_->Options() - hidden);
-    PaintNow(grid_);
+    FGrid->SetOptions(FGrid->Options() - hidden);
+    PaintNow(FGrid);
     // Cell (0, 0) is then a title or an indicator cell, painted as without the mark.
     TRect r = Cell(0, 0);
     std::vector<uint32_t> without;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) without.push_back(At(x, y));
-    grid_->SetTitleCheck(true);
-    PaintNow(grid_);
+    FGrid->SetTitleCheck(true);
+    PaintNow(FGrid);
     std::vector<uint32_t> with;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) with.push_back(At(x, y));
     EXPECT_EQ(with, without) << hidden;
     Application->ResetForTests();
-    source_ = nullptr;
+    FSource = nullptr;
     Exec("DROP TABLE Items");
   }
 }
@@ -239,7 +239,7 @@ TEST_F(CornerTriangle, NeedsBothTheIndicatorAndTheTitles) {
 
 class WrappedTitles : public EdgeGrid {
  protected:
-  TColumn* Name() const { return grid_->Columns()->Items(0); }
+  TColumn* Name() const { return FGrid->Columns()->Items(0); }
   // What DrawTextA with these flags draws for the caption into the title's text rectangle.
   std::unique_ptr<TBitmap> Reference(const TRect& cell, UINT flags) const {
     auto bitmap = std::make_unique<TBitmap>();
@@ -281,17 +281,17 @@ TEST_F(WrappedTitles, WrapAtWordsWithTheTitlesAlignmentAndShowTheAmpersand) {
     Name()->SetWidth(70);
     Name()->Title()->SetCaption("Fish & chips\tprice of the day");
     Name()->Title()->SetAlignment(c.alignment);
-    grid_->SetMultiLineTitles(true);
-    PaintNow(grid_);
+    FGrid->SetMultiLineTitles(true);
+    PaintNow(FGrid);
     TRect cell = Cell(1, 0);
     ASSERT_GT(cell.bottom - cell.top, 40);  // several lines
     EXPECT_EQ(Differences(cell, Reference(cell, c.flags).get()), 0);
     // Another alignment, or the ampersand taken as a prefix, would show.
     EXPECT_GT(Differences(cell, Reference(cell, c.flags & ~0x800u).get()), 0);
     EXPECT_GT(Differences(cell, Reference(cell, c.flags == 0x8852 ? 0x8850 : 0x8852).get()), 0);
-    if (c.alignment == taRightJustify) SavePng(form_, "velmora-multiline-titles-right.png");
+    if (c.alignment == taRightJustify) SavePng(FForm, "velmora-multiline-titles-right.png");
     Application->ResetForTests();
-    source_ = nullptr;
+    FSource = nullptr;
     Exec("DROP TABLE Items");
   }
 }
@@ -301,15 +301,15 @@ TEST_F(WrappedTitles, AnEmptyCaptionKeepsTheBasesTitle) {
   Name()->SetWidth(70);
   Name()->Title()->SetCaption("");
   Name()->Title()->SetColor(clYellow);
-  grid_->SetMultiLineTitles(true);
-  grid_->SetTitleCheck(true);
-  PaintNow(grid_);
+  FGrid->SetMultiLineTitles(true);
+  FGrid->SetTitleCheck(true);
+  PaintNow(FGrid);
   TRect cell = Cell(1, 0);
   int others = 0;
   for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
     for (int x = cell.left + 2; x < cell.right - 2; ++x) others += At(x, y) != Rgb(clYellow);
   EXPECT_EQ(others, 0);
-  SavePng(form_, "velmora-multiline-titles.png");
+  SavePng(FForm, "velmora-multiline-titles.png");
 }
 
 // Locked columns -------------------------------------------------------------------------------
@@ -336,24 +336,24 @@ TEST_F(LockedPainting, LockedDataCellsPaintInTheLockedFontAndColourOnlyWithCtl3D
   TFont locked;
   locked.SetColor(clRed);
   locked.SetStyle(TFontStyles{fsBold});
-  grid_->SetLockedFont(&locked);
-  grid_->SetLockedColor(clAqua);
-  grid_->SetLockedCols(2);
-  grid_->SetLeftCol(4);
-  PaintNow(grid_);
-  ASSERT_EQ(grid_->FixedCols(), 3);
+  FGrid->SetLockedFont(&locked);
+  FGrid->SetLockedColor(clAqua);
+  FGrid->SetLockedCols(2);
+  FGrid->SetLeftCol(4);
+  PaintNow(FGrid);
+  ASSERT_EQ(FGrid->FixedCols(), 3);
   for (Integer col : {1, 2}) {
     TRect r = Cell(col, 3);
     EXPECT_GT(Count(r, Rgb(clAqua)), (r.right - r.left) * (r.bottom - r.top) / 2) << col;
     EXPECT_GT(RedInk(r), 3) << col;
   }
-  SavePng(form_, "velmora-locked-columns.png");
-  grid_->SetCtl3D(false);
-  PaintNow(grid_);
+  SavePng(FForm, "velmora-locked-columns.png");
+  FGrid->SetCtl3D(false);
+  PaintNow(FGrid);
   TRect r = Cell(1, 3);
   EXPECT_EQ(Count(r, Rgb(clAqua)), 0);
   EXPECT_GT(Count(r, Rgb(kFixed)), (r.right - r.left) * (r.bottom - r.top) / 2);
-  SavePng(form_, "velmora-locked-columns-without-ctl3d.png");
+  SavePng(FForm, "velmora-locked-columns-without-ctl3d.png");
 }
 
 // The shared background copy -------------------------------------------------------------------
@@ -375,16 +375,16 @@ class SharedBackground : public VelmoraTest {
  protected:
   void SetUp() override {
     VelmoraTest::SetUp();
-    form_ = ShownForm(660, 300);
-    CreateItems(form_, PlainRecords(4));
-    left_ = Grid(0);
-    right_ = Grid(330);
+    FForm = ShownForm(660, 300);
+    CreateItems(FForm, PlainRecords(4));
+    FLeft = Grid(0);
+    FRight = Grid(330);
   }
   TVelmora* Grid(int x) {
-    auto* grid = new TVelmora(form_);
-    grid->SetParent(form_);
+    auto* grid = new TVelmora(FForm);
+    grid->SetParent(FForm);
     grid->SetBounds(x, 0, 320, 280);
-    grid->SetDataSource(source_);
+    grid->SetDataSource(FSource);
     Pump();
     return grid;
   }
@@ -405,58 +405,58 @@ class SharedBackground : public VelmoraTest {
     return Pixel(grid, r.right - 3, r.bottom - 3);
   }
 
-  TForm* form_ = nullptr;
-  TVelmora* left_ = nullptr;
-  TVelmora* right_ = nullptr;
+  TForm* FForm = nullptr;
+  TVelmora* FLeft = nullptr;
+  TVelmora* FRight = nullptr;
 };
 
 TEST_F(SharedBackground, EachGridShowsItsOwnPicture) {
-  Show(left_, clRed);
-  Show(right_, clLime);
+  Show(FLeft, clRed);
+  Show(FRight, clLime);
   Pump();
-  EXPECT_EQ(Background(left_), Rgb(clRed));
-  EXPECT_EQ(Background(right_), Rgb(clLime));
+  EXPECT_EQ(Background(FLeft), Rgb(clRed));
+  EXPECT_EQ(Background(FRight), Rgb(clLime));
   // Each paint of one grid alone makes the copy from its own picture.
-  left_->Repaint();
+  FLeft->Repaint();
   ASSERT_NE(BackgroundBitmap, nullptr);
-  EXPECT_EQ(BackgroundBitmap->Source(), left_);
-  EXPECT_EQ(Background(left_), Rgb(clRed));
-  right_->Repaint();
-  EXPECT_EQ(BackgroundBitmap->Source(), right_);
-  EXPECT_EQ(Background(right_), Rgb(clLime));
-  left_->Repaint();
-  EXPECT_EQ(Background(left_), Rgb(clRed));
-  EXPECT_EQ(Background(right_), Rgb(clLime));
-  SavePng(form_, "velmora-two-backgrounds.png");
+  EXPECT_EQ(BackgroundBitmap->Source(), FLeft);
+  EXPECT_EQ(Background(FLeft), Rgb(clRed));
+  FRight->Repaint();
+  EXPECT_EQ(BackgroundBitmap->Source(), FRight);
+  EXPECT_EQ(Background(FRight), Rgb(clLime));
+  FLeft->Repaint();
+  EXPECT_EQ(Background(FLeft), Rgb(clRed));
+  EXPECT_EQ(Background(FRight), Rgb(clLime));
+  SavePng(FForm, "velmora-two-backgrounds.png");
 }
 
 TEST_F(SharedBackground, AGridWithoutAPictureDropsTheCopyAtEveryPaint) {
-  Show(left_, clRed);
-  PaintNow(left_);
+  Show(FLeft, clRed);
+  PaintNow(FLeft);
   ASSERT_NE(BackgroundBitmap, nullptr);
-  PaintNow(right_);
+  PaintNow(FRight);
   EXPECT_EQ(BackgroundBitmap, nullptr);
-  EXPECT_EQ(Background(right_), Rgb(clWindow));
-  PaintNow(left_);
+  EXPECT_EQ(Background(FRight), Rgb(clWindow));
+  PaintNow(FLeft);
   ASSERT_NE(BackgroundBitmap, nullptr);
-  EXPECT_EQ(Background(left_), Rgb(clRed));
+  EXPECT_EQ(Background(FLeft), Rgb(clRed));
 }
 
 TEST_F(SharedBackground, ANewPictureShowsFromTheNextPaintWithoutARepaintRequest) {
-  Show(left_, clRed);
-  PaintNow(left_);
+  Show(FLeft, clRed);
+  PaintNow(FLeft);
   TBitmap lime;
   Fill(&lime, clLime);
-  ClearRepaintRequest(left_);
-  left_->SetBackgroundPicture(&lime);
-  EXPECT_FALSE(RepaintRequested(left_));
+  ClearRepaintRequest(FLeft);
+  FLeft->SetBackgroundPicture(&lime);
+  EXPECT_FALSE(RepaintRequested(FLeft));
   EXPECT_EQ(BackgroundBitmap, nullptr);
-  EXPECT_EQ(Background(left_), Rgb(clRed));
-  PaintNow(left_);
-  EXPECT_EQ(Background(left_), Rgb(clLime));
-  ClearRepaintRequest(left_);
-  left_->SetUseBackgroundPicture(true);
-  EXPECT_FALSE(RepaintRequested(left_));
+  EXPECT_EQ(Background(FLeft), Rgb(clRed));
+  PaintNow(FLeft);
+  EXPECT_EQ(Background(FLeft), Rgb(clLime));
+  ClearRepaintRequest(FLeft);
+  FLeft->SetUseBackgroundPicture(true);
+  EXPECT_FALSE(RepaintRequested(FLeft));
 }
 
 TEST_F(SharedBackground, AtDesignTimeTheWritersRepaintAtOnce) {
@@ -483,27 +483,27 @@ TEST_F(SharedBackground, AJpegBecomesTheBackgroundAsItsImage) {
   stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
   stream.SetPosition(0);
   jpeg.LoadFromStream(&stream);
-  left_->BackgroundPicture()->Assign(&jpeg);
-  left_->SetUseBackgroundPicture(true);
-  PaintNow(left_);
-  TRect r = left_->CellRect(1, 3);
-  EXPECT_TRUE(Near(Pixel(left_, r.left + 3, r.bottom - 3), Rgb(clRed), 40));
-  TRect far = left_->CellRect(4, 3);
+  FLeft->BackgroundPicture()->Assign(&jpeg);
+  FLeft->SetUseBackgroundPicture(true);
+  PaintNow(FLeft);
+  TRect r = FLeft->CellRect(1, 3);
+  EXPECT_TRUE(Near(Pixel(FLeft, r.left + 3, r.bottom - 3), Rgb(clRed), 40));
+  TRect far = FLeft->CellRect(4, 3);
   ASSERT_GT(far.left, 170);
-  EXPECT_TRUE(Near(Pixel(left_, far.left + 3, far.bottom - 3), Rgb(clBlue), 40));
+  EXPECT_TRUE(Near(Pixel(FLeft, far.left + 3, far.bottom - 3), Rgb(clBlue), 40));
 }
 
 TEST_F(SharedBackground, APictureThatFailsToLoadLeavesAGridThatPaints) {
   vtest::TempFolder folder;
   const std::string path = folder.File("broken.bmp");
   std::ofstream(path) << "BM this is not a bitmap at all";
-  Show(left_, clRed);
-  PaintNow(left_);
-  EXPECT_ANY_THROW(left_->BackgroundPicture()->LoadFromFile(path));
-  PaintNow(left_);
-  EXPECT_EQ(left_->UpdateLock(), 0);
-  EXPECT_EQ(left_->Canvas()->LockCount(), 0);
-  const uint32_t shown = Background(left_);
+  Show(FLeft, clRed);
+  PaintNow(FLeft);
+  EXPECT_ANY_THROW(FLeft->BackgroundPicture()->LoadFromFile(path));
+  PaintNow(FLeft);
+  EXPECT_EQ(FLeft->UpdateLock(), 0);
+  EXPECT_EQ(FLeft->Canvas()->LockCount(), 0);
+  const uint32_t shown = Background(FLeft);
   EXPECT_TRUE(shown == Rgb(clRed) || shown == Rgb(clWindow)) << std::hex << shown;
 }
 

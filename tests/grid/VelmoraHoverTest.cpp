@@ -30,36 +30,36 @@ class CellHints : public VelmoraInputTest {
   }
   // A grid at (left, top) of the screen over the given records, with hints on.
   void MakeGrid(const std::vector<SampleRecord>& records, int left = 0, int top = 0) {
-    form_ = ShowForm(left, top, 700, 300);
-    table_ = CreateItems(form_, records);
-    grid_ = NewGrid(form_, 680, 280);
-    grid_->SetCellHints(true);
+    FForm = ShowForm(left, top, 700, 300);
+    FTable = CreateItems(FForm, records);
+    FGrid = NewGrid(FForm, 680, 280);
+    FGrid->SetCellHints(true);
     // Away from the grid, so the next move is an entry.
     hl::MoveMouse(left + 690, top + 290);
     Pump();
   }
-  Integer Col(const String& fieldName) const { return GridCol(grid_, fieldName); }
+  Integer Col(const String& fieldName) const { return GridCol(FGrid, fieldName); }
   Integer TextWidth(const String& text) const {
-    grid_->Canvas()->SetFont(grid_->Font());
-    return grid_->Canvas()->TextWidth(text);
+    FGrid->Canvas()->SetFont(FGrid->Font());
+    return FGrid->Canvas()->TextWidth(text);
   }
   void HoverCell(Integer col, Integer row, int dx = 0) {
-    const TPoint p = CellCentre(grid_, col, row);
-    HoverAt(grid_, p.x + dx, p.y);
+    const TPoint p = CellCentre(FGrid, col, row);
+    HoverAt(FGrid, p.x + dx, p.y);
   }
   bool HintShown() const {
-    THintWindow* hint = grid_->CellHintWindow();
+    THintWindow* hint = FGrid->CellHintWindow();
     return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
   }
   TRect HintRect() const {
     RECT r;
-    GetWindowRect(grid_->CellHintWindow()->Handle(), &r);
+    GetWindowRect(FGrid->CellHintWindow()->Handle(), &r);
     return TRect{r.left, r.top, r.right, r.bottom};
   }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 struct ThresholdCase {
@@ -73,20 +73,20 @@ class HintThreshold : public CellHints, public ::testing::WithParamInterface<Thr
 TEST_P(HintThreshold, AppearsOnlyWhereTheTextDoesNotFitItsColumn) {
   MakeGrid(PlainRecords(3));
   const ThresholdCase& c = GetParam();
-  grid_->Columns()->Items(0)->SetWidth(TextWidth("Item 2") + c.ColumnOverText);
+  FGrid->Columns()->Items(0)->SetWidth(TextWidth("Item 2") + c.ColumnOverText);
   Pump();
   HoverCell(Col("Name"), 2);
   EXPECT_EQ(HintShown(), c.Shown);
   if (!c.Shown) return;
-  EXPECT_EQ(grid_->Hint(), "Item 2");
+  EXPECT_EQ(FGrid->Hint(), "Item 2");
   // Over the cell, one pixel up and to the left.
-  const TRect cell = grid_->CellRect(Col("Name"), 2);
-  const TPoint corner = grid_->ClientToScreen(Point(cell.left, cell.top));
+  const TRect cell = FGrid->CellRect(Col("Name"), 2);
+  const TPoint corner = FGrid->ClientToScreen(Point(cell.left, cell.top));
   EXPECT_EQ(HintRect().left, corner.x - 1);
   EXPECT_EQ(HintRect().top, corner.y - 1);
-  EXPECT_EQ(grid_->CellHintWindow()->Color(), Application->HintColor());
-  SavePng(form_, "velmora-cell-hint-grid.png");
-  EXPECT_TRUE(hl::SaveWindowPng(grid_->CellHintWindow()->Handle(), OutputPath("velmora-cell-hint-window.png")));
+  EXPECT_EQ(FGrid->CellHintWindow()->Color(), Application->HintColor());
+  SavePng(FForm, "velmora-cell-hint-grid.png");
+  EXPECT_TRUE(hl::SaveWindowPng(FGrid->CellHintWindow()->Handle(), OutputPath("velmora-cell-hint-window.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, HintThreshold,
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, HintThreshold,
 
 TEST_F(CellHints, MovingWithinTheCellShowsTheHintOnceAndTheNextCellMovesIt) {
   MakeGrid(PlainRecords(3));
-  grid_->Columns()->Items(0)->SetWidth(20);
+  FGrid->Columns()->Items(0)->SetWidth(20);
   Pump();
   HoverCell(Col("Name"), 1, -3);
   HoverCell(Col("Name"), 1, 0);
@@ -106,8 +106,8 @@ TEST_F(CellHints, MovingWithinTheCellShowsTheHintOnceAndTheNextCellMovesIt) {
   const Integer top = HintRect().top;
   HoverCell(Col("Name"), 2);
   EXPECT_EQ(CountingHintWindow::Activations, 2);
-  EXPECT_EQ(HintRect().top, top + grid_->RowHeights(1) + grid_->GridLineWidth());
-  EXPECT_EQ(grid_->Hint(), "Item 2");
+  EXPECT_EQ(HintRect().top, top + FGrid->RowHeights(1) + FGrid->GridLineWidth());
+  EXPECT_EQ(FGrid->Hint(), "Item 2");
 }
 
 TEST_F(CellHints, AMemoHintShowsTheWholeText) {
@@ -116,14 +116,14 @@ TEST_F(CellHints, AMemoHintShowsTheWholeText) {
   MakeGrid(records);
   HoverCell(Col("Notes"), 1);
   ASSERT_TRUE(HintShown());
-  EXPECT_EQ(grid_->Hint(), records[0].Notes);
+  EXPECT_EQ(FGrid->Hint(), records[0].Notes);
 }
 
 TEST_F(CellHints, AHintTooWideForTheScreenIsCutToTheScreensWidth) {
   MakeGrid(PlainRecords(1));
   const String text(2000, 'W');
-  THintWindow* window = Application->CreateHintWindow(grid_);
-  const TRect r = grid_->CalcCellHintRect(text, window);
+  THintWindow* window = Application->CreateHintWindow(FGrid);
+  const TRect r = FGrid->CalcCellHintRect(text, window);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
   EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
@@ -141,8 +141,8 @@ TEST_P(PlacesWithoutHints, ShowNoHintAndHideAShownOne) {
   std::vector<SampleRecord> records = PlainRecords(3);
   records[1].Name = "";
   MakeGrid(records);
-  for (Integer i = 0; i < grid_->Columns()->Count(); ++i) grid_->Columns()->Items(i)->SetWidth(12);
-  grid_->SetDefaultRowHeight(20);
+  for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) FGrid->Columns()->Items(i)->SetWidth(12);
+  FGrid->SetDefaultRowHeight(20);
   Pump();
   HoverCell(Col("Price"), 1);
   ASSERT_TRUE(HintShown());
@@ -151,24 +151,24 @@ TEST_P(PlacesWithoutHints, ShowNoHintAndHideAShownOne) {
     case NoHintCase::IndicatorColumn: HoverCell(0, 1); break;
     case NoHintCase::EmptyText: HoverCell(Col("Name"), 2); break;
     case NoHintCase::EditorShown:
-      grid_->SetFocus();
-      grid_->SetSelectedIndex(Col("Count") - 1);
+      FGrid->SetFocus();
+      FGrid->SetSelectedIndex(Col("Count") - 1);
       Key(VK_F2);
-      ASSERT_TRUE(grid_->EditorMode());
+      ASSERT_TRUE(FGrid->EditorMode());
       HoverCell(Col("Price"), 3);
       break;
     case NoHintCase::ColumnWithoutField: {
-      grid_->Columns()->SetState(csCustomized);
-      grid_->Columns()->Items(2)->SetFieldName("NoSuchField");
+      FGrid->Columns()->SetState(csCustomized);
+      FGrid->Columns()->Items(2)->SetFieldName("NoSuchField");
       Pump();
       HoverCell(3, 2);
       break;
     }
-    case NoHintCase::BelowTheRows: HoverAt(grid_, 200, grid_->ClientHeight() - 4); break;
+    case NoHintCase::BelowTheRows: HoverAt(FGrid, 200, FGrid->ClientHeight() - 4); break;
   }
   EXPECT_FALSE(HintShown());
   // The window stays for the next hint.
-  EXPECT_NE(grid_->CellHintWindow(), nullptr);
+  EXPECT_NE(FGrid->CellHintWindow(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PlacesWithoutHints,
@@ -182,29 +182,29 @@ INSTANTIATE_TEST_SUITE_P(Places, PlacesWithoutHints,
 
 TEST_F(CellHints, LeavingTheGridFreesTheHintWindow) {
   MakeGrid(PlainRecords(2));
-  grid_->Columns()->Items(0)->SetWidth(20);
+  FGrid->Columns()->Items(0)->SetWidth(20);
   Pump();
   HoverCell(Col("Name"), 1);
   ASSERT_TRUE(HintShown());
   hl::MoveMouse(690, 290);
   Pump();
-  EXPECT_EQ(grid_->CellHintWindow(), nullptr);
+  EXPECT_EQ(FGrid->CellHintWindow(), nullptr);
   HoverCell(Col("Name"), 2);
   EXPECT_TRUE(HintShown());
 }
 
 TEST_F(CellHints, EnteringTheGridShowsTheHintOfTheCellUnderTheMouse) {
   MakeGrid(PlainRecords(2));
-  grid_->Columns()->Items(0)->SetWidth(20);
+  FGrid->Columns()->Items(0)->SetWidth(20);
   Pump();
   // The hints were off while the mouse came in: the entry itself shows the hint.
-  grid_->SetCellHints(false);
+  FGrid->SetCellHints(false);
   HoverCell(Col("Name"), 1);
   ASSERT_FALSE(HintShown());
   hl::MoveMouse(690, 290);
   Pump();
-  grid_->SetCellHints(true);
-  const TPoint p = grid_->ClientToScreen(CellCentre(grid_, Col("Name"), 1));
+  FGrid->SetCellHints(true);
+  const TPoint p = FGrid->ClientToScreen(CellCentre(FGrid, Col("Name"), 1));
   SetCursorPos(p.x, p.y);
   Pump();
   EXPECT_TRUE(HintShown());
@@ -227,19 +227,19 @@ TEST_P(HintsAtTheScreensEdge, EndAtTheEdge) {
     r.Notes = right ? "A note that runs on well beyond its narrow column" : "A\nnote\nof\nmany\nlines\nthat\nruns\nas\nfar\nas\nthe\nbottom\nedge\nand\nbeyond";
   MakeGrid(records, right ? screenWidth - 700 : 100, right ? 100 : screenHeight - 300);
   // The memo column last and narrow, near the right edge of the form.
-  grid_->Columns()->Items(4)->SetIndex(5);
-  grid_->Columns()->Items(5)->SetWidth(40);
-  for (Integer i = 0; i < 5; ++i) grid_->Columns()->Items(i)->SetWidth(right ? 120 : 60);
+  FGrid->Columns()->Items(4)->SetIndex(5);
+  FGrid->Columns()->Items(5)->SetWidth(40);
+  for (Integer i = 0; i < 5; ++i) FGrid->Columns()->Items(i)->SetWidth(right ? 120 : 60);
   Pump();
   const Integer col = Col("Notes");
-  HoverCell(col, grid_->VisibleRowCount());
+  HoverCell(col, FGrid->VisibleRowCount());
   ASSERT_TRUE(HintShown());
   const TRect hint = HintRect();
   if (right) EXPECT_EQ(hint.right, screenWidth);
   else EXPECT_EQ(hint.bottom, screenHeight);
   // The other edge stays where the cell puts it.
-  const TRect cell = grid_->CellRect(col, grid_->VisibleRowCount());
-  const TPoint corner = grid_->ClientToScreen(Point(cell.left, cell.top));
+  const TRect cell = FGrid->CellRect(col, FGrid->VisibleRowCount());
+  const TPoint corner = FGrid->ClientToScreen(Point(cell.left, cell.top));
   if (right) EXPECT_EQ(hint.top, corner.y - 1);
   else EXPECT_EQ(hint.left, corner.x - 1);
 }
@@ -254,21 +254,21 @@ class HotTracking : public VelmoraInputTest {
  protected:
   void SetUp() override {
     VelmoraInputTest::SetUp();
-    form_ = ShownForm(700, 300);
-    CreateItems(form_, PlainRecords(3));
-    grid_ = NewGrid(form_, 600, 280);
-    grid_->SetHotTrackColor(clRed);
+    FForm = ShownForm(700, 300);
+    CreateItems(FForm, PlainRecords(3));
+    FGrid = NewGrid(FForm, 600, 280);
+    FGrid->SetHotTrackColor(clRed);
     hl::MoveMouse(690, 290);
     Pump();
   }
   // A pixel of the first record's name: the darkest of the cell's text.
   uint32_t NameTextPixel() {
-    const TRect cell = grid_->CellRect(GridCol(grid_, "Name"), 2);
+    const TRect cell = FGrid->CellRect(GridCol(FGrid, "Name"), 2);
     uint32_t darkest = 0xFFFFFF;
     int darkestSum = 3 * 255;
     for (int y = cell.top; y < cell.bottom; ++y)
       for (int x = cell.left; x < cell.right; ++x) {
-        const uint32_t p = Pixel(grid_, x, y);
+        const uint32_t p = Pixel(FGrid, x, y);
         const int sum = static_cast<int>((p >> 16) & 0xFF) + static_cast<int>((p >> 8) & 0xFF) +
                         static_cast<int>(p & 0xFF);
         if (sum < darkestSum) {
@@ -278,41 +278,41 @@ class HotTracking : public VelmoraInputTest {
       }
     return darkest;
   }
-  TForm* form_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 TEST_F(HotTracking, TheFontTakesTheHotColourWhileTheMouseIsOverTheGrid) {
-  grid_->SetHotTrack(true);
-  HoverAt(grid_, 100, 60);
-  EXPECT_EQ(grid_->Font()->Color(), clRed);
-  PaintNow(grid_);
+  FGrid->SetHotTrack(true);
+  HoverAt(FGrid, 100, 60);
+  EXPECT_EQ(FGrid->Font()->Color(), clRed);
+  PaintNow(FGrid);
   EXPECT_TRUE(Near(NameTextPixel(), Rgb(clRed), 90)) << std::hex << NameTextPixel();
-  SavePng(form_, "velmora-hot-track.png");
+  SavePng(FForm, "velmora-hot-track.png");
   hl::MoveMouse(690, 290);
   Pump();
-  EXPECT_EQ(grid_->Font()->Color(), clBlack);
-  PaintNow(grid_);
+  EXPECT_EQ(FGrid->Font()->Color(), clBlack);
+  PaintNow(FGrid);
   EXPECT_TRUE(Near(NameTextPixel(), Rgb(clBlack), 90)) << std::hex << NameTextPixel();
 }
 
 TEST_F(HotTracking, TheExitRestoresTheColourOfLoadingNotOneSetSince) {
   // Made in code, the grid's colour of loading is black.
-  grid_->Font()->SetColor(clGreen);
-  grid_->SetHotTrack(true);
-  HoverAt(grid_, 100, 60);
+  FGrid->Font()->SetColor(clGreen);
+  FGrid->SetHotTrack(true);
+  HoverAt(FGrid, 100, 60);
   hl::MoveMouse(690, 290);
   Pump();
-  EXPECT_EQ(grid_->Font()->Color(), clBlack);
+  EXPECT_EQ(FGrid->Font()->Color(), clBlack);
 }
 
 TEST_F(HotTracking, WithoutHotTrackingTheFontStays) {
-  grid_->Font()->SetColor(clGreen);
-  HoverAt(grid_, 100, 60);
-  EXPECT_EQ(grid_->Font()->Color(), clGreen);
+  FGrid->Font()->SetColor(clGreen);
+  HoverAt(FGrid, 100, 60);
+  EXPECT_EQ(FGrid->Font()->Color(), clGreen);
   hl::MoveMouse(690, 290);
   Pump();
-  EXPECT_EQ(grid_->Font()->Color(), clGreen);
+  EXPECT_EQ(FGrid->Font()->Color(), clGreen);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class VelmoraInputTest : public VelmoraTest {
  protected:
   // The messages of the errors the application reported while the test ran.
   void CollectErrors() {
-    Application->OnException = [this](TObject*, Exception* e) { errors_.push_back(e->Message()); };
+    Application->OnException = [this](TObject*, Exception* e) { FErrors.push_back(e->Message()); };
   }
 
   // The centre of a cell in the grid's client coordinates.
@@ -49,12 +49,12 @@ class VelmoraInputTest : public VelmoraTest {
   // Counts the data rows whose cells the grid paints from now on.
   void WatchPaintedRows(TVelmora* grid) {
     grid->OnDrawColumnCell = [this](TObject*, const TRect& rect, Integer, TColumn*, TGridDrawState) {
-      paintedRowTops_.insert(rect.top);
+      FPaintedRowTops.insert(rect.top);
     };
   }
 
-  std::vector<String> errors_;
-  std::set<Integer> paintedRowTops_;
+  std::vector<String> FErrors;
+  std::set<Integer> FPaintedRowTops;
 };
 
 }  // namespace veltest

@@ -13,61 +13,61 @@ class EditableGridKeys : public VelmoraInputTest {
  protected:
   void SetUp() override {
     VelmoraInputTest::SetUp();
-    form_ = ShownForm(900, 400);
-    table_ = CreateItems(form_, PlainRecords(5));
-    grid_ = NewGrid(form_, 880, 380);
-    grid_->SetFocus();
+    FForm = ShownForm(900, 400);
+    FTable = CreateItems(FForm, PlainRecords(5));
+    FGrid = NewGrid(FForm, 880, 380);
+    FGrid->SetFocus();
     Pump();
   }
-  TField* Field(const String& name) const { return table_->FieldByName(name); }
+  TField* Field(const String& name) const { return FTable->FieldByName(name); }
   // Types into the current text cell and leaves the editor with Enter: the record is then being
   // edited while the grid itself has the focus.
   void TypeIntoCell(const String& fieldName, const std::string& text) {
-    GoToField(grid_, fieldName);
+    GoToField(FGrid, fieldName);
     Key(VK_F2);
     Type(text);
     Key(VK_RETURN);
   }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 // Enter as Tab --------------------------------------------------------------------------------
 
 TEST_F(EditableGridKeys, EnterAsTabMovesOnLikeTabAndTheKeyEventsSeeTab) {
-  grid_->SetEnterAsTab(true);
-  GoToField(grid_, "Name");
+  FGrid->SetEnterAsTab(true);
+  GoToField(FGrid, "Name");
   std::vector<Word> downs, ups;
-  grid_->OnKeyDown = [&](TObject*, Word& key, TShiftState) { downs.push_back(key); };
-  grid_->OnKeyUp = [&](TObject*, Word& key, TShiftState) { ups.push_back(key); };
+  FGrid->OnKeyDown = [&](TObject*, Word& key, TShiftState) { downs.push_back(key); };
+  FGrid->OnKeyUp = [&](TObject*, Word& key, TShiftState) { ups.push_back(key); };
   Key(VK_RETURN);
-  EXPECT_EQ(grid_->SelectedField()->FieldName(), "Count");
+  EXPECT_EQ(FGrid->SelectedField()->FieldName(), "Count");
   EXPECT_EQ(downs, std::vector<Word>{VK_TAB});
   EXPECT_EQ(ups, std::vector<Word>{VK_TAB});
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
 }
 
 TEST_F(EditableGridKeys, EnterAsTabNeverTogglesABooleanWhileSpaceStillDoes) {
-  grid_->SetEnterAsTab(true);
-  GoToField(grid_, "Active");
+  FGrid->SetEnterAsTab(true);
+  GoToField(FGrid, "Active");
   ASSERT_TRUE(Field("Active")->AsBoolean());
   Key(VK_RETURN);
-  EXPECT_EQ(grid_->SelectedField()->FieldName(), "Notes");
+  EXPECT_EQ(FGrid->SelectedField()->FieldName(), "Notes");
   EXPECT_TRUE(Field("Active")->AsBoolean());
-  GoToField(grid_, "Active");
+  GoToField(FGrid, "Active");
   Key(VK_SPACE);
   EXPECT_FALSE(Field("Active")->AsBoolean());
 }
 
 TEST_F(EditableGridKeys, EnterInTheShownEditorStaysEnter) {
-  grid_->SetEnterAsTab(true);
+  FGrid->SetEnterAsTab(true);
   TypeIntoCell("Name", "Perch");
-  EXPECT_FALSE(grid_->EditorMode());
-  EXPECT_EQ(grid_->SelectedField()->FieldName(), "Name");
+  EXPECT_FALSE(FGrid->EditorMode());
+  EXPECT_EQ(FGrid->SelectedField()->FieldName(), "Name");
   EXPECT_EQ(Field("Name")->AsString(), "Perch");
-  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(FTable->State(), dsEdit);
 }
 
 // Clipboard keys --------------------------------------------------------------------------------
@@ -90,14 +90,14 @@ class ClipboardShiftStates : public EditableGridKeys, public ::testing::WithPara
 
 TEST_P(ClipboardShiftStates, OnlyCtrlAloneCapturesCopyAndPaste) {
   const ShiftCase& c = GetParam();
-  GoToField(grid_, "Count");
+  GoToField(FGrid, "Count");
   Clipboard()->SetAsText("before");
   Stroke('C', c.Modifiers);
   EXPECT_EQ(Clipboard()->AsText(), c.Captured ? "1" : "before");
   EXPECT_EQ(PendingClipboardKey, 0);
 
   TypeIntoCell("Name", "Perch");
-  GoToField(grid_, "Count");
+  GoToField(FGrid, "Count");
   Clipboard()->SetAsText("77");
   Stroke('V', c.Modifiers);
   EXPECT_EQ(Field("Count")->AsInteger(), c.Captured ? 77 : 1);
@@ -115,20 +115,20 @@ TEST_F(EditableGridKeys, CopyPutsThePlainValueNotTheDisplayText) {
   Field("Price")->OnGetText = [](TField* sender, String& text, bool display) {
     text = display ? "$ " + sender->AsString() : sender->AsString();
   };
-  GoToField(grid_, "Price");
+  GoToField(FGrid, "Price");
   ASSERT_EQ(Field("Price")->DisplayText(), "$ 1.5");
   Key('C', {VK_CONTROL});
   EXPECT_EQ(Clipboard()->AsText(), "1.5");
 }
 
 TEST_F(EditableGridKeys, PasteWhileBrowsingBeepsAndWritesNothing) {
-  GoToField(grid_, "Name");
+  GoToField(FGrid, "Name");
   Clipboard()->SetAsText("Pike");
   const int beeps = hl::BeepCount();
   Key('V', {VK_CONTROL});
   EXPECT_EQ(hl::BeepCount(), beeps + 1);
   EXPECT_EQ(Field("Name")->AsString(), "Item 1");
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
   EXPECT_EQ(PendingClipboardKey, 0);
 }
 
@@ -142,9 +142,9 @@ TEST_F(EditableGridKeys, PasteIntoTheFieldJustTypedIntoIsWhatTheMoveSaves) {
 }
 
 TEST_F(EditableGridKeys, PasteWhileInsertingFillsTheNewRecord) {
-  GoToField(grid_, "Name");
+  GoToField(FGrid, "Name");
   Key(VK_INSERT);
-  ASSERT_EQ(table_->State(), dsInsert);
+  ASSERT_EQ(FTable->State(), dsInsert);
   Clipboard()->SetAsText("Carp");
   Key('V', {VK_CONTROL});
   EXPECT_EQ(Field("Name")->AsString(), "Carp");
@@ -165,23 +165,23 @@ TEST_P(PastesTheFieldRefuses, AreReportedAndTheOtherValuesStay) {
   const BadPaste& c = GetParam();
   CollectErrors();
   TypeIntoCell("Name", "Perch");
-  GoToField(grid_, "Price");
+  GoToField(FGrid, "Price");
   Clipboard()->SetAsText("2.25");
   Key('V', {VK_CONTROL});
-  ASSERT_TRUE(errors_.empty());
-  GoToField(grid_, c.Field);
+  ASSERT_TRUE(FErrors.empty());
+  GoToField(FGrid, c.Field);
   Clipboard()->SetAsText(c.Clipboard);
   Key('V', {VK_CONTROL});
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find(c.MessagePart), String::npos) << errors_[0];
-  EXPECT_EQ(table_->State(), dsEdit);
+  ASSERT_EQ(FErrors.size(), 1u);
+  EXPECT_NE(FErrors[0].find(c.MessagePart), String::npos) << FErrors[0];
+  EXPECT_EQ(FTable->State(), dsEdit);
   EXPECT_EQ(Field("Name")->AsString(), "Perch");
   EXPECT_DOUBLE_EQ(Field("Price")->AsFloat(), 2.25);
   EXPECT_EQ(Field("Count")->AsInteger(), 1);
   EXPECT_EQ(PendingClipboardKey, 0);
-  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
   // The grid still takes keys: the next paste works.
-  GoToField(grid_, "Count");
+  GoToField(FGrid, "Count");
   Clipboard()->SetAsText("9");
   Key('V', {VK_CONTROL});
   EXPECT_EQ(Field("Count")->AsInteger(), 9);
@@ -207,13 +207,13 @@ class BooleanToggleKeys : public EditableGridKeys, public ::testing::WithParamIn
 
 TEST_P(BooleanToggleKeys, InvertTheValueAndFireOnCellClick) {
   const ToggleCase& c = GetParam();
-  table_->MoveBy(c.StartRecord - 1);
-  GoToField(grid_, "Active");
+  FTable->MoveBy(c.StartRecord - 1);
+  GoToField(FGrid, "Active");
   std::vector<String> clicked;
-  grid_->OnCellClick = [&](TColumn* column) { clicked.push_back(column->FieldName()); };
+  FGrid->OnCellClick = [&](TColumn* column) { clicked.push_back(column->FieldName()); };
   Key(c.Vk);
   EXPECT_EQ(Field("Active")->AsBoolean(), c.After);
-  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(FTable->State(), dsEdit);
   EXPECT_EQ(clicked, std::vector<String>{"Active"});
   // Not posted until the cursor leaves the record.
   EXPECT_EQ(Query("SELECT Active FROM Items WHERE Count = " + IntToStr(c.StartRecord)),
@@ -231,28 +231,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, BooleanToggleKeys,
 
 TEST_F(EditableGridKeys, SpaceOnAReadOnlyBooleanFieldDoesNothing) {
   Field("Active")->SetReadOnly(true);
-  GoToField(grid_, "Active");
+  GoToField(FGrid, "Active");
   bool clicked = false;
-  grid_->OnCellClick = [&](TColumn*) { clicked = true; };
+  FGrid->OnCellClick = [&](TColumn*) { clicked = true; };
   Key(VK_SPACE);
   EXPECT_TRUE(Field("Active")->AsBoolean());
   EXPECT_FALSE(clicked);
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
 }
 
 TEST_F(EditableGridKeys, SpaceOnABooleanShownAsTextSwitchesTextEditingOn) {
-  grid_->SetDisplayBoolean(false);
-  GoToField(grid_, "Active");
-  ASSERT_FALSE(grid_->TCustomGrid::Options().Contains(goEditing));
+  FGrid->SetDisplayBoolean(false);
+  GoToField(FGrid, "Active");
+  ASSERT_FALSE(FGrid->TCustomGrid::Options().Contains(goEditing));
   bool clicked = false;
-  grid_->OnCellClick = [&](TColumn*) { clicked = true; };
+  FGrid->OnCellClick = [&](TColumn*) { clicked = true; };
   Key(VK_SPACE);
-  EXPECT_TRUE(grid_->TCustomGrid::Options().Contains(goEditing));
+  EXPECT_TRUE(FGrid->TCustomGrid::Options().Contains(goEditing));
   EXPECT_TRUE(Field("Active")->AsBoolean());
   EXPECT_FALSE(clicked);
   // F2 now edits the value as text.
   Key(VK_F2);
-  EXPECT_TRUE(grid_->EditorMode());
+  EXPECT_TRUE(FGrid->EditorMode());
 }
 
 TEST_F(EditableGridKeys, ABooleanThatCannotBeWrittenBecomesNull) {
@@ -260,22 +260,22 @@ TEST_F(EditableGridKeys, ABooleanThatCannotBeWrittenBecomesNull) {
   Field("Active")->OnValidate = [&](TField*) {
     if (calls++ == 0) throw EDatabaseError("Not now");
   };
-  GoToField(grid_, "Active");
+  GoToField(FGrid, "Active");
   Key(VK_SPACE);
   EXPECT_TRUE(Field("Active")->IsNull());
-  EXPECT_EQ(table_->State(), dsEdit);
-  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(FTable->State(), dsEdit);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
 }
 
 TEST_F(EditableGridKeys, AnErrorWhileSettingNullIsReported) {
   CollectErrors();
   Field("Active")->OnValidate = [](TField*) { throw EDatabaseError("Active is locked"); };
-  GoToField(grid_, "Active");
+  GoToField(FGrid, "Active");
   Key(VK_SPACE);
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0], "Active is locked");
+  ASSERT_EQ(FErrors.size(), 1u);
+  EXPECT_EQ(FErrors[0], "Active is locked");
   EXPECT_TRUE(Field("Active")->AsBoolean());
-  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
 }
 
 // Memo and picture cells ------------------------------------------------------------------------
@@ -290,24 +290,24 @@ class MemoCellKeys : public EditableGridKeys, public ::testing::WithParamInterfa
 
 TEST_P(MemoCellKeys, ShowTheEditorOverTheCellBoundToTheField) {
   const MemoKeyCase& c = GetParam();
-  GoToField(grid_, "Notes");
+  GoToField(FGrid, "Notes");
   Key(c.Vk);
-  TDBMemo* editor = grid_->MemoEditor();
+  TDBMemo* editor = FGrid->MemoEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(editor->Visible());
   EXPECT_TRUE(editor->Focused());
-  EXPECT_EQ(editor->DataSource(), grid_->DataSource());
+  EXPECT_EQ(editor->DataSource(), FGrid->DataSource());
   EXPECT_EQ(editor->DataField(), "Notes");
   EXPECT_EQ(editor->Text(), "Note 1");
   EXPECT_EQ(editor->SelStart(), c.CaretAtEnd ? 6 : 0);
   EXPECT_EQ(editor->SelLength(), c.CaretAtEnd ? 0 : 6);
-  SavePng(form_, "velmora-memo-editor-" + std::string(c.Name) + ".png");
+  SavePng(FForm, "velmora-memo-editor-" + std::string(c.Name) + ".png");
   // What is typed goes into the memo; Esc hands the keys back to the grid.
   Type("!");
   EXPECT_EQ(editor->Text(), c.CaretAtEnd ? "Note 1!" : "!");
   Key(VK_ESCAPE);
   EXPECT_FALSE(editor->Visible());
-  EXPECT_TRUE(grid_->Focused());
+  EXPECT_TRUE(FGrid->Focused());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MemoCellKeys,
@@ -316,25 +316,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, MemoCellKeys,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(EditableGridKeys, AMemoKeyBeforeTheFirstPaintOfTheCellMakesTheEditorFirst) {
-  ASSERT_EQ(grid_->MemoEditor(), nullptr);
-  grid_->SetSelectedIndex(GridCol(grid_, "Notes") - 1);
+  ASSERT_EQ(FGrid->MemoEditor(), nullptr);
+  FGrid->SetSelectedIndex(GridCol(FGrid, "Notes") - 1);
   // No paint in between: the key is the first thing the grid handles.
   Key(VK_SPACE);
-  ASSERT_NE(grid_->MemoEditor(), nullptr);
-  EXPECT_TRUE(grid_->MemoEditor()->Visible());
-  EXPECT_EQ(grid_->MemoEditor()->DataField(), "Notes");
-  EXPECT_EQ(grid_->MemoEditor()->SelLength(), 6);
+  ASSERT_NE(FGrid->MemoEditor(), nullptr);
+  EXPECT_TRUE(FGrid->MemoEditor()->Visible());
+  EXPECT_EQ(FGrid->MemoEditor()->DataField(), "Notes");
+  EXPECT_EQ(FGrid->MemoEditor()->SelLength(), 6);
 }
 
 TEST_F(EditableGridKeys, MemoKeysDoNothingWhileWholeMemosSizeTheColumns) {
-  grid_->SetFullSizeMemo(true);
-  GoToField(grid_, "Notes");
+  FGrid->SetFullSizeMemo(true);
+  GoToField(FGrid, "Notes");
   int dblClicks = 0;
-  grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
+  FGrid->OnDblClick = [&](TObject*) { ++dblClicks; };
   for (BYTE vk : {VK_SPACE, VK_RETURN, VK_F2}) Key(vk);
-  EXPECT_TRUE(grid_->MemoEditor() == nullptr || !grid_->MemoEditor()->Visible());
+  EXPECT_TRUE(FGrid->MemoEditor() == nullptr || !FGrid->MemoEditor()->Visible());
   EXPECT_EQ(dblClicks, 0);
-  EXPECT_TRUE(grid_->Focused());
+  EXPECT_TRUE(FGrid->Focused());
 }
 
 struct DialogKeyCase {
@@ -348,11 +348,11 @@ class DialogCellKeys : public EditableGridKeys, public ::testing::WithParamInter
 
 TEST_P(DialogCellKeys, SpaceEnterAndF2GoToTheViewerAndFireOnDblClick) {
   const DialogKeyCase& c = GetParam();
-  grid_->SetDisplayMemo(c.DisplayMemo);
-  grid_->SetDisplayImages(c.DisplayImages);
-  GoToField(grid_, c.Field);
+  FGrid->SetDisplayMemo(c.DisplayMemo);
+  FGrid->SetDisplayImages(c.DisplayImages);
+  GoToField(FGrid, c.Field);
   int dblClicks = 0;
-  grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
+  FGrid->OnDblClick = [&](TObject*) { ++dblClicks; };
   std::vector<String> dialogs;
   for (BYTE vk : {VK_F2, VK_RETURN, VK_SPACE}) {
     Application->QueueTestStep([&] {
@@ -365,7 +365,7 @@ TEST_P(DialogCellKeys, SpaceEnterAndF2GoToTheViewerAndFireOnDblClick) {
   }
   EXPECT_EQ(dialogs, std::vector<String>(3, "Field: " + String(c.Field)));
   EXPECT_EQ(dblClicks, 3);
-  EXPECT_TRUE(grid_->MemoEditor() == nullptr || !grid_->MemoEditor()->Visible());
+  EXPECT_TRUE(FGrid->MemoEditor() == nullptr || !FGrid->MemoEditor()->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, DialogCellKeys,
@@ -377,14 +377,14 @@ INSTANTIATE_TEST_SUITE_P(Cells, DialogCellKeys,
 // Down at the end -------------------------------------------------------------------------------
 
 TEST_F(EditableGridKeys, DownOnTheLastRecordWithoutAutoAppendLeavesNoNewRecord) {
-  grid_->SetAllowAutoAppend(false);
+  FGrid->SetAllowAutoAppend(false);
   Key(VK_END, {VK_CONTROL});
   ASSERT_EQ(Field("Name")->AsString(), "Item 5");
   Key(VK_DOWN);
   Key(VK_DOWN);
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
   EXPECT_EQ(Field("Name")->AsString(), "Item 5");
-  EXPECT_EQ(table_->RecordCount(), 5);
+  EXPECT_EQ(FTable->RecordCount(), 5);
   EXPECT_EQ(Query("SELECT COUNT(*) FROM Items"), "5");
   // Elsewhere Down moves as always.
   Key(VK_HOME, {VK_CONTROL});
@@ -395,7 +395,7 @@ TEST_F(EditableGridKeys, DownOnTheLastRecordWithoutAutoAppendLeavesNoNewRecord) 
 TEST_F(EditableGridKeys, DownOnTheLastRecordWithAutoAppendAppends) {
   Key(VK_END, {VK_CONTROL});
   Key(VK_DOWN);
-  EXPECT_EQ(table_->State(), dsInsert);
+  EXPECT_EQ(FTable->State(), dsInsert);
   EXPECT_TRUE(Field("Name")->IsNull());
 }
 
@@ -425,8 +425,8 @@ TEST_P(RowColourRepaint, RepaintsTheWholeGridWhenTheCursorStaysOnAnEdgeRow) {
   WatchPaintedRows(grid);
   Key(c.Vk);
   EXPECT_EQ(grid->Row(), c.AtTheEnd ? grid->VisibleRowCount() : 1);
-  if (c.UseRowColors) EXPECT_GE(paintedRowTops_.size(), static_cast<size_t>(grid->VisibleRowCount()));
-  else EXPECT_TRUE(paintedRowTops_.empty()) << paintedRowTops_.size();
+  if (c.UseRowColors) EXPECT_GE(FPaintedRowTops.size(), static_cast<size_t>(grid->VisibleRowCount()));
+  else EXPECT_TRUE(FPaintedRowTops.empty()) << FPaintedRowTops.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RowColourRepaint,
@@ -443,12 +443,12 @@ class ReadOnlyGridKeys : public EditableGridKeys {
  protected:
   void SetUp() override {
     EditableGridKeys::SetUp();
-    grid_->SetReadOnly(true);
+    FGrid->SetReadOnly(true);
   }
 };
 
 TEST_F(ReadOnlyGridKeys, ClipboardKeysDoNothingOfTheGrids) {
-  GoToField(grid_, "Name");
+  GoToField(FGrid, "Name");
   Clipboard()->SetAsText("before");
   const int beeps = hl::BeepCount();
   Key('C', {VK_CONTROL});
@@ -462,17 +462,17 @@ TEST_F(ReadOnlyGridKeys, ClipboardKeysDoNothingOfTheGrids) {
 TEST_F(ReadOnlyGridKeys, BooleanMemoAndPictureKeysChangeNothing) {
   int dblClicks = 0;
   bool clicked = false;
-  grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
-  grid_->OnCellClick = [&](TColumn*) { clicked = true; };
+  FGrid->OnDblClick = [&](TObject*) { ++dblClicks; };
+  FGrid->OnCellClick = [&](TColumn*) { clicked = true; };
   for (const char* field : {"Active", "Notes", "Photo"}) {
-    GoToField(grid_, field);
+    GoToField(FGrid, field);
     for (BYTE vk : {VK_SPACE, VK_RETURN, VK_F2}) Key(vk);
   }
   EXPECT_TRUE(Field("Active")->AsBoolean());
   EXPECT_FALSE(clicked);
   EXPECT_EQ(dblClicks, 0);
-  EXPECT_TRUE(grid_->MemoEditor() == nullptr || !grid_->MemoEditor()->Visible());
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_TRUE(FGrid->MemoEditor() == nullptr || !FGrid->MemoEditor()->Visible());
+  EXPECT_EQ(FTable->State(), dsBrowse);
 }
 
 // Nothing to work on ----------------------------------------------------------------------------
@@ -507,7 +507,7 @@ TEST_P(KeysWithNothingToWorkOn, DoNoHarm) {
   for (BYTE vk : {VK_SPACE, VK_RETURN, VK_F2, VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR}) Key(vk);
   Key('C', {VK_CONTROL});
   Key('V', {VK_CONTROL});
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(FErrors.empty()) << FErrors.front();
   EXPECT_EQ(PendingClipboardKey, 0);
   EXPECT_EQ(grid->UpdateLock(), 0);
   if (c.Kind != NothingCase::EmptyTable) {

@@ -166,11 +166,11 @@ class Writers : public VelmoraTest {
  protected:
   void SetUp() override {
     VelmoraTest::SetUp();
-    form_ = ShownForm();
-    grid_ = NewGrid(form_);
+    FForm = ShownForm();
+    FGrid = NewGrid(FForm);
   }
-  TForm* form_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 struct WriterCase {
@@ -226,134 +226,134 @@ TEST_F(Writers, CompareFirstThenStoreAndRepaint) {
   };
   for (const WriterCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearRepaintRequest(grid_);
-    c.writeCurrent(grid_);
-    EXPECT_FALSE(c.changed(grid_));
-    EXPECT_FALSE(RepaintRequested(grid_));
-    c.writeOther(grid_);
-    EXPECT_TRUE(c.changed(grid_));
-    EXPECT_TRUE(RepaintRequested(grid_));
+    ClearRepaintRequest(FGrid);
+    c.writeCurrent(FGrid);
+    EXPECT_FALSE(c.changed(FGrid));
+    EXPECT_FALSE(RepaintRequested(FGrid));
+    c.writeOther(FGrid);
+    EXPECT_TRUE(c.changed(FGrid));
+    EXPECT_TRUE(RepaintRequested(FGrid));
   }
 }
 
 TEST_F(Writers, MultiLineTitlesSizesTheTitleRowOnEveryCall) {
-  grid_->SetRowHeights(0, 30);
-  ClearRepaintRequest(grid_);
-  grid_->SetMultiLineTitles(false);
-  EXPECT_EQ(grid_->RowHeights(0), 17);
+  FGrid->SetRowHeights(0, 30);
+  ClearRepaintRequest(FGrid);
+  FGrid->SetMultiLineTitles(false);
+  EXPECT_EQ(FGrid->RowHeights(0), 17);
 }
 
 TEST_F(Writers, RowColorsAndTheBackgroundPictureExcludeEachOther) {
-  grid_->SetUseBackgroundPicture(true);
-  grid_->SetUseRowColors(true);
-  EXPECT_FALSE(grid_->UseBackgroundPicture());
-  grid_->SetUseRowColors(false);
-  EXPECT_FALSE(grid_->UseBackgroundPicture());
-  EXPECT_FALSE(grid_->UseRowColors());
-  grid_->SetUseRowColors(true);
-  grid_->SetUseBackgroundPicture(true);
-  EXPECT_FALSE(grid_->UseRowColors());
+  FGrid->SetUseBackgroundPicture(true);
+  FGrid->SetUseRowColors(true);
+  EXPECT_FALSE(FGrid->UseBackgroundPicture());
+  FGrid->SetUseRowColors(false);
+  EXPECT_FALSE(FGrid->UseBackgroundPicture());
+  EXPECT_FALSE(FGrid->UseRowColors());
+  FGrid->SetUseRowColors(true);
+  FGrid->SetUseBackgroundPicture(true);
+  EXPECT_FALSE(FGrid->UseRowColors());
 }
 
 TEST_F(Writers, DisplayWritersEnterTheCurrentColumnAgain) {
-  CreateItems(form_, PlainRecords(3));
-  grid_->SetDataSource(source_);
+  CreateItems(FForm, PlainRecords(3));
+  FGrid->SetDataSource(FSource);
   Pump();
   int entered = 0;
-  grid_->OnColEnter() = [&](TObject* sender) {
-    EXPECT_EQ(sender, grid_);
+  FGrid->OnColEnter() = [&](TObject* sender) {
+    EXPECT_EQ(sender, FGrid);
     ++entered;
   };
-  grid_->SetDisplayImages(false);
-  grid_->SetDisplayBoolean(false);
-  grid_->SetDisplayMemo(false);
+  FGrid->SetDisplayImages(false);
+  FGrid->SetDisplayBoolean(false);
+  FGrid->SetDisplayMemo(false);
   EXPECT_EQ(entered, 3);
-  grid_->SetDisplayMemo(false);
+  FGrid->SetDisplayMemo(false);
   EXPECT_EQ(entered, 3);
 }
 
 TEST_F(Writers, EditColorReachesOnlyANewInplaceEditor) {
-  CreateItems(form_, PlainRecords(3));
-  grid_->SetDataSource(source_);
-  grid_->SetEditColor(clYellow);
-  grid_->SetFocus();
-  grid_->ShowEditor();
-  ASSERT_NE(grid_->InplaceEditor(), nullptr);
-  EXPECT_EQ(grid_->InplaceEditor()->Color(), clYellow);
-  grid_->SetEditColor(clAqua);
-  EXPECT_EQ(grid_->InplaceEditor()->Color(), clYellow);
+  CreateItems(FForm, PlainRecords(3));
+  FGrid->SetDataSource(FSource);
+  FGrid->SetEditColor(clYellow);
+  FGrid->SetFocus();
+  FGrid->ShowEditor();
+  ASSERT_NE(FGrid->InplaceEditor(), nullptr);
+  EXPECT_EQ(FGrid->InplaceEditor()->Color(), clYellow);
+  FGrid->SetEditColor(clAqua);
+  EXPECT_EQ(FGrid->InplaceEditor()->Color(), clYellow);
 }
 
 TEST_F(Writers, DisplayMemoOffKeepsFullSizeMemoForItsReturn) {
   String longMemo(300, 'w');
-  CreateItems(form_, {{"One", 1, 1, 1, longMemo, ""}, {"Two", 2, 2, 0, "short", ""}});
-  grid_->SetDataSource(source_);
+  CreateItems(FForm, {{"One", 1, 1, 1, longMemo, ""}, {"Two", 2, 2, 0, "short", ""}});
+  FGrid->SetDataSource(FSource);
   Pump();
-  const Integer notes = GridCol(grid_, "Notes");
-  grid_->SetGridAutoSize(true);
-  grid_->SetFullSizeMemo(true);
-  const Integer fullWidth = grid_->ColWidths(notes);
-  EXPECT_GT(fullWidth, grid_->Canvas()->TextWidth(String(200, 'w')));
-  grid_->SetDisplayMemo(false);
-  EXPECT_TRUE(grid_->FullSizeMemo());
-  EXPECT_FALSE(grid_->DisplayMemo());
-  EXPECT_LT(grid_->ColWidths(notes), fullWidth);
-  grid_->SetDisplayMemo(true);
-  EXPECT_TRUE(grid_->FullSizeMemo());
-  EXPECT_EQ(grid_->ColWidths(notes), fullWidth);
+  const Integer notes = GridCol(FGrid, "Notes");
+  FGrid->SetGridAutoSize(true);
+  FGrid->SetFullSizeMemo(true);
+  const Integer fullWidth = FGrid->ColWidths(notes);
+  EXPECT_GT(fullWidth, FGrid->Canvas()->TextWidth(String(200, 'w')));
+  FGrid->SetDisplayMemo(false);
+  EXPECT_TRUE(FGrid->FullSizeMemo());
+  EXPECT_FALSE(FGrid->DisplayMemo());
+  EXPECT_LT(FGrid->ColWidths(notes), fullWidth);
+  FGrid->SetDisplayMemo(true);
+  EXPECT_TRUE(FGrid->FullSizeMemo());
+  EXPECT_EQ(FGrid->ColWidths(notes), fullWidth);
 }
 
 TEST_F(Writers, AutoWidthSharesTheClientWidthAndClearsAutoSize) {
-  CreateItems(form_, PlainRecords(3));
-  grid_->SetDataSource(source_);
+  CreateItems(FForm, PlainRecords(3));
+  FGrid->SetDataSource(FSource);
   Pump();
-  grid_->SetGridAutoSize(true);
-  grid_->SetGridAutoWidth(true);
-  EXPECT_FALSE(grid_->GridAutoSize());
+  FGrid->SetGridAutoSize(true);
+  FGrid->SetGridAutoWidth(true);
+  EXPECT_FALSE(FGrid->GridAutoSize());
   Integer covered = 0;
-  for (Integer c = 0; c < grid_->ColCount(); ++c) covered += grid_->ColWidths(c) + grid_->GridLineWidth();
-  EXPECT_EQ(covered - grid_->GridLineWidth(), grid_->ClientWidth());
+  for (Integer c = 0; c < FGrid->ColCount(); ++c) covered += FGrid->ColWidths(c) + FGrid->GridLineWidth();
+  EXPECT_EQ(covered - FGrid->GridLineWidth(), FGrid->ClientWidth());
 }
 
 TEST_F(Writers, AutoSizeFitsEachColumnToItsWidestText) {
-  CreateItems(form_, {{"A", 1, 1, 1, "", ""}, {"A much longer name", 22, 2, 0, "", ""}});
-  grid_->SetDataSource(source_);
+  CreateItems(FForm, {{"A", 1, 1, 1, "", ""}, {"A much longer name", 22, 2, 0, "", ""}});
+  FGrid->SetDataSource(FSource);
   Pump();
-  grid_->SetGridAutoSize(true);
-  const Integer expected = grid_->Canvas()->TextWidth("A much longer name") + grid_->GridLineWidth() + 5;
-  EXPECT_EQ(grid_->ColWidths(GridCol(grid_, "Name")), expected);
-  EXPECT_EQ(grid_->DataSource()->DataSet()->RecNo(), 1);
-  grid_->SetGridAutoSize(false);
-  EXPECT_NE(grid_->ColWidths(GridCol(grid_, "Name")), expected);
+  FGrid->SetGridAutoSize(true);
+  const Integer expected = FGrid->Canvas()->TextWidth("A much longer name") + FGrid->GridLineWidth() + 5;
+  EXPECT_EQ(FGrid->ColWidths(GridCol(FGrid, "Name")), expected);
+  EXPECT_EQ(FGrid->DataSource()->DataSet()->RecNo(), 1);
+  FGrid->SetGridAutoSize(false);
+  EXPECT_NE(FGrid->ColWidths(GridCol(FGrid, "Name")), expected);
 }
 
 TEST_F(Writers, SelectAllAndUnSelectAllKeepRowSizing) {
-  CreateItems(form_, PlainRecords(5));
-  grid_->SetDataSource(source_);
-  grid_->SetRowSizingAllowed(true);
-  grid_->SelectAllClick(nullptr);
-  EXPECT_TRUE(grid_->Options().Contains(dgMultiSelect));
-  EXPECT_EQ(grid_->SelectedRows()->Count(), 5);
-  EXPECT_TRUE(grid_->DataSource()->DataSet()->Eof());
-  EXPECT_TRUE(grid_->TCustomGrid::Options().Contains(goRowSizing));
-  grid_->UnSelectAllClick(nullptr);
-  EXPECT_FALSE(grid_->Options().Contains(dgMultiSelect));
-  EXPECT_EQ(grid_->SelectedRows()->Count(), 0);
-  EXPECT_EQ(grid_->DataSource()->DataSet()->RecNo(), 1);
-  EXPECT_TRUE(grid_->TCustomGrid::Options().Contains(goRowSizing));
+  CreateItems(FForm, PlainRecords(5));
+  FGrid->SetDataSource(FSource);
+  FGrid->SetRowSizingAllowed(true);
+  FGrid->SelectAllClick(nullptr);
+  EXPECT_TRUE(FGrid->Options().Contains(dgMultiSelect));
+  EXPECT_EQ(FGrid->SelectedRows()->Count(), 5);
+  EXPECT_TRUE(FGrid->DataSource()->DataSet()->Eof());
+  EXPECT_TRUE(FGrid->TCustomGrid::Options().Contains(goRowSizing));
+  FGrid->UnSelectAllClick(nullptr);
+  EXPECT_FALSE(FGrid->Options().Contains(dgMultiSelect));
+  EXPECT_EQ(FGrid->SelectedRows()->Count(), 0);
+  EXPECT_EQ(FGrid->DataSource()->DataSet()->RecNo(), 1);
+  EXPECT_TRUE(FGrid->TCustomGrid::Options().Contains(goRowSizing));
 }
 
 TEST_F(Writers, AMenuToggleWritesTheOppositeOfItsMarkAndMarksIt) {
-  CreateItems(form_, PlainRecords(3));
-  grid_->SetDataSource(source_);
-  TMenuItem* useRowColors = grid_->BuiltInMenu()->Items()->Items(13);
-  grid_->UseRowColorsClick(useRowColors);
-  EXPECT_TRUE(grid_->UseRowColors());
+  CreateItems(FForm, PlainRecords(3));
+  FGrid->SetDataSource(FSource);
+  TMenuItem* useRowColors = FGrid->BuiltInMenu()->Items()->Items(13);
+  FGrid->UseRowColorsClick(useRowColors);
+  EXPECT_TRUE(FGrid->UseRowColors());
   EXPECT_TRUE(useRowColors->Checked());
-  grid_->UseRowColorsClick(useRowColors);
-  EXPECT_FALSE(grid_->UseRowColors());
+  FGrid->UseRowColorsClick(useRowColors);
+  EXPECT_FALSE(FGrid->UseRowColors());
   EXPECT_FALSE(useRowColors->Checked());
-  EXPECT_FALSE(grid_->DataSource()->DataSet()->ControlsDisabled());
+  EXPECT_FALSE(FGrid->DataSource()->DataSet()->ControlsDisabled());
 }
 
 // Row sizing against the base grid's options ----------------------------------------------------

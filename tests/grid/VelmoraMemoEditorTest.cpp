@@ -11,25 +11,25 @@ class MemoEditor : public VelmoraTest {
  protected:
   void SetUp() override {
     VelmoraTest::SetUp();
-    form_ = ShownForm(700, 400);
-    CreateItems(form_, PlainRecords(4));
-    grid_ = NewGrid(form_, 680, 380);
-    grid_->SetEditColor(clInfoBk);
-    grid_->SetFocus();
-    grid_->SetCol(GridCol(grid_, "Notes"));
-    PaintNow(grid_);
+    FForm = ShownForm(700, 400);
+    CreateItems(FForm, PlainRecords(4));
+    FGrid = NewGrid(FForm, 680, 380);
+    FGrid->SetEditColor(clInfoBk);
+    FGrid->SetFocus();
+    FGrid->SetCol(GridCol(FGrid, "Notes"));
+    PaintNow(FGrid);
   }
-  TRect NotesCell() const { return grid_->CellRect(GridCol(grid_, "Notes"), grid_->Row()); }
-  TForm* form_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TRect NotesCell() const { return FGrid->CellRect(GridCol(FGrid, "Notes"), FGrid->Row()); }
+  TForm* FForm = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 TEST_F(MemoEditor, TheFocusedMemoCellLeavesItHiddenUnboundAndOverTheCell) {
-  ASSERT_TRUE(grid_->Focused());
-  TDBMemo* editor = grid_->MemoEditor();
+  ASSERT_TRUE(FGrid->Focused());
+  TDBMemo* editor = FGrid->MemoEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->Owner(), grid_);
-  EXPECT_EQ(editor->Parent(), grid_);
+  EXPECT_EQ(editor->Owner(), FGrid);
+  EXPECT_EQ(editor->Parent(), FGrid);
   EXPECT_FALSE(editor->Visible());
   EXPECT_EQ(editor->DataSource(), nullptr);
   EXPECT_TRUE(editor->DataField().empty());
@@ -45,25 +45,25 @@ TEST_F(MemoEditor, TheFocusedMemoCellLeavesItHiddenUnboundAndOverTheCell) {
   EXPECT_EQ(editor->Color(), clInfoBk);
   EXPECT_TRUE(editor->WordWrap());
   EXPECT_EQ(editor->ScrollBars(), ssNone);
-  EXPECT_TRUE(grid_->Focused());
+  EXPECT_TRUE(FGrid->Focused());
   // Placing the hidden editor again on every paint asks for no further paint.
-  EXPECT_FALSE(RepaintRequested(grid_));
+  EXPECT_FALSE(RepaintRequested(FGrid));
 }
 
 TEST_F(MemoEditor, IsMadeOnceAndFollowsTheViewType) {
-  TDBMemo* first = grid_->MemoEditor();
-  grid_->SetMemoViewType(ScrollBarsOn);
-  PaintNow(grid_);
-  EXPECT_EQ(grid_->MemoEditor(), first);
+  TDBMemo* first = FGrid->MemoEditor();
+  FGrid->SetMemoViewType(ScrollBarsOn);
+  PaintNow(FGrid);
+  EXPECT_EQ(FGrid->MemoEditor(), first);
   EXPECT_FALSE(first->WordWrap());
   EXPECT_EQ(first->ScrollBars(), ssBoth);
 }
 
 TEST_F(MemoEditor, IsNotMadeWhileMemosAreNotDisplayed) {
-  auto* other = new TVelmora(form_);
-  other->SetParent(form_);
+  auto* other = new TVelmora(FForm);
+  other->SetParent(FForm);
   other->SetBounds(0, 0, 600, 300);
-  other->SetDataSource(grid_->DataSource());
+  other->SetDataSource(FGrid->DataSource());
   other->SetDisplayMemo(false);
   other->SetFocus();
   other->SetCol(GridCol(other, "Notes"));
@@ -72,39 +72,39 @@ TEST_F(MemoEditor, IsNotMadeWhileMemosAreNotDisplayed) {
 }
 
 TEST_F(MemoEditor, EscapeHidesAndUnbindsItAndFocusesTheGrid) {
-  TDBMemo* editor = grid_->MemoEditor();
-  editor->SetDataSource(grid_->DataSource());
+  TDBMemo* editor = FGrid->MemoEditor();
+  editor->SetDataSource(FGrid->DataSource());
   editor->SetDataField("Notes");
   editor->SetVisible(true);
   editor->SetFocus();
   Pump();
   ASSERT_TRUE(editor->Focused());
   // Painting while the editor has the focus leaves it alone.
-  PaintNow(grid_);
+  PaintNow(FGrid);
   EXPECT_TRUE(editor->Visible());
   EXPECT_EQ(editor->DataField(), "Notes");
 
   Word other = VK_RETURN;
-  grid_->MemoEditorKeyDown(editor, other, {});
+  FGrid->MemoEditorKeyDown(editor, other, {});
   EXPECT_TRUE(editor->Visible());
   Word key = VK_ESCAPE;
-  grid_->MemoEditorKeyDown(editor, key, {});
+  FGrid->MemoEditorKeyDown(editor, key, {});
   EXPECT_EQ(key, VK_ESCAPE);
   EXPECT_FALSE(editor->Visible());
   EXPECT_EQ(editor->DataSource(), nullptr);
   EXPECT_TRUE(editor->DataField().empty());
   Pump();
-  EXPECT_TRUE(grid_->Focused());
+  EXPECT_TRUE(FGrid->Focused());
 }
 
 TEST_F(MemoEditor, LosingTheFocusHidesItOnlyWhileShown) {
-  TDBMemo* editor = grid_->MemoEditor();
-  grid_->MemoEditorExit(editor);
+  TDBMemo* editor = FGrid->MemoEditor();
+  FGrid->MemoEditorExit(editor);
   EXPECT_FALSE(editor->Visible());
-  editor->SetDataSource(grid_->DataSource());
+  editor->SetDataSource(FGrid->DataSource());
   editor->SetDataField("Notes");
   editor->SetVisible(true);
-  grid_->MemoEditorExit(editor);
+  FGrid->MemoEditorExit(editor);
   EXPECT_FALSE(editor->Visible());
   EXPECT_EQ(editor->DataSource(), nullptr);
   EXPECT_TRUE(editor->DataField().empty());

@@ -13,21 +13,21 @@ class MenuOverItems : public VelmoraTest {
  protected:
   void SetUp() override {
     VelmoraTest::SetUp();
-    form_ = ShownForm();
-    table_ = CreateItems(form_, PlainRecords(6));
-    grid_ = NewGrid(form_);
+    FForm = ShownForm();
+    FTable = CreateItems(FForm, PlainRecords(6));
+    FGrid = NewGrid(FForm);
   }
-  TMenuItem* Entry(Integer position) const { return grid_->BuiltInMenu()->Items()->Items(position); }
+  TMenuItem* Entry(Integer position) const { return FGrid->BuiltInMenu()->Items()->Items(position); }
   // Opens the menu at a screen point, as the corner cell does, and runs `whileOpen` on it.
   void WithOpenMenu(const std::function<void(TMenuWindow*)>& whileOpen) {
     Application->QueueTestStep([this, whileOpen] {
-      TMenuWindow* window = grid_->BuiltInMenu()->Window();
+      TMenuWindow* window = FGrid->BuiltInMenu()->Window();
       ASSERT_NE(window, nullptr);
       whileOpen(window);
-      if (!window->Closed()) grid_->BuiltInMenu()->CloseMenu();
+      if (!window->Closed()) FGrid->BuiltInMenu()->CloseMenu();
     });
-    const TPoint corner = grid_->ClientToScreen(Point(5, 5));
-    grid_->BuiltInMenu()->Popup(corner.x, corner.y);
+    const TPoint corner = FGrid->ClientToScreen(Point(5, 5));
+    FGrid->BuiltInMenu()->Popup(corner.x, corner.y);
   }
   // Chooses the entry at `position` with a click on it.
   void Choose(Integer position) {
@@ -46,9 +46,9 @@ class MenuOverItems : public VelmoraTest {
     });
     return marks;
   }
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 // Every toggle ------------------------------------------------------------------------------------
@@ -66,11 +66,11 @@ TEST_P(MenuToggle, FlipsItsOptionAndItsMarkInsideTheSuspension) {
   const ToggleCase& c = GetParam();
   ASSERT_EQ(Entry(c.position)->Caption(), c.caption);
   for (int round = 0; round < 2; ++round) {
-    const bool before = (grid_->*c.read)();
+    const bool before = (FGrid->*c.read)();
     Choose(c.position);
-    EXPECT_EQ((grid_->*c.read)(), !before) << "round " << round;
+    EXPECT_EQ((FGrid->*c.read)(), !before) << "round " << round;
     EXPECT_EQ(Entry(c.position)->Checked(), !before);
-    EXPECT_FALSE(table_->ControlsDisabled());
+    EXPECT_FALSE(FTable->ControlsDisabled());
     EXPECT_EQ(MarksOnOpening()[static_cast<size_t>(c.position)], !before) << "the next opening agrees";
   }
 }
@@ -97,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
 // The marks after side effects ----------------------------------------------------------------
 
 TEST_F(MenuOverItems, AutoWidthTakesTheMarkFromAutoSizeAtTheNextOpening) {
-  grid_->SetGridAutoSize(true);
+  FGrid->SetGridAutoSize(true);
   std::vector<bool> marks = MarksOnOpening();
   EXPECT_TRUE(marks[0]);
   EXPECT_FALSE(marks[1]);
   Choose(1);
-  EXPECT_TRUE(grid_->GridAutoWidth());
-  EXPECT_FALSE(grid_->GridAutoSize());
+  EXPECT_TRUE(FGrid->GridAutoWidth());
+  EXPECT_FALSE(FGrid->GridAutoSize());
   EXPECT_TRUE(Entry(0)->Checked()) << "a toggle sets only its own mark";
   marks = MarksOnOpening();
   EXPECT_FALSE(marks[0]);
@@ -111,33 +111,33 @@ TEST_F(MenuOverItems, AutoWidthTakesTheMarkFromAutoSizeAtTheNextOpening) {
 }
 
 TEST_F(MenuOverItems, FullSizeMemoWhileMemosAreHiddenShowsThemAndMarksBoth) {
-  grid_->SetDisplayMemo(false);
+  FGrid->SetDisplayMemo(false);
   Choose(8);
-  EXPECT_TRUE(grid_->FullSizeMemo());
-  EXPECT_TRUE(grid_->DisplayMemo());
+  EXPECT_TRUE(FGrid->FullSizeMemo());
+  EXPECT_TRUE(FGrid->DisplayMemo());
   const std::vector<bool> marks = MarksOnOpening();
   EXPECT_TRUE(marks[5]);
   EXPECT_TRUE(marks[8]);
 }
 
 TEST_F(MenuOverItems, UseRowColorsTurnsTheBackgroundPictureOff) {
-  grid_->SetUseBackgroundPicture(true);
+  FGrid->SetUseBackgroundPicture(true);
   Choose(13);
-  EXPECT_TRUE(grid_->UseRowColors());
-  EXPECT_FALSE(grid_->UseBackgroundPicture());
+  EXPECT_TRUE(FGrid->UseRowColors());
+  EXPECT_FALSE(FGrid->UseBackgroundPicture());
 }
 
 TEST_F(MenuOverItems, CommandEntriesNeverCarryAMark) {
-  grid_->SetGridAutoSize(true);
-  grid_->SetCellHints(true);
+  FGrid->SetGridAutoSize(true);
+  FGrid->SetCellHints(true);
   const std::vector<bool> marks = MarksOnOpening();
   for (Integer position : {2, 6, 9, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})
     EXPECT_FALSE(marks[static_cast<size_t>(position)]) << Entry(position)->Caption();
 }
 
 TEST_F(MenuOverItems, TheOpenMenuIsDrawnWithItsMarks) {
-  grid_->SetUseRowColors(true);
-  grid_->SetCellHints(true);
+  FGrid->SetUseRowColors(true);
+  FGrid->SetCellHints(true);
   WithOpenMenu([](TMenuWindow* window) {
     EXPECT_TRUE(hl::SaveWindowPng(window->Handle(), OutputPath("grid_menu_open.png")));
     EXPECT_EQ(window->Entries().size(), 24u);
@@ -147,46 +147,46 @@ TEST_F(MenuOverItems, TheOpenMenuIsDrawnWithItsMarks) {
 // Select All and UnSelect All ------------------------------------------------------------------
 
 TEST_F(MenuOverItems, SelectAllSelectsEveryRecordAndEndsOnTheLast) {
-  table_->MoveBy(2);
+  FTable->MoveBy(2);
   int movesSeenByTheGrid = 0;
-  table_->AfterScroll = [&](TDataSet* dataSet) { movesSeenByTheGrid += !dataSet->ControlsDisabled(); };
+  FTable->AfterScroll = [&](TDataSet* dataSet) { movesSeenByTheGrid += !dataSet->ControlsDisabled(); };
   Choose(20);
-  table_->AfterScroll = nullptr;
+  FTable->AfterScroll = nullptr;
   EXPECT_EQ(movesSeenByTheGrid, 0) << "the walk runs with the grid suspended";
-  EXPECT_TRUE(grid_->Options().Contains(dgMultiSelect));
-  EXPECT_EQ(grid_->SelectedRows()->Count(), 6);
-  EXPECT_TRUE(table_->Eof());
-  EXPECT_EQ(table_->RecNo(), 6);
-  EXPECT_FALSE(table_->ControlsDisabled());
-  for (table_->First(); !table_->Eof(); table_->Next())
-    EXPECT_TRUE(grid_->SelectedRows()->CurrentRowSelected()) << "record " << table_->RecNo();
+  EXPECT_TRUE(FGrid->Options().Contains(dgMultiSelect));
+  EXPECT_EQ(FGrid->SelectedRows()->Count(), 6);
+  EXPECT_TRUE(FTable->Eof());
+  EXPECT_EQ(FTable->RecNo(), 6);
+  EXPECT_FALSE(FTable->ControlsDisabled());
+  for (FTable->First(); !FTable->Eof(); FTable->Next())
+    EXPECT_TRUE(FGrid->SelectedRows()->CurrentRowSelected()) << "record " << FTable->RecNo();
 }
 
 TEST_F(MenuOverItems, UnSelectAllClearsTheSelectionAndGoesToTheFirstRecord) {
   Choose(20);
   Choose(21);
-  EXPECT_FALSE(grid_->Options().Contains(dgMultiSelect));
-  EXPECT_EQ(grid_->SelectedRows()->Count(), 0);
-  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_FALSE(FGrid->Options().Contains(dgMultiSelect));
+  EXPECT_EQ(FGrid->SelectedRows()->Count(), 0);
+  EXPECT_EQ(FTable->RecNo(), 1);
   // Already off: the options stay as they are.
-  const uint64_t options = grid_->TCustomGrid::Options().Bits();
-  table_->Last();
+  const uint64_t options = FGrid->TCustomGrid::Options().Bits();
+  FTable->Last();
   Choose(21);
-  EXPECT_EQ(grid_->TCustomGrid::Options().Bits(), options);
-  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_EQ(FGrid->TCustomGrid::Options().Bits(), options);
+  EXPECT_EQ(FTable->RecNo(), 1);
 }
 
 TEST_F(MenuOverItems, RowsStaySizableAfterBothSelectionCommands) {
-  grid_->SetRowSizingAllowed(true);
+  FGrid->SetRowSizingAllowed(true);
   for (Integer position : {20, 21}) {
     Choose(position);
-    EXPECT_TRUE(grid_->TCustomGrid::Options().Contains(goRowSizing)) << Entry(position)->Caption();
+    EXPECT_TRUE(FGrid->TCustomGrid::Options().Contains(goRowSizing)) << Entry(position)->Caption();
     // A drag on the indicator's line under the first data row sizes every row.
-    const TRect row = grid_->CellRect(0, 1);
-    hl::Drag(grid_->Handle(), row.left + 4, row.bottom, row.left + 4, row.bottom + 12);
+    const TRect row = FGrid->CellRect(0, 1);
+    hl::Drag(FGrid->Handle(), row.left + 4, row.bottom, row.left + 4, row.bottom + 12);
     Pump();
-    EXPECT_GT(grid_->DefaultRowHeight(), row.bottom - row.top) << Entry(position)->Caption();
-    grid_->SetDefaultRowHeight(row.bottom - row.top);
+    EXPECT_GT(FGrid->DefaultRowHeight(), row.bottom - row.top) << Entry(position)->Caption();
+    FGrid->SetDefaultRowHeight(row.bottom - row.top);
   }
 }
 
@@ -197,9 +197,9 @@ TEST_F(MenuOverItems, PrintEntriesWithoutTheReportLayerOnlyGoToTheFirstRecord) {
   ASSERT_EQ(PreviewDataSetReportEntry, nullptr);
   const Integer forms = Screen->FormCount();
   for (Integer position : {15, 16}) {
-    table_->Last();
+    FTable->Last();
     Choose(position);
-    EXPECT_EQ(table_->RecNo(), 1) << Entry(position)->Caption();
+    EXPECT_EQ(FTable->RecNo(), 1) << Entry(position)->Caption();
     EXPECT_EQ(Screen->FormCount(), forms) << "no preview";
   }
 }
@@ -214,9 +214,9 @@ TEST_F(MenuOverItems, CustomizeShowsTheChooserForThisGridAndFreesItAfterwards) {
       ASSERT_NE(shown, nullptr);
       EXPECT_EQ(shown, VelColSelectFrm);
       EXPECT_TRUE(shown->FormState().Contains(fsModal));
-      EXPECT_EQ(shown->Grid, grid_);
-      EXPECT_EQ(shown->GridDataSource, grid_->DataSource());
-      EXPECT_EQ(shown->ColList->Count(), table_->FieldCount());
+      EXPECT_EQ(shown->Grid, FGrid);
+      EXPECT_EQ(shown->GridDataSource, FGrid->DataSource());
+      EXPECT_EQ(shown->ColList->Count(), FTable->FieldCount());
       Key(VK_ESCAPE);
     });
     const TRect r = window->EntryRect(23);

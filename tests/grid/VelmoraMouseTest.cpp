@@ -14,20 +14,20 @@ class MouseOnTheGrid : public VelmoraInputTest {
  protected:
   void SetUp() override {
     VelmoraInputTest::SetUp();
-    form_ = ShownForm(900, 420);
-    table_ = CreateItems(form_, PlainRecords(5));
-    grid_ = NewGrid(form_, 880, 380);
-    grid_->SetFocus();
+    FForm = ShownForm(900, 420);
+    FTable = CreateItems(FForm, PlainRecords(5));
+    FGrid = NewGrid(FForm, 880, 380);
+    FGrid->SetFocus();
     Pump();
   }
-  TField* Field(const String& name) const { return table_->FieldByName(name); }
-  Integer Col(const String& fieldName) const { return GridCol(grid_, fieldName); }
+  TField* Field(const String& name) const { return FTable->FieldByName(name); }
+  Integer Col(const String& fieldName) const { return GridCol(FGrid, fieldName); }
   // The screen point of a client point of the grid.
-  TPoint OnScreen(const TPoint& p) const { return grid_->ClientToScreen(p); }
+  TPoint OnScreen(const TPoint& p) const { return FGrid->ClientToScreen(p); }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 struct MouseRecord {
@@ -39,25 +39,25 @@ struct MouseRecord {
 // Presses and releases -------------------------------------------------------------------------
 
 TEST_F(MouseOnTheGrid, APressTakesTheFocusMovesTheCellAndFiresTheGridsOwnEvents) {
-  auto* edit = new TEdit(form_);
-  edit->SetParent(form_);
+  auto* edit = new TEdit(FForm);
+  edit->SetParent(FForm);
   edit->SetBounds(0, 390, 100, 24);
   edit->SetFocus();
   Pump();
-  ASSERT_FALSE(grid_->Focused());
+  ASSERT_FALSE(FGrid->Focused());
   std::vector<MouseRecord> downs, ups;
   std::vector<Integer> rowsAtDown;
-  grid_->SetOnMouseDown([&](TObject* sender, TMouseButton button, TShiftState, int x, int y) {
-    EXPECT_EQ(sender, grid_);
+  FGrid->SetOnMouseDown([&](TObject* sender, TMouseButton button, TShiftState, int x, int y) {
+    EXPECT_EQ(sender, FGrid);
     downs.push_back({button, x, y});
-    rowsAtDown.push_back(grid_->Row());
+    rowsAtDown.push_back(FGrid->Row());
   });
-  grid_->SetOnMouseUp([&](TObject*, TMouseButton button, TShiftState, int x, int y) { ups.push_back({button, x, y}); });
-  const TPoint p = CellCentre(grid_, Col("Price"), 3);
-  ClickCell(grid_, Col("Price"), 3);
-  EXPECT_TRUE(grid_->Focused());
-  EXPECT_EQ(grid_->Row(), 3);
-  EXPECT_EQ(grid_->SelectedField()->FieldName(), "Price");
+  FGrid->SetOnMouseUp([&](TObject*, TMouseButton button, TShiftState, int x, int y) { ups.push_back({button, x, y}); });
+  const TPoint p = CellCentre(FGrid, Col("Price"), 3);
+  ClickCell(FGrid, Col("Price"), 3);
+  EXPECT_TRUE(FGrid->Focused());
+  EXPECT_EQ(FGrid->Row(), 3);
+  EXPECT_EQ(FGrid->SelectedField()->FieldName(), "Price");
   EXPECT_EQ(Field("Name")->AsString(), "Item 3");
   EXPECT_EQ(downs, (std::vector<MouseRecord>{{mbLeft, p.x, p.y}}));
   EXPECT_EQ(ups, (std::vector<MouseRecord>{{mbLeft, p.x, p.y}}));
@@ -67,25 +67,25 @@ TEST_F(MouseOnTheGrid, APressTakesTheFocusMovesTheCellAndFiresTheGridsOwnEvents)
 
 TEST_F(MouseOnTheGrid, OnMouseMoveGetsTheClientPoint) {
   std::vector<TPoint> moves;
-  grid_->SetOnMouseMove([&](TObject*, TShiftState, int x, int y) { moves.push_back(Point(x, y)); });
-  HoverAt(grid_, 120, 70);
+  FGrid->SetOnMouseMove([&](TObject*, TShiftState, int x, int y) { moves.push_back(Point(x, y)); });
+  HoverAt(FGrid, 120, 70);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back(), Point(120, 70));
 }
 
 TEST_F(MouseOnTheGrid, ClickingABooleanCellTogglesItAndTheMovePostsIt) {
-  ClickCell(grid_, Col("Active"), 1);
+  ClickCell(FGrid, Col("Active"), 1);
   EXPECT_FALSE(Field("Active")->AsBoolean());
-  EXPECT_EQ(table_->State(), dsEdit);
-  ClickCell(grid_, Col("Active"), 2);
+  EXPECT_EQ(FTable->State(), dsEdit);
+  ClickCell(FGrid, Col("Active"), 2);
   EXPECT_EQ(Query("SELECT Active FROM Items WHERE Count = 1"), "0");
   EXPECT_TRUE(Field("Active")->AsBoolean());
-  SavePng(form_, "velmora-boolean-clicked.png");
+  SavePng(FForm, "velmora-boolean-clicked.png");
 }
 
 TEST_F(MouseOnTheGrid, ADoubleClickFiresOnDblClickOnEveryKindOfCell) {
   int dblClicks = 0;
-  grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
+  FGrid->OnDblClick = [&](TObject*) { ++dblClicks; };
   std::vector<String> dialogs;
   for (const char* field : {"Name", "Notes", "Photo"}) {
     // Memo and picture cells open the field viewer/editor first.
@@ -96,7 +96,7 @@ TEST_F(MouseOnTheGrid, ADoubleClickFiresOnDblClickOnEveryKindOfCell) {
         dialogs.push_back(dialog->FieldCaption);
         dialog->SetModalResult(mrCancel);
       });
-    DoubleClickCell(grid_, Col(field), 2);
+    DoubleClickCell(FGrid, Col(field), 2);
   }
   EXPECT_EQ(dialogs, (std::vector<String>{"Field: Notes", "Field: Photo"}));
   EXPECT_EQ(dblClicks, 3);
@@ -105,16 +105,16 @@ TEST_F(MouseOnTheGrid, ADoubleClickFiresOnDblClickOnEveryKindOfCell) {
 TEST_F(MouseOnTheGrid, APressThatCannotFocusTheGridIsDroppedSilently) {
   CollectErrors();
   bool pressed = false;
-  grid_->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int, int) { pressed = true; });
-  form_->Hide();
+  FGrid->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int, int) { pressed = true; });
+  FForm->Hide();
   Pump();
-  const TPoint p = CellCentre(grid_, Col("Count"), 3);
-  SendMessageA(grid_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-  SendMessageA(grid_->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  const TPoint p = CellCentre(FGrid, Col("Count"), 3);
+  SendMessageA(FGrid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessageA(FGrid->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   Pump();
   EXPECT_FALSE(pressed);
-  EXPECT_EQ(grid_->Row(), 1);
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(FGrid->Row(), 1);
+  EXPECT_TRUE(FErrors.empty());
 }
 
 struct FailingHandlerCase {
@@ -126,15 +126,15 @@ class FailingMouseHandlers : public MouseOnTheGrid, public ::testing::WithParamI
 
 TEST_P(FailingMouseHandlers, AreSwallowedAndTheGridGoesOn) {
   CollectErrors();
-  grid_->SetOnMouseDown([](TObject*, TMouseButton, TShiftState, int, int) {
+  FGrid->SetOnMouseDown([](TObject*, TMouseButton, TShiftState, int, int) {
     throw EInvalidOperation("The handler failed");
   });
-  grid_->SetOnRightClick([](TObject*) { throw EInvalidOperation("The right-click handler failed"); });
-  ClickCell(grid_, Col("Count"), 2, GetParam().Button);
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
-  grid_->SetOnMouseDown(nullptr);
-  ClickCell(grid_, Col("Count"), 4);
-  EXPECT_EQ(grid_->Row(), 4);
+  FGrid->SetOnRightClick([](TObject*) { throw EInvalidOperation("The right-click handler failed"); });
+  ClickCell(FGrid, Col("Count"), 2, GetParam().Button);
+  EXPECT_TRUE(FErrors.empty()) << FErrors.front();
+  FGrid->SetOnMouseDown(nullptr);
+  ClickCell(FGrid, Col("Count"), 4);
+  EXPECT_EQ(FGrid->Row(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, FailingMouseHandlers,
@@ -146,33 +146,33 @@ class ReadOnlyMouse : public MouseOnTheGrid {
  protected:
   void SetUp() override {
     MouseOnTheGrid::SetUp();
-    grid_->SetReadOnly(true);
+    FGrid->SetReadOnly(true);
   }
 };
 
 TEST_F(ReadOnlyMouse, ABooleanClickNeitherTogglesNorFiresOnCellClick) {
   bool clicked = false;
-  grid_->OnCellClick = [&](TColumn*) { clicked = true; };
-  ClickCell(grid_, Col("Active"), 1);
+  FGrid->OnCellClick = [&](TColumn*) { clicked = true; };
+  ClickCell(FGrid, Col("Active"), 1);
   EXPECT_TRUE(Field("Active")->AsBoolean());
   EXPECT_FALSE(clicked);
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
 }
 
 TEST_F(ReadOnlyMouse, ADoubleClickOnlyFiresOnDblClick) {
   int dblClicks = 0;
-  grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
-  DoubleClickCell(grid_, Col("Notes"), 1);
+  FGrid->OnDblClick = [&](TObject*) { ++dblClicks; };
+  DoubleClickCell(FGrid, Col("Notes"), 1);
   EXPECT_EQ(dblClicks, 1);
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
 }
 
 TEST_F(MouseOnTheGrid, ADoubleClickInTheDesignerDoesNothing) {
   int dblClicks = 0;
-  grid_->OnDblClick = [&](TObject*) { ++dblClicks; };
-  form_->SetDesigning(true);
-  DoubleClickCell(grid_, Col("Notes"), 1);
-  form_->SetDesigning(false);
+  FGrid->OnDblClick = [&](TObject*) { ++dblClicks; };
+  FForm->SetDesigning(true);
+  DoubleClickCell(FGrid, Col("Notes"), 1);
+  FForm->SetDesigning(false);
   EXPECT_EQ(dblClicks, 0);
 }
 
@@ -187,57 +187,57 @@ struct RefusalCase {
 class RefusedSaveOnAClick : public MouseOnTheGrid, public ::testing::WithParamInterface<RefusalCase> {
  protected:
   void TearDown() override {
-    if (locker_) {
-      sqlite3_exec(locker_, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_close(locker_);
+    if (FLocker) {
+      sqlite3_exec(FLocker, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(FLocker);
     }
-    Session().SetBusyTimeout(savedTimeout_);
+    Session().SetBusyTimeout(FSavedTimeout);
     MouseOnTheGrid::TearDown();
   }
-  sqlite3* locker_ = nullptr;
-  Integer savedTimeout_ = Session().BusyTimeout();
+  sqlite3* FLocker = nullptr;
+  Integer FSavedTimeout = Session().BusyTimeout();
 };
 
 TEST_P(RefusedSaveOnAClick, IsReportedAndTheRecordKeepsTheUsersValues) {
   const RefusalCase& c = GetParam();
   CollectErrors();
   // A click on the current cell opens its editor with the text selected.
-  ClickCell(grid_, Col("Name"), 1);
+  ClickCell(FGrid, Col("Name"), 1);
   Type("Perch\r");
-  ClickCell(grid_, Col("Count"), 1);
-  ClickCell(grid_, Col("Count"), 1);
+  ClickCell(FGrid, Col("Count"), 1);
+  ClickCell(FGrid, Col("Count"), 1);
   Type("-3\r");
-  ASSERT_EQ(table_->State(), dsEdit);
-  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  ASSERT_EQ(FTable->State(), dsEdit);
+  ASSERT_TRUE(FErrors.empty()) << FErrors.front();
   if (c.LockedFile) {
     Session().SetBusyTimeout(0);
-    locker_ = OpenRaw();
-    ASSERT_EQ(sqlite3_exec(locker_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    FLocker = OpenRaw();
+    ASSERT_EQ(sqlite3_exec(FLocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   } else {
     Exec("CREATE TRIGGER CountNotNegative BEFORE UPDATE ON Items WHEN NEW.Count < 0 "
          "BEGIN SELECT RAISE(ABORT, 'Count must not be negative'); END");
   }
 
-  ClickCell(grid_, Col("Count"), 3);
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find(c.MessagePart), String::npos) << errors_[0];
-  EXPECT_EQ(table_->State(), dsEdit);
+  ClickCell(FGrid, Col("Count"), 3);
+  ASSERT_EQ(FErrors.size(), 1u);
+  EXPECT_NE(FErrors[0].find(c.MessagePart), String::npos) << FErrors[0];
+  EXPECT_EQ(FTable->State(), dsEdit);
   EXPECT_EQ(Field("Name")->AsString(), "Perch");
   EXPECT_EQ(Field("Count")->AsInteger(), -3);
-  EXPECT_EQ(grid_->Row(), 1);
+  EXPECT_EQ(FGrid->Row(), 1);
 
   // Once the cause is gone, the same click saves the record.
-  if (locker_) {
-    sqlite3_exec(locker_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(locker_);
-    locker_ = nullptr;
+  if (FLocker) {
+    sqlite3_exec(FLocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(FLocker);
+    FLocker = nullptr;
   } else {
-    ClickCell(grid_, Col("Count"), 1);
+    ClickCell(FGrid, Col("Count"), 1);
     Type("4\r");
   }
-  ClickCell(grid_, Col("Count"), 3);
-  EXPECT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(grid_->Row(), 3);
+  ClickCell(FGrid, Col("Count"), 3);
+  EXPECT_EQ(FErrors.size(), 1u);
+  EXPECT_EQ(FGrid->Row(), 3);
   EXPECT_EQ(Query("SELECT Name FROM Items WHERE Count IN (-3, 4)"), "Perch");
 }
 
@@ -249,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(Database, RefusedSaveOnAClick,
 // The right button ---------------------------------------------------------------------------------
 
 TEST_F(MouseOnTheGrid, ARightClickWithAPopupMenuOpensItAtTheCursorAndLeavesTheCell) {
-  auto* menu = new TPopupMenu(form_);
-  auto* item = new TMenuItem(form_);
+  auto* menu = new TPopupMenu(FForm);
+  auto* item = new TMenuItem(FForm);
   item->SetCaption("Details");
   menu->Items()->Add(item);
-  grid_->SetPopupMenu(menu);
+  FGrid->SetPopupMenu(menu);
   bool pressed = false;
-  grid_->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int, int) { pressed = true; });
-  const TPoint at = OnScreen(CellCentre(grid_, Col("Count"), 3));
+  FGrid->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int, int) { pressed = true; });
+  const TPoint at = OnScreen(CellCentre(FGrid, Col("Count"), 3));
   TRect shownAt{};
   Application->QueueTestStep([&] {
     ASSERT_NE(menu->Window(), nullptr);
@@ -265,24 +265,24 @@ TEST_F(MouseOnTheGrid, ARightClickWithAPopupMenuOpensItAtTheCursorAndLeavesTheCe
     shownAt = TRect{r.left, r.top, r.right, r.bottom};
     menu->CloseMenu();
   });
-  ClickCell(grid_, Col("Count"), 3, hl::mbRightButton);
+  ClickCell(FGrid, Col("Count"), 3, hl::mbRightButton);
   EXPECT_EQ(Application->PendingTestSteps(), 0u);
   EXPECT_EQ(shownAt.left, at.x);
   EXPECT_EQ(shownAt.top, at.y);
-  EXPECT_EQ(menu->PopupComponent(), grid_);
+  EXPECT_EQ(menu->PopupComponent(), FGrid);
   EXPECT_FALSE(pressed);
-  EXPECT_EQ(grid_->Row(), 1);
+  EXPECT_EQ(FGrid->Row(), 1);
 }
 
 TEST_F(MouseOnTheGrid, ARightClickWithOnRightClickMovesTheCellFirst) {
   std::vector<String> seen;
-  grid_->SetOnRightClick([&](TObject* sender) {
-    EXPECT_EQ(sender, grid_);
-    seen.push_back(Field("Name")->AsString() + "/" + grid_->SelectedField()->FieldName());
+  FGrid->SetOnRightClick([&](TObject* sender) {
+    EXPECT_EQ(sender, FGrid);
+    seen.push_back(Field("Name")->AsString() + "/" + FGrid->SelectedField()->FieldName());
   });
   std::vector<TMouseButton> downs;
-  grid_->SetOnMouseDown([&](TObject*, TMouseButton button, TShiftState, int, int) { downs.push_back(button); });
-  ClickCell(grid_, Col("Price"), 4, hl::mbRightButton);
+  FGrid->SetOnMouseDown([&](TObject*, TMouseButton button, TShiftState, int, int) { downs.push_back(button); });
+  ClickCell(FGrid, Col("Price"), 4, hl::mbRightButton);
   EXPECT_EQ(seen, std::vector<String>{"Item 4/Price"});
   EXPECT_EQ(downs, std::vector<TMouseButton>{mbRight});
 }
@@ -297,23 +297,23 @@ struct CornerCase {
 class CornerCellRelease : public MouseOnTheGrid, public ::testing::WithParamInterface<CornerCase> {};
 
 TEST_P(CornerCellRelease, PopsTheBuiltInMenuUpAtTheReleasePoint) {
-  grid_->SetTitleCheck(true);
-  const TRect corner = grid_->CellRect(0, 0);
+  FGrid->SetTitleCheck(true);
+  const TRect corner = FGrid->CellRect(0, 0);
   const TPoint release = Point(corner.left + 3, corner.top + 4);
   TPoint shownAt{};
   size_t entries = 0;
   Application->QueueTestStep([&] {
-    TMenuWindow* window = grid_->BuiltInMenu()->Window();
+    TMenuWindow* window = FGrid->BuiltInMenu()->Window();
     ASSERT_NE(window, nullptr);
     RECT r;
     GetWindowRect(window->Handle(), &r);
     shownAt = Point(r.left, r.top);
     entries = window->Entries().size();
     EXPECT_TRUE(hl::SaveWindowPng(window->Handle(), OutputPath("velmora-corner-menu.png")));
-    grid_->BuiltInMenu()->CloseMenu();
+    FGrid->BuiltInMenu()->CloseMenu();
   });
   hl::AdvanceTime(1000);
-  hl::Click(grid_->Handle(), release.x, release.y, GetParam().Button);
+  hl::Click(FGrid->Handle(), release.x, release.y, GetParam().Button);
   Pump();
   EXPECT_EQ(Application->PendingTestSteps(), 0u);
   EXPECT_EQ(shownAt, OnScreen(release));
@@ -327,15 +327,15 @@ INSTANTIATE_TEST_SUITE_P(Buttons, CornerCellRelease,
 
 TEST_F(MouseOnTheGrid, TheCornerCellOpensNoMenuWithoutItsConditions) {
   // No test step is queued: a menu opening here would fail the test.
-  ClickCell(grid_, 0, 0);
-  grid_->SetTitleCheck(true);
-  grid_->SetOptions(grid_->Options() - dgIndicator);
-  ClickCell(grid_, 0, 0);
-  grid_->SetOptions(grid_->Options() + dgIndicator);
-  table_->Close();
+  ClickCell(FGrid, 0, 0);
+  FGrid->SetTitleCheck(true);
+  FGrid->SetOptions(FGrid->Options() - dgIndicator);
+  ClickCell(FGrid, 0, 0);
+  FGrid->SetOptions(FGrid->Options() + dgIndicator);
+  FTable->Close();
   Pump();
-  ClickCell(grid_, 0, 0);
-  EXPECT_EQ(grid_->BuiltInMenu()->Window(), nullptr);
+  ClickCell(FGrid, 0, 0);
+  EXPECT_EQ(FGrid->BuiltInMenu()->Window(), nullptr);
 }
 
 struct LockedColsCase {
@@ -348,23 +348,23 @@ class ReleaseAndLockedColumns : public MouseOnTheGrid, public ::testing::WithPar
 
 TEST_P(ReleaseAndLockedColumns, AboveTheDataOrOutsideEveryCellReappliesThem) {
   const LockedColsCase& c = GetParam();
-  grid_->SetLockedCols(1);
-  ASSERT_EQ(grid_->FixedCols(), 2);
+  FGrid->SetLockedCols(1);
+  ASSERT_EQ(FGrid->FixedCols(), 2);
   // Something else has changed the fixed columns since.
-  grid_->SetFixedCols(1);
+  FGrid->SetFixedCols(1);
   std::vector<String> titles;
-  grid_->OnTitleClick = [&](TColumn* column) { titles.push_back(column->FieldName()); };
+  FGrid->OnTitleClick = [&](TColumn* column) { titles.push_back(column->FieldName()); };
   switch (c.Where) {
-    case LockedColsCase::TitleCell: ClickCell(grid_, Col("Price"), 0); break;
-    case LockedColsCase::DataCell: ClickCell(grid_, Col("Price"), 2); break;
+    case LockedColsCase::TitleCell: ClickCell(FGrid, Col("Price"), 0); break;
+    case LockedColsCase::DataCell: ClickCell(FGrid, Col("Price"), 2); break;
     case LockedColsCase::BelowTheRows: {
       hl::AdvanceTime(1000);
-      hl::Click(grid_->Handle(), 300, grid_->ClientHeight() - 5);
+      hl::Click(FGrid->Handle(), 300, FGrid->ClientHeight() - 5);
       Pump();
       break;
     }
   }
-  EXPECT_EQ(grid_->FixedCols(), c.Reapplied ? 2 : 1);
+  EXPECT_EQ(FGrid->FixedCols(), c.Reapplied ? 2 : 1);
   EXPECT_EQ(titles, c.Where == LockedColsCase::TitleCell ? std::vector<String>{"Price"} : std::vector<String>{});
 }
 
@@ -380,22 +380,22 @@ class ThumbDragging : public VelmoraInputTest {
  protected:
   void SetUp() override {
     VelmoraInputTest::SetUp();
-    form_ = ShownForm(420, 300);
-    table_ = CreateItems(form_, PlainRecords(40));
-    grid_ = NewGrid(form_, 400, 260);
-    grid_->SetFocus();
+    FForm = ShownForm(420, 300);
+    FTable = CreateItems(FForm, PlainRecords(40));
+    FGrid = NewGrid(FForm, 400, 260);
+    FGrid->SetFocus();
     Pump();
-    ASSERT_FALSE(grid_->TCustomGrid::Options().Contains(goThumbTracking));
+    ASSERT_FALSE(FGrid->TCustomGrid::Options().Contains(goThumbTracking));
   }
   // Presses on a bar's thumb and drags it `distance` pixels along the bar, button still down.
   void DragThumb(bool vertical, int distance) {
     const int bar = os::ScrollBarSize();
     const int arrow = bar;
-    const TPoint start = vertical ? Point(grid_->ClientWidth() + bar / 2, arrow + 3)
-                                  : Point(arrow + 3, grid_->ClientHeight() + bar / 2);
+    const TPoint start = vertical ? Point(FGrid->ClientWidth() + bar / 2, arrow + 3)
+                                  : Point(arrow + 3, FGrid->ClientHeight() + bar / 2);
     const TPoint end = vertical ? Point(start.x, start.y + distance) : Point(start.x + distance, start.y);
-    const POINT a = hl::ScreenPoint(grid_->Handle(), start.x, start.y);
-    const POINT b = hl::ScreenPoint(grid_->Handle(), end.x, end.y);
+    const POINT a = hl::ScreenPoint(FGrid->Handle(), start.x, start.y);
+    const POINT b = hl::ScreenPoint(FGrid->Handle(), end.x, end.y);
     hl::MoveMouse(a.x, a.y);
     hl::PressMouse(hl::mbLeftButton, a.x, a.y);
     Pump();
@@ -403,84 +403,84 @@ class ThumbDragging : public VelmoraInputTest {
       hl::MoveMouse(a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4);
       Pump();
     }
-    releaseAt_ = b;
+    FReleaseAt = b;
   }
   void ReleaseThumb() {
-    hl::ReleaseMouse(hl::mbLeftButton, releaseAt_.x, releaseAt_.y);
+    hl::ReleaseMouse(hl::mbLeftButton, FReleaseAt.x, FReleaseAt.y);
     Pump();
   }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
-  POINT releaseAt_{};
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
+  POINT FReleaseAt{};
 };
 
 TEST_F(ThumbDragging, TheColumnsFollowTheHorizontalThumbBeforeItIsLetGo) {
-  ASSERT_EQ(grid_->LeftCol(), 1);
+  ASSERT_EQ(FGrid->LeftCol(), 1);
   DragThumb(false, 200);
-  const Integer during = grid_->LeftCol();
+  const Integer during = FGrid->LeftCol();
   EXPECT_GT(during, 1);
-  EXPECT_EQ(grid_->UpdateLock(), 0);
-  SavePng(form_, "velmora-thumb-drag.png");
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
+  SavePng(FForm, "velmora-thumb-drag.png");
   ReleaseThumb();
-  EXPECT_EQ(grid_->LeftCol(), during);
+  EXPECT_EQ(FGrid->LeftCol(), during);
 }
 
 TEST_F(ThumbDragging, TheRecordsFollowTheVerticalThumbBeforeItIsLetGo) {
   DragThumb(true, 400);
-  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Item 40");
-  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Item 40");
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
   ReleaseThumb();
-  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Item 40");
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Item 40");
 }
 
 // Size changes -----------------------------------------------------------------------------------
 
 TEST_F(MouseOnTheGrid, ASizeChangeRefitsTheColumnsToTheNewWidth) {
-  grid_->SetGridAutoWidth(true);
-  grid_->SetWidth(600);
+  FGrid->SetGridAutoWidth(true);
+  FGrid->SetWidth(600);
   Pump();
   Integer covered = 0;
-  for (Integer c = 0; c < grid_->ColCount(); ++c) covered += grid_->ColWidths(c) + grid_->GridLineWidth();
-  EXPECT_NEAR(covered, grid_->ClientWidth(), grid_->GridLineWidth());
-  const Integer share = grid_->ColWidths(Col("Count"));
-  grid_->SetWidth(880);
+  for (Integer c = 0; c < FGrid->ColCount(); ++c) covered += FGrid->ColWidths(c) + FGrid->GridLineWidth();
+  EXPECT_NEAR(covered, FGrid->ClientWidth(), FGrid->GridLineWidth());
+  const Integer share = FGrid->ColWidths(Col("Count"));
+  FGrid->SetWidth(880);
   Pump();
-  EXPECT_GT(grid_->ColWidths(Col("Count")), share);
+  EXPECT_GT(FGrid->ColWidths(Col("Count")), share);
 }
 
 TEST_F(MouseOnTheGrid, ASizeChangeLeavesACustomizedColumnSetAlone) {
-  grid_->SetGridAutoWidth(true);
-  grid_->Columns()->SetState(csCustomized);
-  grid_->Columns()->Items(1)->SetWidth(50);
-  grid_->SetWidth(600);
+  FGrid->SetGridAutoWidth(true);
+  FGrid->Columns()->SetState(csCustomized);
+  FGrid->Columns()->Items(1)->SetWidth(50);
+  FGrid->SetWidth(600);
   Pump();
-  EXPECT_EQ(grid_->Columns()->Items(1)->Width(), 50);
+  EXPECT_EQ(FGrid->Columns()->Items(1)->Width(), 50);
 }
 
 TEST_F(MouseOnTheGrid, ASizeChangeEntersTheCurrentColumnAgainAndScrollsBackToTheLeft) {
-  grid_->SetWidth(300);
+  FGrid->SetWidth(300);
   Pump();
   int entered = 0;
-  grid_->OnColEnter() = [&](TObject*) { ++entered; };
-  SendMessageA(grid_->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
-  SendMessageA(grid_->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
-  ASSERT_GT(grid_->LeftCol(), grid_->FixedCols());
-  ASSERT_EQ(grid_->Col(), grid_->FixedCols());
-  grid_->SetWidth(320);
+  FGrid->OnColEnter() = [&](TObject*) { ++entered; };
+  SendMessageA(FGrid->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
+  SendMessageA(FGrid->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
+  ASSERT_GT(FGrid->LeftCol(), FGrid->FixedCols());
+  ASSERT_EQ(FGrid->Col(), FGrid->FixedCols());
+  FGrid->SetWidth(320);
   Pump();
-  EXPECT_EQ(grid_->LeftCol(), grid_->FixedCols());
+  EXPECT_EQ(FGrid->LeftCol(), FGrid->FixedCols());
   EXPECT_GE(entered, 1);
 }
 
 TEST_F(MouseOnTheGrid, AFailureWhileResizingIsSwallowed) {
   CollectErrors();
-  grid_->OnColEnter() = [](TObject*) { throw EInvalidOperation("Column entry failed"); };
-  grid_->SetWidth(500);
+  FGrid->OnColEnter() = [](TObject*) { throw EInvalidOperation("Column entry failed"); };
+  FGrid->SetWidth(500);
   Pump();
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
-  EXPECT_EQ(grid_->Width(), 500);
+  EXPECT_TRUE(FErrors.empty()) << FErrors.front();
+  EXPECT_EQ(FGrid->Width(), 500);
 }
 
 // Column widths ----------------------------------------------------------------------------------
@@ -496,19 +496,19 @@ TEST_P(DraggingAColumnBorder, ChangesTheWidthAndTellsTheHandler) {
   CollectErrors();
   int told = 0;
   const bool throws = GetParam().Throws;
-  grid_->SetOnColWidthsChanged([&](TObject* sender) {
-    EXPECT_EQ(sender, grid_);
+  FGrid->SetOnColWidthsChanged([&](TObject* sender) {
+    EXPECT_EQ(sender, FGrid);
     ++told;
     if (throws) throw EInvalidOperation("Width handler failed");
   });
   const Integer col = Col("Name");
-  const TRect title = grid_->CellRect(col, 0);
-  const Integer before = grid_->Columns()->Items(col - 1)->Width();
-  hl::Drag(grid_->Handle(), title.right, title.top + 5, title.right + 40, title.top + 5);
+  const TRect title = FGrid->CellRect(col, 0);
+  const Integer before = FGrid->Columns()->Items(col - 1)->Width();
+  hl::Drag(FGrid->Handle(), title.right, title.top + 5, title.right + 40, title.top + 5);
   Pump();
-  EXPECT_EQ(grid_->Columns()->Items(col - 1)->Width(), before + 40);
+  EXPECT_EQ(FGrid->Columns()->Items(col - 1)->Width(), before + 40);
   EXPECT_GE(told, 1);
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(FErrors.empty()) << FErrors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, DraggingAColumnBorder,

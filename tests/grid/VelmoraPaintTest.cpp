@@ -15,20 +15,20 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 class PaintedGrid : public VelmoraTest {
  protected:
   void Open(const std::vector<SampleRecord>& records, int rowHeight = 30) {
-    form_ = ShownForm(700, 420);
-    table_ = CreateItems(form_, records);
-    grid_ = NewGrid(form_, 680, 400);
-    grid_->SetDefaultRowHeight(rowHeight);
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i) grid_->Columns()->Items(i)->SetWidth(90);
-    PaintNow(grid_);
+    FForm = ShownForm(700, 420);
+    FTable = CreateItems(FForm, records);
+    FGrid = NewGrid(FForm, 680, 400);
+    FGrid->SetDefaultRowHeight(rowHeight);
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) FGrid->Columns()->Items(i)->SetWidth(90);
+    PaintNow(FGrid);
   }
   TRect Cell(const String& field, Integer dataRow) const {
-    return grid_->CellRect(GridCol(grid_, field), dataRow + grid_->TitleOffset());
+    return FGrid->CellRect(GridCol(FGrid, field), dataRow + FGrid->TitleOffset());
   }
   TColumn* Column(const String& field) const {
-    return grid_->Columns()->Items(GridCol(grid_, field) - grid_->IndicatorOffset());
+    return FGrid->Columns()->Items(GridCol(FGrid, field) - FGrid->IndicatorOffset());
   }
-  uint32_t At(int x, int y) const { return Pixel(grid_, x, y); }
+  uint32_t At(int x, int y) const { return Pixel(FGrid, x, y); }
   // Every pixel of the rectangle has the colour.
   bool Filled(const TRect& r, uint32_t colour) const {
     for (int y = r.top; y < r.bottom; ++y)
@@ -43,9 +43,9 @@ class PaintedGrid : public VelmoraTest {
     return n;
   }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 std::vector<SampleRecord> PictureRecords() {
@@ -67,52 +67,52 @@ TEST_F(PaintedGrid, WritesAPictureOfEveryDisplayMode) {
   // Each mode must change what the grid shows, not only the picture's file name.
   auto shown = [this] {
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < grid_->ClientHeight(); ++y)
-      for (int x = 0; x < grid_->ClientWidth(); ++x) pixels.push_back(At(x, y));
+    for (int y = 0; y < FGrid->ClientHeight(); ++y)
+      for (int x = 0; x < FGrid->ClientWidth(); ++x) pixels.push_back(At(x, y));
     return pixels;
   };
   const std::vector<uint32_t> byDefault = shown();
-  SavePng(form_, "velmora-default.png");
-  grid_->SetDisplayImages(false);
-  grid_->SetDisplayMemo(false);
-  grid_->SetDisplayBoolean(false);
-  PaintNow(grid_);
+  SavePng(FForm, "velmora-default.png");
+  FGrid->SetDisplayImages(false);
+  FGrid->SetDisplayMemo(false);
+  FGrid->SetDisplayBoolean(false);
+  PaintNow(FGrid);
   const std::vector<uint32_t> displayOff = shown();
   EXPECT_NE(displayOff, byDefault);
-  SavePng(form_, "velmora-display-off.png");
-  grid_->SetDisplayImages(true);
-  grid_->SetDisplayMemo(true);
-  grid_->SetDisplayBoolean(true);
-  grid_->SetShowMemoEllipsis(true);
-  grid_->SetFlatCheckBoxType(Bold);
-  grid_->SetUseRowColors(true);
-  PaintNow(grid_);
+  SavePng(FForm, "velmora-display-off.png");
+  FGrid->SetDisplayImages(true);
+  FGrid->SetDisplayMemo(true);
+  FGrid->SetDisplayBoolean(true);
+  FGrid->SetShowMemoEllipsis(true);
+  FGrid->SetFlatCheckBoxType(Bold);
+  FGrid->SetUseRowColors(true);
+  PaintNow(FGrid);
   const std::vector<uint32_t> rowColors = shown();
   EXPECT_NE(rowColors, byDefault);
   EXPECT_NE(rowColors, displayOff);
-  SavePng(form_, "velmora-row-colors-bold-ellipsis.png");
-  grid_->SetFlatCheckBox(false);
-  grid_->SetDrawFocusRect(true);
+  SavePng(FForm, "velmora-row-colors-bold-ellipsis.png");
+  FGrid->SetFlatCheckBox(false);
+  FGrid->SetDrawFocusRect(true);
   TBitmap background;
   background.SetSize(700, 420);
   for (int y = 0; y < 420; ++y)
     for (int x = 0; x < 700; ++x) background.ScanLine(y)[x] = 0xFF000000u | ((x % 256) << 16) | ((y % 256) << 8) | 0x80;
-  grid_->SetBackgroundPicture(&background);
-  grid_->SetUseBackgroundPicture(true);
-  PaintNow(grid_);
+  FGrid->SetBackgroundPicture(&background);
+  FGrid->SetUseBackgroundPicture(true);
+  PaintNow(FGrid);
   EXPECT_NE(shown(), rowColors);
-  SavePng(form_, "velmora-background-3d-checkboxes.png");
+  SavePng(FForm, "velmora-background-3d-checkboxes.png");
 }
 
 // Backgrounds --------------------------------------------------------------------------------
 
 TEST_F(PaintedGrid, RowColoursBelongToScreenRowsNotToRecords) {
   Open(PlainRecords(40), 20);
-  grid_->SetRowHeights(0, 20);  // a title row as high as the data rows
-  grid_->SetUseRowColors(true);
-  grid_->SetRowColor1(clLime);
-  grid_->SetRowColor2(clFuchsia);
-  PaintNow(grid_);
+  FGrid->SetRowHeights(0, 20);  // a title row as high as the data rows
+  FGrid->SetUseRowColors(true);
+  FGrid->SetRowColor1(clLime);
+  FGrid->SetRowColor2(clFuchsia);
+  PaintNow(FGrid);
   auto colourOfRow = [&](Integer dataRow) {
     TRect r = Cell("Count", dataRow);
     return At(r.left + 2, r.bottom - 2);
@@ -122,22 +122,22 @@ TEST_F(PaintedGrid, RowColoursBelongToScreenRowsNotToRecords) {
   EXPECT_EQ(colourOfRow(2), Rgb(clFuchsia));
   std::vector<uint32_t> before;
   for (Integer row = 0; row < 8; ++row) before.push_back(colourOfRow(row));
-  SavePng(form_, "velmora-row-colors-before-scroll.png");
+  SavePng(FForm, "velmora-row-colors-before-scroll.png");
 
-  table_->Last();
-  PaintNow(grid_);
-  ASSERT_GT(grid_->DataLink()->ActiveRecord(), 0);  // the records moved under the screen rows
+  FTable->Last();
+  PaintNow(FGrid);
+  ASSERT_GT(FGrid->DataLink()->ActiveRecord(), 0);  // the records moved under the screen rows
   for (Integer row = 0; row < 8; ++row) EXPECT_EQ(colourOfRow(row), before[static_cast<size_t>(row)]) << row;
-  SavePng(form_, "velmora-row-colors-after-scroll.png");
+  SavePng(FForm, "velmora-row-colors-after-scroll.png");
 }
 
 TEST_F(PaintedGrid, WithoutTheTitleRowTheFirstDataRowTakesRowColor1) {
   Open(PlainRecords(5), 20);
-  grid_->SetOptions(grid_->Options() - dgTitles);
-  grid_->SetUseRowColors(true);
-  grid_->SetRowColor1(clLime);
-  grid_->SetRowColor2(clFuchsia);
-  PaintNow(grid_);
+  FGrid->SetOptions(FGrid->Options() - dgTitles);
+  FGrid->SetUseRowColors(true);
+  FGrid->SetRowColor1(clLime);
+  FGrid->SetRowColor2(clFuchsia);
+  PaintNow(FGrid);
   TRect r = Cell("Count", 0);
   ASSERT_EQ(r.top, 0);
   EXPECT_EQ(At(r.left + 2, r.bottom - 2), Rgb(clLime));
@@ -145,10 +145,10 @@ TEST_F(PaintedGrid, WithoutTheTitleRowTheFirstDataRowTakesRowColor1) {
 
 TEST_F(PaintedGrid, TheSelectedCellShowsTheHighlightAndNoRowColour) {
   Open(PlainRecords(5), 20);
-  grid_->SetUseRowColors(true);
-  grid_->SetUseBackgroundPicture(false);
-  PaintNow(grid_);
-  TRect current = grid_->CellRect(grid_->Col(), grid_->Row());
+  FGrid->SetUseRowColors(true);
+  FGrid->SetUseBackgroundPicture(false);
+  PaintNow(FGrid);
+  TRect current = FGrid->CellRect(FGrid->Col(), FGrid->Row());
   EXPECT_EQ(At(current.right - 2, current.bottom - 2), Rgb(clNavy));
 }
 
@@ -158,9 +158,9 @@ TEST_F(PaintedGrid, TheBackgroundPictureLiesAtTheClientOrigin) {
   background.SetSize(700, 420);
   for (int y = 0; y < 420; ++y)
     for (int x = 0; x < 700; ++x) background.ScanLine(y)[x] = 0xFF000000u | ((x % 256) << 16) | ((y % 256) << 8) | 0x40;
-  grid_->SetBackgroundPicture(&background);
-  grid_->SetUseBackgroundPicture(true);
-  PaintNow(grid_);
+  FGrid->SetBackgroundPicture(&background);
+  FGrid->SetUseBackgroundPicture(true);
+  PaintNow(FGrid);
   ASSERT_NE(BackgroundBitmap, nullptr);
   for (Integer row : {1, 3}) {
     TRect r = Cell("Count", row);
@@ -172,7 +172,7 @@ TEST_F(PaintedGrid, TheBackgroundPictureLiesAtTheClientOrigin) {
   // The text of the cell is drawn over the picture, not on a fill.
   TRect name = Cell("Name", 2);
   EXPECT_GT(CountNot(Rect(name.left, name.top, name.right, name.bottom), kWhite), (name.right - name.left) * 10);
-  SavePng(form_, "velmora-background.png");
+  SavePng(FForm, "velmora-background.png");
 }
 
 TEST_F(PaintedGrid, ChangingTheBackgroundPictureDropsTheSharedCopy) {
@@ -181,63 +181,63 @@ TEST_F(PaintedGrid, ChangingTheBackgroundPictureDropsTheSharedCopy) {
   red.SetSize(700, 420);
   red.Canvas()->Brush()->SetColor(clRed);
   red.Canvas()->FillRect(Rect(0, 0, 700, 420));
-  grid_->SetBackgroundPicture(&red);
-  grid_->SetUseBackgroundPicture(true);
-  PaintNow(grid_);
+  FGrid->SetBackgroundPicture(&red);
+  FGrid->SetUseBackgroundPicture(true);
+  PaintNow(FGrid);
   TRect r = Cell("Count", 2);
   EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clRed));
   TBitmap lime;
   lime.SetSize(700, 420);
   lime.Canvas()->Brush()->SetColor(clLime);
   lime.Canvas()->FillRect(Rect(0, 0, 700, 420));
-  grid_->SetBackgroundPicture(&lime);
+  FGrid->SetBackgroundPicture(&lime);
   EXPECT_EQ(BackgroundBitmap, nullptr);
-  PaintNow(grid_);
+  PaintNow(FGrid);
   EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clLime));
-  grid_->SetUseBackgroundPicture(false);
-  PaintNow(grid_);
+  FGrid->SetUseBackgroundPicture(false);
+  PaintNow(FGrid);
   EXPECT_EQ(BackgroundBitmap, nullptr);
   EXPECT_EQ(At(r.left + 1, r.bottom - 2), kWhite);
 }
 
 TEST_F(PaintedGrid, AnEmptyOrSmallBackgroundPicturePaintsWithoutFault) {
   Open(PlainRecords(3), 24);
-  grid_->SetUseBackgroundPicture(true);
-  PaintNow(grid_);
+  FGrid->SetUseBackgroundPicture(true);
+  PaintNow(FGrid);
   ASSERT_NE(BackgroundBitmap, nullptr);
   EXPECT_TRUE(BackgroundBitmap->Empty());
   TBitmap small;
   small.SetSize(30, 30);
-  grid_->SetBackgroundPicture(&small);
-  PaintNow(grid_);
-  grid_->SetBackgroundPicture(nullptr);
-  PaintNow(grid_);
-  EXPECT_EQ(grid_->UpdateLock(), 0);
-  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
-  SavePng(form_, "velmora-empty-background.png");
+  FGrid->SetBackgroundPicture(&small);
+  PaintNow(FGrid);
+  FGrid->SetBackgroundPicture(nullptr);
+  PaintNow(FGrid);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->Canvas()->LockCount(), 0);
+  SavePng(FForm, "velmora-empty-background.png");
 }
 
 // The attribute event --------------------------------------------------------------------------
 
 TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
   Open(PlainRecords(4), 22);
-  grid_->Columns()->SetState(csCustomized);
-  grid_->Columns()->Add()->SetFieldName("NoSuchField");
+  FGrid->Columns()->SetState(csCustomized);
+  FGrid->Columns()->Add()->SetFieldName("NoSuchField");
   std::map<String, int> calls;
   int withFixed = 0, withSelected = 0;
   Integer canvasLocksInHandler = -1, canvasLocksAfter = -1, updateLockInHandler = 0, updateLockAfter = 0;
   std::vector<String> sequence;
-  grid_->OnApplyCellAttribute() = [&](TObject* sender, TField* field, TCanvas* canvas, TGridDrawState state) {
+  FGrid->OnApplyCellAttribute() = [&](TObject* sender, TField* field, TCanvas* canvas, TGridDrawState state) {
     sequence.push_back("attribute " + field->FieldName());
-    EXPECT_EQ(sender, grid_);
-    EXPECT_EQ(canvas, grid_->Canvas());
+    EXPECT_EQ(sender, FGrid);
+    EXPECT_EQ(canvas, FGrid->Canvas());
     ++calls[field->FieldName()];
     withFixed += state.Contains(gdFixed);
     withSelected += state.Contains(gdSelected);
     canvasLocksInHandler = canvas->LockCount();
-    updateLockInHandler = grid_->UpdateLock();
+    updateLockInHandler = FGrid->UpdateLock();
   };
-  grid_->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumn* column, TGridDrawState state) {
+  FGrid->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumn* column, TGridDrawState state) {
     if (column->Field() && !state.Contains(gdSelected)) {
       // The cell's own attribute event came just before, and no other cell's in between.
       EXPECT_FALSE(sequence.empty());
@@ -246,10 +246,10 @@ TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
       }
     }
     sequence.push_back("drawn " + column->FieldName());
-    canvasLocksAfter = grid_->Canvas()->LockCount();
-    updateLockAfter = grid_->UpdateLock();
+    canvasLocksAfter = FGrid->Canvas()->LockCount();
+    updateLockAfter = FGrid->UpdateLock();
   };
-  PaintNow(grid_);
+  PaintNow(FGrid);
   EXPECT_EQ(withFixed, 0);
   EXPECT_EQ(withSelected, 0);
   EXPECT_EQ(calls.count("NoSuchField"), 0u);
@@ -260,17 +260,17 @@ TEST_F(PaintedGrid, TheAttributeEventFiresOncePerUnselectedDataCellWithAField) {
   EXPECT_GE(updateLockInHandler, 1);
   EXPECT_GE(updateLockAfter, 1);
   EXPECT_EQ(canvasLocksAfter, canvasLocksInHandler - 1);
-  EXPECT_EQ(grid_->UpdateLock(), 0);
-  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->Canvas()->LockCount(), 0);
 }
 
 TEST_F(PaintedGrid, TheHandlersBrushFillsTextMemoAndBooleanCellsOverTheRowColours) {
   Open(PlainRecords(3), 24);
-  grid_->SetUseRowColors(true);
-  grid_->OnApplyCellAttribute() = [](TObject*, TField*, TCanvas* canvas, TGridDrawState) {
+  FGrid->SetUseRowColors(true);
+  FGrid->OnApplyCellAttribute() = [](TObject*, TField*, TCanvas* canvas, TGridDrawState) {
     canvas->Brush()->SetColor(clLime);
   };
-  PaintNow(grid_);
+  PaintNow(FGrid);
   for (const char* field : {"Count", "Notes", "Active"}) {
     TRect r = Cell(field, 1);
     EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clLime)) << field;
@@ -281,15 +281,15 @@ TEST_F(PaintedGrid, AHandlerThatRaisesEndsTheCellAndReleasesBothLocks) {
   Open(PlainRecords(3), 22);
   String reported;
   Application->OnException = [&](TObject*, Exception* e) { reported = e->Message(); };
-  grid_->OnApplyCellAttribute() = [](TObject*, TField*, TCanvas*, TGridDrawState) {
+  FGrid->OnApplyCellAttribute() = [](TObject*, TField*, TCanvas*, TGridDrawState) {
     throw EInvalidOperation("attribute handler failed");
   };
-  PaintNow(grid_);
+  PaintNow(FGrid);
   EXPECT_EQ(reported, "attribute handler failed");
-  EXPECT_EQ(grid_->UpdateLock(), 0);
-  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
-  grid_->OnApplyCellAttribute() = nullptr;
-  PaintNow(grid_);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->Canvas()->LockCount(), 0);
+  FGrid->OnApplyCellAttribute() = nullptr;
+  PaintNow(FGrid);
 }
 
 // Pictures -----------------------------------------------------------------------------------
@@ -352,17 +352,17 @@ TEST_F(PictureCells, AnEmptyPictureFieldDrawsNothing) {
 }
 
 TEST_F(PictureCells, WithImagesOffTheDisplayTextIsCentred) {
-  grid_->SetDisplayImages(false);
-  PaintNow(grid_);
+  FGrid->SetDisplayImages(false);
+  PaintNow(FGrid);
   TRect t = Target(0);
   EXPECT_NE(At(t.left + 5, t.top + 10), Rgb(clRed));
   EXPECT_GT(CountNot(Cell("Photo", 0), kWhite), 10);
 }
 
 TEST_F(PictureCells, TheSelectedPictureCellIsFilledWithTheImageHighlight) {
-  grid_->SetImageHighlightColor(clYellow);
-  grid_->SetCol(GridCol(grid_, "Photo"));
-  PaintNow(grid_);
+  FGrid->SetImageHighlightColor(clYellow);
+  FGrid->SetCol(GridCol(FGrid, "Photo"));
+  PaintNow(FGrid);
   TRect cell = Cell("Photo", 0);
   EXPECT_EQ(At(cell.left + 2, cell.top + 10), Rgb(clYellow));
   EXPECT_EQ(At(Target(0).left + 5, cell.top + 10), Rgb(clRed));
@@ -406,13 +406,13 @@ TEST_F(MemoCells, TheWholeTextIsWrappedWithTheAmpersandShown) {
 TEST_F(MemoCells, TheEllipsisKeepsTheMemoOnOneLine) {
   const String text = "A long memo & text that cannot fit in one narrow grid cell at all";
   Open({{"One", 1, 1, 1, text, ""}}, 40);
-  grid_->SetShowMemoEllipsis(true);
-  PaintNow(grid_);
+  FGrid->SetShowMemoEllipsis(true);
+  PaintNow(FGrid);
   TRect cell = Cell("Notes", 0);
   EXPECT_EQ(Differences(cell, Reference(cell, text, 0x8820).get()), 0);
   EXPECT_TRUE(Filled(Rect(cell.left, cell.top + 20, cell.right, cell.bottom), kWhite));
-  grid_->SetShowMemoEllipsis(false);
-  PaintNow(grid_);
+  FGrid->SetShowMemoEllipsis(false);
+  PaintNow(FGrid);
   EXPECT_FALSE(Filled(Rect(cell.left, cell.top + 20, cell.right, cell.bottom), kWhite));
 }
 
@@ -423,7 +423,7 @@ TEST_F(MemoCells, AHundredThousandCharactersPaint) {
   Open({{"Long", 1, 1, 1, text, ""}}, 40);
   TRect cell = Cell("Notes", 0);
   EXPECT_GT(CountNot(cell, kWhite), 20);
-  EXPECT_EQ(grid_->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
 }
 
 TEST_F(MemoCells, TabsBeforeWordsWiderThanTheCellPaintInBoundedTime) {
@@ -447,9 +447,9 @@ TEST_F(MemoCells, TabsBeforeWordsWiderThanTheCellPaintInBoundedTime) {
       Open({{"One", 1, 1, 1, c.memo, ""}}, 40);
       if (!c.title.empty()) {
         Column("Notes")->Title()->SetCaption(c.title);
-        grid_->SetMultiLineTitles(true);
+        FGrid->SetMultiLineTitles(true);
       }
-      PaintNow(grid_);
+      PaintNow(FGrid);
       if (CountNot(Cell("Notes", 0), kWhite) == 0) _exit(1);  // the memo shows
     }));
     Exec("DROP TABLE IF EXISTS Items");  // the child's table, for the next case
@@ -458,8 +458,8 @@ TEST_F(MemoCells, TabsBeforeWordsWiderThanTheCellPaintInBoundedTime) {
 
 TEST_F(MemoCells, WithMemosOffTheDisplayTextIsCentred) {
   Open({{"One", 1, 1, 1, "Some text", ""}}, 30);
-  grid_->SetDisplayMemo(false);
-  PaintNow(grid_);
+  FGrid->SetDisplayMemo(false);
+  PaintNow(FGrid);
   TRect cell = Cell("Notes", 0);
   EXPECT_TRUE(Filled(Rect(cell.left, cell.top, cell.left + 15, cell.bottom), kWhite));
   EXPECT_GT(CountNot(cell, kWhite), 10);
@@ -508,36 +508,36 @@ TEST_F(BooleanCells, TheNormalLookIsAGreyFrameOfTheGlyphsSizeCentredInTheCell) {
   EXPECT_GT(CountNot(Interior(0), kWhite), 3);  // checked
   EXPECT_TRUE(Filled(Interior(1), kWhite));     // unchecked
   EXPECT_TRUE(Filled(Interior(2), kWhite));     // a null field reads as False
-  SavePng(form_, "velmora-checkboxes-normal.png");
+  SavePng(FForm, "velmora-checkboxes-normal.png");
 }
 
 TEST_F(BooleanCells, TheBoldAndThreeDimensionalLooksAreTheSystemsBoxes) {
   Open({{"True", 1, 1, 1, "", ""}}, 30);
-  grid_->SetFlatCheckBoxType(Bold);
-  PaintNow(grid_);
+  FGrid->SetFlatCheckBoxType(Bold);
+  PaintNow(FGrid);
   TRect g = Glyph(0);
   EXPECT_GT(CountNot(Interior(0), kWhite), 3);
   const int boldInk = CountNot(g, kWhite);
-  SavePng(form_, "velmora-checkboxes-bold.png");
-  grid_->SetFlatCheckBox(false);
-  PaintNow(grid_);
+  SavePng(FForm, "velmora-checkboxes-bold.png");
+  FGrid->SetFlatCheckBox(false);
+  PaintNow(FGrid);
   EXPECT_GT(CountNot(Interior(0), kWhite), 3);
   EXPECT_GT(CountNot(g, kWhite), 0);
   EXPECT_GT(boldInk, 0);
-  SavePng(form_, "velmora-checkboxes-3d.png");
+  SavePng(FForm, "velmora-checkboxes-3d.png");
 }
 
 TEST_F(BooleanCells, TheNormalBoldAndThreeDimensionalLooksEachPaintTheirOwnBox) {
   Open({{"True", 1, 1, 1, "", ""}, {"False", 2, 2, 0, "", ""}}, 30);
   // Three grids side by side, one for each look, with the Boolean column in view.
-  grid_->SetBounds(0, 0, 230, 120);
-  TVelmora* bold = NewGrid(form_, 230, 120);
+  FGrid->SetBounds(0, 0, 230, 120);
+  TVelmora* bold = NewGrid(FForm, 230, 120);
   bold->SetLeft(235);
   bold->SetFlatCheckBoxType(Bold);
-  TVelmora* raised = NewGrid(form_, 230, 120);
+  TVelmora* raised = NewGrid(FForm, 230, 120);
   raised->SetLeft(470);
   raised->SetFlatCheckBox(false);
-  for (TVelmora* grid : {grid_, bold, raised}) {
+  for (TVelmora* grid : {FGrid, bold, raised}) {
     grid->SetDefaultRowHeight(30);
     for (const char* narrow : {"Name", "Count", "Price"})
       grid->Columns()->Items(GridCol(grid, narrow) - grid->IndicatorOffset())->SetWidth(20);
@@ -558,24 +558,24 @@ TEST_F(BooleanCells, TheNormalBoldAndThreeDimensionalLooksEachPaintTheirOwnBox) 
   };
   for (Integer row : {0, 1}) {
     SCOPED_TRACE(row);
-    EXPECT_NE(pixels(grid_, row), pixels(bold, row));
+    EXPECT_NE(pixels(FGrid, row), pixels(bold, row));
     EXPECT_NE(pixels(bold, row), pixels(raised, row));
-    EXPECT_NE(pixels(grid_, row), pixels(raised, row));
+    EXPECT_NE(pixels(FGrid, row), pixels(raised, row));
     // Normal: one grey line; Bold: the grey line with a dark one inside it.
-    const TRect n = glyph(grid_, row), b = glyph(bold, row);
-    EXPECT_EQ(Pixel(grid_, n.left, n.top + 6), Rgb(clGray));
-    EXPECT_EQ(Pixel(grid_, n.left + 1, n.top + 6), kWhite);
+    const TRect n = glyph(FGrid, row), b = glyph(bold, row);
+    EXPECT_EQ(Pixel(FGrid, n.left, n.top + 6), Rgb(clGray));
+    EXPECT_EQ(Pixel(FGrid, n.left + 1, n.top + 6), kWhite);
     EXPECT_EQ(Pixel(bold, b.left, b.top + 6), Rgb(clGray));
     EXPECT_EQ(Pixel(bold, b.left + 1, b.top + 6), 0x000000u);
     EXPECT_EQ(Pixel(bold, b.right - 2, b.top + 6), 0x000000u);
   }
-  SavePng(form_, "velmora-checkbox-looks-normal-bold-3d.png");
+  SavePng(FForm, "velmora-checkbox-looks-normal-bold-3d.png");
 }
 
 TEST_F(BooleanCells, WithBooleansOffTheTextIsAligned) {
   Open({{"True", 1, 1, 1, "", ""}}, 30);
-  grid_->SetDisplayBoolean(false);
-  PaintNow(grid_);
+  FGrid->SetDisplayBoolean(false);
+  PaintNow(FGrid);
   EXPECT_EQ(CountNot(Interior(0), kWhite) > 0 || CountNot(Cell("Active", 0), kWhite) > 0, true);
   TRect g = Glyph(0);
   EXPECT_NE(At(g.left, g.top + 3), Rgb(clGray));
@@ -585,26 +585,26 @@ TEST_F(BooleanCells, WithBooleansOffTheTextIsAligned) {
 
 TEST_F(PaintedGrid, TheCurrentCellOfAnInactiveGridGetsTheYellowFrame) {
   Open(PlainRecords(3), 24);
-  ASSERT_FALSE(grid_->Focused());
-  grid_->SetDrawFocusRect(true);
-  PaintNow(grid_);
-  TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  ASSERT_FALSE(FGrid->Focused());
+  FGrid->SetDrawFocusRect(true);
+  PaintNow(FGrid);
+  TRect r = FGrid->CellRect(FGrid->Col(), FGrid->Row());
   EXPECT_EQ(At(r.left, r.top + 5), Rgb(clYellow));
   EXPECT_EQ(At(r.right - 1, r.bottom - 1), Rgb(clYellow));
   EXPECT_EQ(At(r.left + 1, r.bottom - 2), Rgb(clNavy));
-  grid_->SetCells3D(true);
-  PaintNow(grid_);
+  FGrid->SetCells3D(true);
+  PaintNow(FGrid);
   EXPECT_NE(At(r.right - 1, r.bottom - 1), Rgb(clYellow));
 }
 
 TEST_F(PaintedGrid, TheFocusedCellGetsTheDottedFocusRectangle) {
   Open(PlainRecords(3), 24);
-  grid_->SetDrawFocusRect(true);
-  grid_->SetFocus();
+  FGrid->SetDrawFocusRect(true);
+  FGrid->SetFocus();
   Pump();
-  ASSERT_TRUE(grid_->Focused());
-  PaintNow(grid_);
-  TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  ASSERT_TRUE(FGrid->Focused());
+  PaintNow(FGrid);
+  TRect r = FGrid->CellRect(FGrid->Col(), FGrid->Row());
   int yellow = 0, changed = 0;
   for (int x = r.left; x < r.right; ++x) {
     yellow += At(x, r.top) == Rgb(clYellow);
@@ -612,40 +612,40 @@ TEST_F(PaintedGrid, TheFocusedCellGetsTheDottedFocusRectangle) {
   }
   EXPECT_EQ(yellow, 0);
   EXPECT_GT(changed, (r.right - r.left) / 3);
-  SavePng(form_, "velmora-focus-rect.png");
+  SavePng(FForm, "velmora-focus-rect.png");
 }
 
 TEST_F(PaintedGrid, RowSelectionDrawsNoFocusMark) {
   Open(PlainRecords(3), 24);
-  grid_->SetOptions(grid_->Options() + dgRowSelect);
-  grid_->SetDrawFocusRect(true);
-  PaintNow(grid_);
-  TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  FGrid->SetOptions(FGrid->Options() + dgRowSelect);
+  FGrid->SetDrawFocusRect(true);
+  PaintNow(FGrid);
+  TRect r = FGrid->CellRect(FGrid->Col(), FGrid->Row());
   EXPECT_NE(At(r.left, r.top + 5), Rgb(clYellow));
 }
 
 TEST_F(PaintedGrid, AColumnWithoutAFieldPaintsItsBackgroundOnly) {
   Open(PlainRecords(3), 24);
-  grid_->Columns()->SetState(csCustomized);
-  TColumn* missing = grid_->Columns()->Add();
+  FGrid->Columns()->SetState(csCustomized);
+  TColumn* missing = FGrid->Columns()->Add();
   missing->SetFieldName("NoSuchField");
   missing->SetWidth(60);
-  grid_->SetLeftCol(grid_->ColCount() - 1);
-  PaintNow(grid_);
-  TRect r = grid_->CellRect(grid_->ColCount() - 1, 2);
+  FGrid->SetLeftCol(FGrid->ColCount() - 1);
+  PaintNow(FGrid);
+  TRect r = FGrid->CellRect(FGrid->ColCount() - 1, 2);
   ASSERT_GT(r.right, r.left);
   EXPECT_TRUE(Filled(r, kWhite));
-  EXPECT_EQ(grid_->UpdateLock(), 0);
-  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->Canvas()->LockCount(), 0);
 }
 
 // Cell edges, the corner mark and locked columns ------------------------------------------------
 
 TEST_F(PaintedGrid, TitleCheckDrawsTheBlackTriangleInTheCornerCell) {
   Open(PlainRecords(3), 24);
-  grid_->SetTitleCheck(true);
-  PaintNow(grid_);
-  TRect corner = grid_->CellRect(0, 0);
+  FGrid->SetTitleCheck(true);
+  PaintNow(FGrid);
+  TRect corner = FGrid->CellRect(0, 0);
   const int dx = (corner.right - corner.left - 7) / 2, dy = (corner.bottom - corner.top - 7) / 2;
   EXPECT_EQ(At(corner.left + dx + 3, corner.top + dy + 1), 0u);
   EXPECT_NE(At(corner.left + 1, corner.bottom - 2), 0u);
@@ -653,33 +653,33 @@ TEST_F(PaintedGrid, TitleCheckDrawsTheBlackTriangleInTheCornerCell) {
 
 TEST_F(PaintedGrid, LockedColumnsPaintAsDataCellsInTheLockedColour) {
   Open(PlainRecords(3), 24);
-  grid_->SetLockedColor(clAqua);
-  grid_->SetLockedCols(1);
+  FGrid->SetLockedColor(clAqua);
+  FGrid->SetLockedCols(1);
   int nameCalls = 0;
-  grid_->OnApplyCellAttribute() = [&](TObject*, TField* field, TCanvas*, TGridDrawState) {
+  FGrid->OnApplyCellAttribute() = [&](TObject*, TField* field, TCanvas*, TGridDrawState) {
     nameCalls += field->FieldName() == "Name";
   };
-  PaintNow(grid_);
-  EXPECT_EQ(grid_->FixedCols(), 2);
+  PaintNow(FGrid);
+  EXPECT_EQ(FGrid->FixedCols(), 2);
   TRect r = Cell("Name", 2);
   EXPECT_EQ(At(r.right - 3, r.bottom - 3), Rgb(clAqua));
   EXPECT_EQ(nameCalls, 3);
-  SavePng(form_, "velmora-locked-column.png");
+  SavePng(FForm, "velmora-locked-column.png");
   // Without Ctl3D they stay fixed cells: no attribute event, no highlight.
-  grid_->SetCtl3D(false);
+  FGrid->SetCtl3D(false);
   nameCalls = 0;
-  PaintNow(grid_);
+  PaintNow(FGrid);
   EXPECT_EQ(nameCalls, 0);
 }
 
 TEST_F(PaintedGrid, TheThreeDimensionalLookTakesTheFixedColour) {
   Open(PlainRecords(3), 24);
-  grid_->SetCells3D(true);
-  PaintNow(grid_);
-  EXPECT_EQ(grid_->Color(), grid_->FixedColor());
+  FGrid->SetCells3D(true);
+  PaintNow(FGrid);
+  EXPECT_EQ(FGrid->Color(), FGrid->FixedColor());
   TRect r = Cell("Count", 1);
   EXPECT_EQ(At(r.left, r.top + 5), Rgb(clHighlightText));
-  SavePng(form_, "velmora-cells-3d.png");
+  SavePng(FForm, "velmora-cells-3d.png");
 }
 
 }  // namespace

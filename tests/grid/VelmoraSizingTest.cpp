@@ -38,36 +38,36 @@ class TListeningLink : public TDataLink {
 class SizingGrid : public VelmoraTest {
  protected:
   void Open(const std::vector<SampleRecord>& records, int width = 600, int height = 360) {
-    form_ = ShownForm(width + 40, height + 40);
-    table_ = CreateItems(form_, records);
-    grid_ = NewGrid(form_, width, height);
+    FForm = ShownForm(width + 40, height + 40);
+    FTable = CreateItems(FForm, records);
+    FGrid = NewGrid(FForm, width, height);
   }
-  Integer Width(const String& field) const { return grid_->ColWidths(GridCol(grid_, field)); }
+  Integer Width(const String& field) const { return FGrid->ColWidths(GridCol(FGrid, field)); }
   TColumn* Column(const String& field) const {
-    return grid_->Columns()->Items(GridCol(grid_, field) - grid_->IndicatorOffset());
+    return FGrid->Columns()->Items(GridCol(FGrid, field) - FGrid->IndicatorOffset());
   }
   // What the fitting measures: the text on the grid's canvas in the grid's font.
   Integer TextWidth(const String& text) const {
-    grid_->Canvas()->SetFont(grid_->Font());
-    return grid_->Canvas()->TextWidth(text);
+    FGrid->Canvas()->SetFont(FGrid->Font());
+    return FGrid->Canvas()->TextWidth(text);
   }
-  Integer Fitted(const String& text) const { return TextWidth(text) + grid_->GridLineWidth() + 5; }
+  Integer Fitted(const String& text) const { return TextWidth(text) + FGrid->GridLineWidth() + 5; }
   std::vector<Integer> Widths() const {
     std::vector<Integer> widths;
-    for (Integer c = 0; c < grid_->ColCount(); ++c) widths.push_back(grid_->ColWidths(c));
+    for (Integer c = 0; c < FGrid->ColCount(); ++c) widths.push_back(FGrid->ColWidths(c));
     return widths;
   }
 
   // Ends the case of a table: the forms go, and the sample table with them.
   void Reset() {
     Application->ResetForTests();
-    source_ = nullptr;
+    FSource = nullptr;
     Exec("DROP TABLE IF EXISTS Items");
   }
 
-  TForm* form_ = nullptr;
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TForm* FForm = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 std::vector<SampleRecord> NamedRecords(int count, int longAt, const String& longName) {
@@ -91,23 +91,23 @@ TEST_F(AutoSize, MeasuresOnlyTheRecordsOfTheFirstPage) {
   for (const Case& c : {Case{"on the first page", 3, true}, Case{"far beyond it", 35, false}}) {
     SCOPED_TRACE(c.name);
     Open(NamedRecords(40, c.longAt, longName));
-    ASSERT_LT(grid_->RowCount(), 35);
-    grid_->SetGridAutoSize(true);
+    ASSERT_LT(FGrid->RowCount(), 35);
+    FGrid->SetGridAutoSize(true);
     EXPECT_EQ(Width("Name"), c.measured ? Fitted(longName) : Fitted("Item 40"));
-    EXPECT_EQ(table_->RecNo(), 1);
+    EXPECT_EQ(FTable->RecNo(), 1);
     Reset();
   }
 }
 
 TEST_F(AutoSize, AColumnWithNothingToMeasureIsTheLineWidthPlusFiveWide) {
   Open({});
-  grid_->SetGridAutoSize(true);
+  FGrid->SetGridAutoSize(true);
   for (const char* field : {"Name", "Count", "Notes", "Photo"}) EXPECT_EQ(Width(field), 6) << field;
 }
 
 TEST_F(AutoSize, NullValuesMeasureNothing) {
   Open({{"Only", 7, 2.5, -1, "", ""}, {"Other", 8, 2.5, -1, "", ""}});
-  grid_->SetGridAutoSize(true);
+  FGrid->SetGridAutoSize(true);
   EXPECT_EQ(Width("Active"), 6);
   EXPECT_EQ(Width("Notes"), 6);
   EXPECT_EQ(Width("Name"), Fitted("Other"));
@@ -115,24 +115,24 @@ TEST_F(AutoSize, NullValuesMeasureNothing) {
 
 TEST_F(AutoSize, WithoutTheIndicatorTheLastColumnIsFittedLikeTheOthers) {
   Open({{"Short", 1, 1, 1, "", ""}, {"Wide enough name", 2, 1, 1, "", "x"}});
-  grid_->SetOptions(grid_->Options() - dgIndicator);
-  grid_->SetGridAutoSize(true);
+  FGrid->SetOptions(FGrid->Options() - dgIndicator);
+  FGrid->SetGridAutoSize(true);
   EXPECT_EQ(Width("Name"), Fitted("Wide enough name"));
-  EXPECT_EQ(GridCol(grid_, "Photo"), grid_->ColCount() - 1);
-  table_->Next();
-  EXPECT_EQ(Width("Photo"), Fitted(table_->FieldByName("Photo")->DisplayText()));
+  EXPECT_EQ(GridCol(FGrid, "Photo"), FGrid->ColCount() - 1);
+  FTable->Next();
+  EXPECT_EQ(Width("Photo"), Fitted(FTable->FieldByName("Photo")->DisplayText()));
 }
 
 TEST_F(AutoSize, FullSizeMemoMeasuresTheWholeMemoOnOneLine) {
   const String longMemo = "A memo that is much longer than its short description";
   Open({{"One", 1, 1, 1, longMemo, ""}, {"Two", 2, 1, 1, "Short memo", ""}});
-  const String description = table_->FieldByName("Notes")->DisplayText();
-  grid_->SetGridAutoSize(true);
+  const String description = FTable->FieldByName("Notes")->DisplayText();
+  FGrid->SetGridAutoSize(true);
   EXPECT_EQ(Width("Notes"), Fitted(description));
-  grid_->SetFullSizeMemo(true);
+  FGrid->SetFullSizeMemo(true);
   EXPECT_EQ(Width("Notes"), Fitted(longMemo));
-  EXPECT_TRUE(grid_->GridAutoSize());
-  grid_->SetFullSizeMemo(false);
+  EXPECT_TRUE(FGrid->GridAutoSize());
+  FGrid->SetFullSizeMemo(false);
   EXPECT_EQ(Width("Notes"), Fitted(description));
 }
 
@@ -141,33 +141,33 @@ TEST_F(AutoSize, AHundredThousandCharacterMemoSizesAndPaints) {
   while (text.size() < 100000) text += "lorem ipsum dolor sit amet ";
   text.resize(100000);
   Open({{"Long", 1, 1, 1, text, ""}});
-  grid_->SetGridAutoSize(true);
-  grid_->SetFullSizeMemo(true);
+  FGrid->SetGridAutoSize(true);
+  FGrid->SetFullSizeMemo(true);
   // Wider than any column may be: the width stops at the columns' limit.
   EXPECT_EQ(Width("Notes"), std::min(Fitted(text), 32767));
-  PaintNow(grid_);
-  EXPECT_GT(grid_->GetOptimalWidth(), 0);
-  EXPECT_EQ(grid_->UpdateLock(), 0);
+  PaintNow(FGrid);
+  EXPECT_GT(FGrid->GetOptimalWidth(), 0);
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
 }
 
 TEST_F(AutoSize, WithoutAnOpenDatasetOnlyStoresAndInvalidates) {
   for (bool closeTheDataset : {true, false}) {
     SCOPED_TRACE(closeTheDataset ? "closed dataset" : "no data source");
     Open(PlainRecords(3));
-    if (closeTheDataset) table_->Close();
-    else grid_->SetDataSource(nullptr);
+    if (closeTheDataset) FTable->Close();
+    else FGrid->SetDataSource(nullptr);
     Pump();
     const std::vector<Integer> before = Widths();
-    ClearRepaintRequest(grid_);
-    grid_->SetGridAutoSize(true);
-    EXPECT_TRUE(grid_->GridAutoSize());
-    EXPECT_TRUE(RepaintRequested(grid_));
+    ClearRepaintRequest(FGrid);
+    FGrid->SetGridAutoSize(true);
+    EXPECT_TRUE(FGrid->GridAutoSize());
+    EXPECT_TRUE(RepaintRequested(FGrid));
     EXPECT_EQ(Widths(), before);
-    grid_->SetGridAutoWidth(true);
-    grid_->SetFullSizeMemo(true);
-    EXPECT_TRUE(grid_->GridAutoWidth());
-    EXPECT_TRUE(grid_->FullSizeMemo());
-    EXPECT_FALSE(grid_->GridAutoSize());
+    FGrid->SetGridAutoWidth(true);
+    FGrid->SetFullSizeMemo(true);
+    EXPECT_TRUE(FGrid->GridAutoWidth());
+    EXPECT_TRUE(FGrid->FullSizeMemo());
+    EXPECT_FALSE(FGrid->GridAutoSize());
     EXPECT_EQ(Widths(), before);
     Reset();
   }
@@ -175,69 +175,69 @@ TEST_F(AutoSize, WithoutAnOpenDatasetOnlyStoresAndInvalidates) {
 
 TEST_F(AutoSize, CustomizedColumnsKeepTheirWidths) {
   Open(NamedRecords(5, 2, "A rather long name"));
-  grid_->Columns()->SetState(csCustomized);
+  FGrid->Columns()->SetState(csCustomized);
   Column("Name")->SetWidth(77);
-  grid_->SetGridAutoSize(true);
-  EXPECT_TRUE(grid_->GridAutoSize());
+  FGrid->SetGridAutoSize(true);
+  EXPECT_TRUE(FGrid->GridAutoSize());
   EXPECT_EQ(Width("Name"), 77);
-  grid_->SetGridAutoWidth(true);
-  EXPECT_FALSE(grid_->GridAutoSize());
+  FGrid->SetGridAutoWidth(true);
+  EXPECT_FALSE(FGrid->GridAutoSize());
   EXPECT_EQ(Width("Name"), 77);
-  grid_->SetFullSizeMemo(true);
-  EXPECT_TRUE(grid_->GridAutoWidth());
+  FGrid->SetFullSizeMemo(true);
+  EXPECT_TRUE(FGrid->GridAutoWidth());
 }
 
 TEST_F(AutoSize, AtDesignTimeOnlyStores) {
-  form_ = ShownForm();
-  table_ = CreateItems(form_, NamedRecords(5, 2, "A rather long name"));
-  form_->SetDesigning(true);
-  auto* grid = new TVelmora(form_);
-  grid->SetParent(form_);
+  FForm = ShownForm();
+  FTable = CreateItems(FForm, NamedRecords(5, 2, "A rather long name"));
+  FForm->SetDesigning(true);
+  auto* grid = new TVelmora(FForm);
+  grid->SetParent(FForm);
   grid->SetBounds(0, 0, 600, 300);
-  grid->SetDataSource(source_);
+  grid->SetDataSource(FSource);
   Pump();
-  grid_ = grid;
+  FGrid = grid;
   const std::vector<Integer> before = Widths();
   grid->SetGridAutoSize(true);
   EXPECT_EQ(Widths(), before);
   grid->SetGridAutoWidth(true);
   EXPECT_EQ(Widths(), before);
   EXPECT_FALSE(grid->GridAutoSize());
-  form_->SetDesigning(false);
+  FForm->SetDesigning(false);
 }
 
 TEST_F(AutoSize, OtherControlsOfTheDatasetHearOfTheWalkOnceAtMost) {
   Open(PlainRecords(40));
   TListeningLink listener;
-  listener.SetDataSource(source_);
+  listener.SetDataSource(FSource);
   listener.Heard = 0;
-  grid_->SetGridAutoSize(true);
+  FGrid->SetGridAutoSize(true);
   EXPECT_LE(listener.Heard, 1);
-  EXPECT_FALSE(table_->ControlsDisabled());
+  EXPECT_FALSE(FTable->ControlsDisabled());
   // Inside the menu's own suspension the refresh waits for the outermost resumption.
   listener.Heard = 0;
-  grid_->AutoWidthClick(grid_->BuiltInMenu()->Items()->Items(1));
-  grid_->AutoSizeClick(grid_->BuiltInMenu()->Items()->Items(0));
+  FGrid->AutoWidthClick(FGrid->BuiltInMenu()->Items()->Items(1));
+  FGrid->AutoSizeClick(FGrid->BuiltInMenu()->Items()->Items(0));
   EXPECT_LE(listener.Heard, 2);
-  EXPECT_FALSE(table_->ControlsDisabled());
+  EXPECT_FALSE(FTable->ControlsDisabled());
   listener.SetDataSource(nullptr);
 }
 
 TEST_F(AutoSize, TurningItOffRebuildsTheDefaultColumnsWhereTheRecordIs) {
   Open(NamedRecords(6, 2, "A rather long name"));
   const std::vector<Integer> defaults = Widths();
-  grid_->SetGridAutoSize(true);
+  FGrid->SetGridAutoSize(true);
   ASSERT_NE(Widths(), defaults);
-  grid_->SetOptions(grid_->Options() + dgMultiSelect);
-  table_->MoveBy(3);
-  grid_->SelectedRows()->SetCurrentRowSelected(true);
-  ASSERT_EQ(grid_->SelectedRows()->Count(), 1);
-  grid_->SetGridAutoSize(false);
-  EXPECT_FALSE(grid_->GridAutoSize());
+  FGrid->SetOptions(FGrid->Options() + dgMultiSelect);
+  FTable->MoveBy(3);
+  FGrid->SelectedRows()->SetCurrentRowSelected(true);
+  ASSERT_EQ(FGrid->SelectedRows()->Count(), 1);
+  FGrid->SetGridAutoSize(false);
+  EXPECT_FALSE(FGrid->GridAutoSize());
   EXPECT_EQ(Widths(), defaults);
-  EXPECT_EQ(table_->RecNo(), 4);
-  EXPECT_EQ(grid_->SelectedRows()->Count(), 0);
-  EXPECT_EQ(grid_->DataSource(), source_);
+  EXPECT_EQ(FTable->RecNo(), 4);
+  EXPECT_EQ(FGrid->SelectedRows()->Count(), 0);
+  EXPECT_EQ(FGrid->DataSource(), FSource);
 }
 
 TEST_F(AutoSize, FullSizeMemoEndsTheSharedWidth) {
@@ -249,16 +249,16 @@ TEST_F(AutoSize, FullSizeMemoEndsTheSharedWidth) {
   };
   for (const Case& c : {Case{"with fitting off", false}, Case{"with fitting on", true}}) {
     SCOPED_TRACE(c.name);
-    grid_->SetGridAutoSize(false);
-    grid_->SetGridAutoWidth(true);
-    ASSERT_TRUE(grid_->GridAutoWidth());
+    FGrid->SetGridAutoSize(false);
+    FGrid->SetGridAutoWidth(true);
+    ASSERT_TRUE(FGrid->GridAutoWidth());
     // GridAutoSize is set in its field only, as a stored form would leave it.
-    if (c.autoSize) grid_->SetGridAutoSize(true);
-    if (c.autoSize) grid_->SetGridAutoWidth(true);
+    if (c.autoSize) FGrid->SetGridAutoSize(true);
+    if (c.autoSize) FGrid->SetGridAutoWidth(true);
     for (bool value : {true, false}) {
-      grid_->SetGridAutoWidth(true);
-      grid_->SetFullSizeMemo(value);
-      EXPECT_FALSE(grid_->GridAutoWidth());
+      FGrid->SetGridAutoWidth(true);
+      FGrid->SetFullSizeMemo(value);
+      EXPECT_FALSE(FGrid->GridAutoWidth());
       EXPECT_EQ(Widths(), defaults);
     }
   }
@@ -271,13 +271,13 @@ class AutoWidth : public SizingGrid {
   // The sample table with five columns shown, in a grid whose client area is clientWidth wide.
   void OpenFive(int clientWidth, bool indicator) {
     Open(PlainRecords(4), clientWidth + 40, 300);
-    table_->FieldByName("Photo")->SetVisible(false);
-    if (!indicator) grid_->SetOptions(grid_->Options() - dgIndicator);
+    FTable->FieldByName("Photo")->SetVisible(false);
+    if (!indicator) FGrid->SetOptions(FGrid->Options() - dgIndicator);
     Pump();
-    for (int i = 0; i < 2; ++i) grid_->SetWidth(grid_->Width() + clientWidth - grid_->ClientWidth());
+    for (int i = 0; i < 2; ++i) FGrid->SetWidth(FGrid->Width() + clientWidth - FGrid->ClientWidth());
     Pump();
-    ASSERT_EQ(grid_->ClientWidth(), clientWidth);
-    ASSERT_EQ(grid_->Columns()->Count(), 5);
+    ASSERT_EQ(FGrid->ClientWidth(), clientWidth);
+    ASSERT_EQ(FGrid->Columns()->Count(), 5);
   }
 };
 
@@ -297,10 +297,10 @@ TEST_F(AutoWidth, SharesTheClientWidthAndTheLastColumnTakesTheRest) {
     SCOPED_TRACE(c.name);
     OpenFive(c.clientWidth, c.indicator);
     if (HasFatalFailure()) return;
-    grid_->SetGridAutoSize(true);
-    grid_->SetGridAutoWidth(true);
-    EXPECT_TRUE(grid_->GridAutoWidth());
-    EXPECT_FALSE(grid_->GridAutoSize());
+    FGrid->SetGridAutoSize(true);
+    FGrid->SetGridAutoWidth(true);
+    EXPECT_TRUE(FGrid->GridAutoWidth());
+    EXPECT_FALSE(FGrid->GridAutoSize());
     EXPECT_EQ(Widths(), c.widths);
     Reset();
   }
@@ -309,48 +309,48 @@ TEST_F(AutoWidth, SharesTheClientWidthAndTheLastColumnTakesTheRest) {
 TEST_F(AutoWidth, ALastColumnLeftWithNothingStaysVisible) {
   OpenFive(300, true);
   if (HasFatalFailure()) return;
-  grid_->SetLockedCols(2);
-  ASSERT_EQ(grid_->FixedCols(), 3);
-  grid_->SetGridAutoWidth(true);
+  FGrid->SetLockedCols(2);
+  ASSERT_EQ(FGrid->FixedCols(), 3);
+  FGrid->SetGridAutoWidth(true);
   const Integer share = 300 / 3;
   Integer rest = 300;
-  for (Integer c = 0; c < 3; ++c) rest -= grid_->ColWidths(c) + 1;
+  for (Integer c = 0; c < 3; ++c) rest -= FGrid->ColWidths(c) + 1;
   rest -= 2 * share;
   ASSERT_LE(rest, 0);
-  EXPECT_EQ(grid_->ColWidths(3), share - 1);
-  EXPECT_EQ(grid_->ColWidths(5), 6);
+  EXPECT_EQ(FGrid->ColWidths(3), share - 1);
+  EXPECT_EQ(FGrid->ColWidths(5), 6);
 }
 
 TEST_F(AutoWidth, ManyScrollableColumnsAreSharedLikeFew) {
-  form_ = ShownForm(1240, 300);
-  TTable* table = NewTable(form_, "Many");
+  FForm = ShownForm(1240, 300);
+  TTable* table = NewTable(FForm, "Many");
   for (int i = 1; i <= 256; ++i) table->FieldDefs().Add("F" + std::to_string(i), ftInteger);
   table->CreateTable();
   table->Open();
-  source_ = new TDataSource(form_);
-  source_->SetDataSet(table);
-  grid_ = NewGrid(form_, 1200, 260);
-  for (int i = 0; i < 2; ++i) grid_->SetWidth(grid_->Width() + 1200 - grid_->ClientWidth());
+  FSource = new TDataSource(FForm);
+  FSource->SetDataSet(table);
+  FGrid = NewGrid(FForm, 1200, 260);
+  for (int i = 0; i < 2; ++i) FGrid->SetWidth(FGrid->Width() + 1200 - FGrid->ClientWidth());
   Pump();
-  ASSERT_EQ(grid_->ClientWidth(), 1200);
-  grid_->SetGridAutoWidth(true);
-  ASSERT_EQ(grid_->ColCount(), 257);
-  for (Integer c = 1; c < 256; ++c) ASSERT_EQ(grid_->ColWidths(c), 1200 / 256 - 1) << c;
-  EXPECT_EQ(grid_->ColWidths(256), 1200 - 12 - 255 * (1200 / 256));
+  ASSERT_EQ(FGrid->ClientWidth(), 1200);
+  FGrid->SetGridAutoWidth(true);
+  ASSERT_EQ(FGrid->ColCount(), 257);
+  for (Integer c = 1; c < 256; ++c) ASSERT_EQ(FGrid->ColWidths(c), 1200 / 256 - 1) << c;
+  EXPECT_EQ(FGrid->ColWidths(256), 1200 - 12 - 255 * (1200 / 256));
 }
 
 TEST_F(AutoWidth, TurningItOffMeasuresOnceAndRestoresTheDefaults) {
   OpenFive(600, true);
   if (HasFatalFailure()) return;
   const std::vector<Integer> defaults = Widths();
-  grid_->SetGridAutoWidth(true);
-  table_->MoveBy(2);
-  grid_->SetGridAutoWidth(false);
-  EXPECT_FALSE(grid_->GridAutoWidth());
-  EXPECT_FALSE(grid_->GridAutoSize());
+  FGrid->SetGridAutoWidth(true);
+  FTable->MoveBy(2);
+  FGrid->SetGridAutoWidth(false);
+  EXPECT_FALSE(FGrid->GridAutoWidth());
+  EXPECT_FALSE(FGrid->GridAutoSize());
   EXPECT_EQ(Widths(), defaults);
-  EXPECT_EQ(table_->RecNo(), 1);
-  EXPECT_FALSE(table_->ControlsDisabled());
+  EXPECT_EQ(FTable->RecNo(), 1);
+  EXPECT_FALSE(FTable->ControlsDisabled());
 }
 
 // Title row ----------------------------------------------------------------------------------
@@ -369,8 +369,8 @@ class TitleRow : public SizingGrid {
   void WrapName(int lines) {
     String caption;
     for (int i = 0; i < lines; ++i) caption += (i ? " " : "") + String("Wwwwww");
-    grid_->Canvas()->SetFont(Column("Name")->Title()->Font());
-    Column("Name")->SetWidth(grid_->Canvas()->TextWidth("Wwwwww") + 4);
+    FGrid->Canvas()->SetFont(Column("Name")->Title()->Font());
+    Column("Name")->SetWidth(FGrid->Canvas()->TextWidth("Wwwwww") + 4);
     Column("Name")->Title()->SetCaption(caption);
   }
 };
@@ -390,16 +390,16 @@ TEST_F(TitleRow, IsAsHighAsTheTallestWrappedTitle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(PlainRecords(3));
-    if (c.fontHeight != 0) grid_->TitleFont()->SetHeight(c.fontHeight);
-    if (!c.rowLines) grid_->SetOptions(grid_->Options() - dgRowLines);
+    if (c.fontHeight != 0) FGrid->TitleFont()->SetHeight(c.fontHeight);
+    if (!c.rowLines) FGrid->SetOptions(FGrid->Options() - dgRowLines);
     WrapName(c.lines);
-    grid_->SetMultiLineTitles(true);
+    FGrid->SetMultiLineTitles(true);
     ASSERT_GT(LineHeight(), 0);
     const Integer expected = std::max<Integer>(17, c.lines * LineHeight() + (c.rowLines ? 3 : 2));
-    EXPECT_EQ(grid_->RowHeights(0), expected);
+    EXPECT_EQ(FGrid->RowHeights(0), expected);
     // A re-layout measures the titles again.
-    grid_->SetOptions(grid_->Options() - dgIndicator);
-    EXPECT_EQ(grid_->RowHeights(0), expected);
+    FGrid->SetOptions(FGrid->Options() - dgIndicator);
+    EXPECT_EQ(FGrid->RowHeights(0), expected);
     Reset();
   }
 }
@@ -407,30 +407,30 @@ TEST_F(TitleRow, IsAsHighAsTheTallestWrappedTitle) {
 TEST_F(TitleRow, SwitchedOffIsSeventeenHighAndWithoutTitlesSoIsEveryRow) {
   Open(PlainRecords(3));
   WrapName(3);
-  grid_->SetMultiLineTitles(true);
-  ASSERT_GT(grid_->RowHeights(0), 17);
-  grid_->SetMultiLineTitles(false);
-  EXPECT_EQ(grid_->RowHeights(0), 17);
+  FGrid->SetMultiLineTitles(true);
+  ASSERT_GT(FGrid->RowHeights(0), 17);
+  FGrid->SetMultiLineTitles(false);
+  EXPECT_EQ(FGrid->RowHeights(0), 17);
 
-  grid_->SetDefaultRowHeight(25);
-  grid_->SetOptions(grid_->Options() - dgTitles);
-  ASSERT_EQ(grid_->RowHeights(0), 25);
-  grid_->SetMultiLineTitles(false);
-  EXPECT_EQ(grid_->DefaultRowHeight(), 17);
-  for (Integer row = 0; row < grid_->RowCount(); ++row) EXPECT_EQ(grid_->RowHeights(row), 17) << row;
+  FGrid->SetDefaultRowHeight(25);
+  FGrid->SetOptions(FGrid->Options() - dgTitles);
+  ASSERT_EQ(FGrid->RowHeights(0), 25);
+  FGrid->SetMultiLineTitles(false);
+  EXPECT_EQ(FGrid->DefaultRowHeight(), 17);
+  for (Integer row = 0; row < FGrid->RowCount(); ++row) EXPECT_EQ(FGrid->RowHeights(row), 17) << row;
   // With titles hidden the multi-line measure leaves row 0 alone.
-  grid_->SetMultiLineTitles(true);
-  EXPECT_EQ(grid_->RowHeights(0), 17);
+  FGrid->SetMultiLineTitles(true);
+  EXPECT_EQ(FGrid->RowHeights(0), 17);
 }
 
 TEST_F(TitleRow, FollowsTheTitleFontWhenTheRowHeightIsSet) {
   Open(PlainRecords(3));
-  grid_->TitleFont()->SetHeight(-20);
-  grid_->SetDefaultRowHeight(30);
-  grid_->Canvas()->SetFont(grid_->TitleFont());
-  const Integer titleHeight = grid_->Canvas()->TextHeight("Wg") + 4;
-  EXPECT_EQ(grid_->RowHeights(0), titleHeight);
-  EXPECT_EQ(grid_->RowHeights(1), 30);
+  FGrid->TitleFont()->SetHeight(-20);
+  FGrid->SetDefaultRowHeight(30);
+  FGrid->Canvas()->SetFont(FGrid->TitleFont());
+  const Integer titleHeight = FGrid->Canvas()->TextHeight("Wg") + 4;
+  EXPECT_EQ(FGrid->RowHeights(0), titleHeight);
+  EXPECT_EQ(FGrid->RowHeights(1), 30);
 }
 
 // Row heights --------------------------------------------------------------------------------
@@ -439,76 +439,76 @@ class RowHeights : public SizingGrid {};
 
 TEST_F(RowHeights, ZeroKeepsTheCurrentDefaultThroughLaterLayouts) {
   Open(PlainRecords(5));
-  grid_->TCustomGrid::SetDefaultRowHeight(18);
-  grid_->SetDefaultRowHeight(0);
-  EXPECT_EQ(grid_->DefaultRowHeight(), 18);
-  grid_->SetOptions(grid_->Options() - dgIndicator);  // lays the grid out again
-  for (Integer row = 1; row < grid_->RowCount(); ++row) EXPECT_EQ(grid_->RowHeights(row), 18) << row;
+  FGrid->TCustomGrid::SetDefaultRowHeight(18);
+  FGrid->SetDefaultRowHeight(0);
+  EXPECT_EQ(FGrid->DefaultRowHeight(), 18);
+  FGrid->SetOptions(FGrid->Options() - dgIndicator);  // lays the grid out again
+  for (Integer row = 1; row < FGrid->RowCount(); ++row) EXPECT_EQ(FGrid->RowHeights(row), 18) << row;
 }
 
 TEST_F(RowHeights, TheRememberedHeightWinsOverTheBaseLayout) {
   Open(PlainRecords(5));
-  grid_->SetDefaultRowHeight(31);
-  grid_->TitleFont()->SetHeight(-15);
-  grid_->SetOptions(grid_->Options() - dgIndicator);
-  EXPECT_EQ(grid_->DefaultRowHeight(), 31);
-  grid_->Canvas()->SetFont(grid_->TitleFont());
-  EXPECT_EQ(grid_->RowHeights(0), grid_->Canvas()->TextHeight("Wg") + 4);
+  FGrid->SetDefaultRowHeight(31);
+  FGrid->TitleFont()->SetHeight(-15);
+  FGrid->SetOptions(FGrid->Options() - dgIndicator);
+  EXPECT_EQ(FGrid->DefaultRowHeight(), 31);
+  FGrid->Canvas()->SetFont(FGrid->TitleFont());
+  EXPECT_EQ(FGrid->RowHeights(0), FGrid->Canvas()->TextHeight("Wg") + 4);
 }
 
 class RowDrag : public SizingGrid {
  protected:
   void OpenCounting() {
-    form_ = ShownForm(640, 400);
-    table_ = CreateItems(form_, PlainRecords(12));
-    grid_ = counting_ = new TCountingVelmora(form_);
-    grid_->SetParent(form_);
-    grid_->SetBounds(0, 0, 600, 360);
-    grid_->SetDataSource(source_);
+    FForm = ShownForm(640, 400);
+    FTable = CreateItems(FForm, PlainRecords(12));
+    FGrid = FCounting = new TCountingVelmora(FForm);
+    FGrid->SetParent(FForm);
+    FGrid->SetBounds(0, 0, 600, 360);
+    FGrid->SetDataSource(FSource);
     Pump();
   }
   // Drags the lower border of a row, in the indicator column, to `height` below the row's top.
   void DragRow(Integer row, Integer height) {
-    TRect r = grid_->CellRect(0, row);
-    hl::Drag(grid_->Handle(), 5, r.bottom, 5, r.top + height);
+    TRect r = FGrid->CellRect(0, row);
+    hl::Drag(FGrid->Handle(), 5, r.bottom, 5, r.top + height);
     Pump();
   }
-  TCountingVelmora* counting_ = nullptr;
+  TCountingVelmora* FCounting = nullptr;
 };
 
 TEST_F(RowDrag, ADraggedRowGivesEveryRowItsHeight) {
   OpenCounting();
-  grid_->SetRowSizingAllowed(true);
-  const int made = counting_->WindowsMade;
+  FGrid->SetRowSizingAllowed(true);
+  const int made = FCounting->WindowsMade;
   DragRow(3, 30);
-  EXPECT_EQ(grid_->DefaultRowHeight(), 30);
-  for (Integer row = 1; row < grid_->RowCount(); ++row) EXPECT_EQ(grid_->RowHeights(row), 30) << row;
-  grid_->Canvas()->SetFont(grid_->TitleFont());
-  EXPECT_EQ(grid_->RowHeights(0), grid_->Canvas()->TextHeight("Wg") + 4);
-  EXPECT_EQ(counting_->WindowsMade, made + 1);
+  EXPECT_EQ(FGrid->DefaultRowHeight(), 30);
+  for (Integer row = 1; row < FGrid->RowCount(); ++row) EXPECT_EQ(FGrid->RowHeights(row), 30) << row;
+  FGrid->Canvas()->SetFont(FGrid->TitleFont());
+  EXPECT_EQ(FGrid->RowHeights(0), FGrid->Canvas()->TextHeight("Wg") + 4);
+  EXPECT_EQ(FCounting->WindowsMade, made + 1);
   // The rows that fit follow the new height.
-  PaintNow(grid_);
-  EXPECT_LE(grid_->RowCount() - 1, (grid_->ClientHeight() - grid_->RowHeights(0)) / 31 + 1);
-  SavePng(form_, "velmora-row-drag.png");
+  PaintNow(FGrid);
+  EXPECT_LE(FGrid->RowCount() - 1, (FGrid->ClientHeight() - FGrid->RowHeights(0)) / 31 + 1);
+  SavePng(FForm, "velmora-row-drag.png");
 }
 
 TEST_F(RowDrag, TheTitleRowAloneChangesOnlyItself) {
   OpenCounting();
-  grid_->SetRowSizingAllowed(true);
-  const Integer rows = grid_->DefaultRowHeight();
-  const int made = counting_->WindowsMade;
+  FGrid->SetRowSizingAllowed(true);
+  const Integer rows = FGrid->DefaultRowHeight();
+  const int made = FCounting->WindowsMade;
   DragRow(0, 40);
-  EXPECT_EQ(grid_->RowHeights(0), 40);
-  EXPECT_EQ(grid_->DefaultRowHeight(), rows);
-  EXPECT_EQ(counting_->WindowsMade, made);
+  EXPECT_EQ(FGrid->RowHeights(0), 40);
+  EXPECT_EQ(FGrid->DefaultRowHeight(), rows);
+  EXPECT_EQ(FCounting->WindowsMade, made);
 }
 
 TEST_F(RowDrag, WithoutRowSizingADragSizesNothing) {
   OpenCounting();
-  const Integer rows = grid_->DefaultRowHeight();
+  const Integer rows = FGrid->DefaultRowHeight();
   DragRow(3, 30);
-  EXPECT_EQ(grid_->DefaultRowHeight(), rows);
-  EXPECT_EQ(grid_->RowHeights(3), rows);
+  EXPECT_EQ(FGrid->DefaultRowHeight(), rows);
+  EXPECT_EQ(FGrid->RowHeights(3), rows);
 }
 
 // Font changes -------------------------------------------------------------------------------
@@ -520,7 +520,7 @@ class FontChange : public SizingGrid {
     TBitmap bitmap;
     bitmap.SetSize(10, 10);
     TFont font;
-    font.Assign(grid_->Font());
+    font.Assign(FGrid->Font());
     for (Integer h = 6; h < 60; ++h) {
       font.SetHeight(-h);
       bitmap.Canvas()->SetFont(&font);
@@ -545,11 +545,11 @@ TEST_F(FontChange, RaisesTheRowsOnlyForTextTallerThanSeventeen) {
       continue;  // this face has no size with that text height
     }
     ++tried[c.raises];
-    grid_->SetDefaultRowHeight(25);
-    grid_->Font()->SetHeight(fontHeight);
+    FGrid->SetDefaultRowHeight(25);
+    FGrid->Font()->SetHeight(fontHeight);
     Pump();
-    EXPECT_EQ(grid_->DefaultRowHeight(), c.raises ? c.textHeight : 25);
-    for (Integer row = 1; row < grid_->RowCount(); ++row) EXPECT_EQ(grid_->RowHeights(row), grid_->DefaultRowHeight());
+    EXPECT_EQ(FGrid->DefaultRowHeight(), c.raises ? c.textHeight : 25);
+    for (Integer row = 1; row < FGrid->RowCount(); ++row) EXPECT_EQ(FGrid->RowHeights(row), FGrid->DefaultRowHeight());
     Reset();
   }
   EXPECT_GT(tried[0], 0);
@@ -562,14 +562,14 @@ class LockedColumns : public SizingGrid {
  protected:
   void OpenFive() {
     Open(PlainRecords(6));
-    table_->FieldByName("Photo")->SetVisible(false);
+    FTable->FieldByName("Photo")->SetVisible(false);
     Pump();
-    ASSERT_EQ(grid_->Columns()->Count(), 5);
+    ASSERT_EQ(FGrid->Columns()->Count(), 5);
   }
   bool HasLockedLook(Integer index) const {
-    TColumn* column = grid_->Columns()->Items(index);
-    return column->Color() == grid_->LockedColor() && column->Font()->Color() == grid_->LockedFont()->Color() &&
-           column->Font()->Height() == grid_->LockedFont()->Height();
+    TColumn* column = FGrid->Columns()->Items(index);
+    return column->Color() == FGrid->LockedColor() && column->Font()->Color() == FGrid->LockedFont()->Color() &&
+           column->Font()->Height() == FGrid->LockedFont()->Height();
   }
 };
 
@@ -591,11 +591,11 @@ TEST_F(LockedColumns, LockOnlyWhileTwoColumnsStillScroll) {
     SCOPED_TRACE(c.name);
     OpenFive();
     if (HasFatalFailure()) return;
-    if (!c.indicator) grid_->SetOptions(grid_->Options() - dgIndicator);
-    grid_->LockedFont()->SetColor(clRed);
-    grid_->SetLockedCols(c.locked);
-    EXPECT_EQ(grid_->LockedCols(), c.locked);
-    EXPECT_EQ(grid_->FixedCols(), c.fixedCols);
+    if (!c.indicator) FGrid->SetOptions(FGrid->Options() - dgIndicator);
+    FGrid->LockedFont()->SetColor(clRed);
+    FGrid->SetLockedCols(c.locked);
+    EXPECT_EQ(FGrid->LockedCols(), c.locked);
+    EXPECT_EQ(FGrid->FixedCols(), c.fixedCols);
     for (Integer i = 0; i < 5; ++i) EXPECT_EQ(HasLockedLook(i), i < c.lockedLook) << i;
     Reset();
   }
@@ -603,85 +603,85 @@ TEST_F(LockedColumns, LockOnlyWhileTwoColumnsStillScroll) {
 
 TEST_F(LockedColumns, ATooLargeCountStaysStoredAndTakesEffectWithEnoughColumns) {
   OpenFive();
-  grid_->SetLockedCols(2);
-  grid_->SetLockedCols(4);
-  EXPECT_EQ(grid_->FixedCols(), 3);  // changes nothing
-  EXPECT_EQ(grid_->LockedCols(), 4);
-  table_->FieldByName("Photo")->SetVisible(true);
+  FGrid->SetLockedCols(2);
+  FGrid->SetLockedCols(4);
+  EXPECT_EQ(FGrid->FixedCols(), 3);  // changes nothing
+  EXPECT_EQ(FGrid->LockedCols(), 4);
+  FTable->FieldByName("Photo")->SetVisible(true);
   Pump();
-  EXPECT_EQ(grid_->FixedCols(), 5);
+  EXPECT_EQ(FGrid->FixedCols(), 5);
 }
 
 TEST_F(LockedColumns, ACountSetBeforeTheDataOpensAppliesWhenItDoes) {
   OpenFive();
-  table_->Close();
-  grid_->SetLockedCols(2);
-  EXPECT_EQ(grid_->FixedCols(), 1);
-  table_->Open();
+  FTable->Close();
+  FGrid->SetLockedCols(2);
+  EXPECT_EQ(FGrid->FixedCols(), 1);
+  FTable->Open();
   Pump();
-  EXPECT_EQ(grid_->FixedCols(), 3);
+  EXPECT_EQ(FGrid->FixedCols(), 3);
   EXPECT_TRUE(HasLockedLook(1));
 }
 
 TEST_F(LockedColumns, UnlockedColumnsGetTheGridsFontAndColourBack) {
   OpenFive();
-  grid_->LockedFont()->SetColor(clRed);
-  grid_->SetLockedColor(clAqua);
-  grid_->SetLockedCols(3);
+  FGrid->LockedFont()->SetColor(clRed);
+  FGrid->SetLockedColor(clAqua);
+  FGrid->SetLockedCols(3);
   ASSERT_TRUE(HasLockedLook(2));
-  grid_->SetLockedCols(1);
-  EXPECT_EQ(grid_->FixedCols(), 2);
+  FGrid->SetLockedCols(1);
+  EXPECT_EQ(FGrid->FixedCols(), 2);
   EXPECT_TRUE(HasLockedLook(0));
   for (Integer i = 1; i < 3; ++i) {
-    TColumn* column = grid_->Columns()->Items(i);
+    TColumn* column = FGrid->Columns()->Items(i);
     EXPECT_FALSE(column->AssignedValues().Contains(cvFont)) << i;
     EXPECT_FALSE(column->AssignedValues().Contains(cvColor)) << i;
-    EXPECT_EQ(column->Color(), grid_->Color()) << i;
-    EXPECT_EQ(column->Font()->Color(), grid_->Font()->Color()) << i;
+    EXPECT_EQ(column->Color(), FGrid->Color()) << i;
+    EXPECT_EQ(column->Font()->Color(), FGrid->Font()->Color()) << i;
   }
-  grid_->SetLockedCols(0);
-  EXPECT_EQ(grid_->FixedCols(), 1);
-  EXPECT_FALSE(grid_->Columns()->Items(0)->AssignedValues().Contains(cvColor));
+  FGrid->SetLockedCols(0);
+  EXPECT_EQ(FGrid->FixedCols(), 1);
+  EXPECT_FALSE(FGrid->Columns()->Items(0)->AssignedValues().Contains(cvColor));
   // They follow the grid from then on.
-  grid_->Font()->SetColor(clGreen);
-  EXPECT_EQ(grid_->Columns()->Items(0)->Font()->Color(), clGreen);
+  FGrid->Font()->SetColor(clGreen);
+  EXPECT_EQ(FGrid->Columns()->Items(0)->Font()->Color(), clGreen);
 }
 
 TEST_F(LockedColumns, TheWritersCompareAndReapply) {
   OpenFive();
-  grid_->SetLockedCols(2);
-  ClearRepaintRequest(grid_);
-  grid_->SetLockedCols(2);
-  grid_->SetLockedColor(grid_->LockedColor());
-  grid_->SetLockedFont(grid_->LockedFont());
-  EXPECT_FALSE(RepaintRequested(grid_));
-  grid_->SetLockedColor(clYellow);
-  EXPECT_TRUE(RepaintRequested(grid_));
-  EXPECT_EQ(grid_->Columns()->Items(1)->Color(), clYellow);
+  FGrid->SetLockedCols(2);
+  ClearRepaintRequest(FGrid);
+  FGrid->SetLockedCols(2);
+  FGrid->SetLockedColor(FGrid->LockedColor());
+  FGrid->SetLockedFont(FGrid->LockedFont());
+  EXPECT_FALSE(RepaintRequested(FGrid));
+  FGrid->SetLockedColor(clYellow);
+  EXPECT_TRUE(RepaintRequested(FGrid));
+  EXPECT_EQ(FGrid->Columns()->Items(1)->Color(), clYellow);
   TFont bold;
   bold.SetStyle(TFontStyles{fsBold});
-  grid_->SetLockedFont(&bold);
-  EXPECT_TRUE(grid_->Columns()->Items(0)->Font()->Style().Contains(fsBold));
-  EXPECT_TRUE(grid_->LockedFont()->Style().Contains(fsBold));
-  EXPECT_NE(grid_->LockedFont(), &bold);
+  FGrid->SetLockedFont(&bold);
+  EXPECT_TRUE(FGrid->Columns()->Items(0)->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(FGrid->LockedFont()->Style().Contains(fsBold));
+  EXPECT_NE(FGrid->LockedFont(), &bold);
 }
 
 TEST_F(LockedColumns, ACountTheBaseGridRefusesIsReportedAndNotKept) {
   OpenFive();
-  grid_->SetLockedCols(2);
-  EXPECT_THROW(grid_->SetLockedCols(-2), EInvalidOperation);
-  EXPECT_EQ(grid_->LockedCols(), 2);
-  EXPECT_EQ(grid_->FixedCols(), 3);
-  PaintNow(grid_);
+  FGrid->SetLockedCols(2);
+  EXPECT_THROW(FGrid->SetLockedCols(-2), EInvalidOperation);
+  EXPECT_EQ(FGrid->LockedCols(), 2);
+  EXPECT_EQ(FGrid->FixedCols(), 3);
+  PaintNow(FGrid);
 }
 
 TEST_F(LockedColumns, WithoutDataNothingIsFixed) {
-  form_ = ShownForm();
-  grid_ = NewGrid(form_);
-  const Integer fixed = grid_->FixedCols();
-  grid_->SetLockedCols(2);
-  EXPECT_EQ(grid_->FixedCols(), fixed);
-  EXPECT_EQ(grid_->LockedCols(), 2);
+  FForm = ShownForm();
+  FGrid = NewGrid(FForm);
+  const Integer fixed = FGrid->FixedCols();
+  FGrid->SetLockedCols(2);
+  EXPECT_EQ(FGrid->FixedCols(), fixed);
+  EXPECT_EQ(FGrid->LockedCols(), 2);
 }
 
 // Optimal width ------------------------------------------------------------------------------
@@ -690,9 +690,9 @@ class OptimalWidth : public SizingGrid {
  protected:
   // Columns 11, 64, 64 and 64 wide.
   void Shape(TVelmora* grid) {
-    table_->FieldByName("Active")->SetVisible(false);
-    table_->FieldByName("Notes")->SetVisible(false);
-    table_->FieldByName("Photo")->SetVisible(false);
+    FTable->FieldByName("Active")->SetVisible(false);
+    FTable->FieldByName("Notes")->SetVisible(false);
+    FTable->FieldByName("Photo")->SetVisible(false);
     Pump();
     for (Integer i = 0; i < 3; ++i) grid->Columns()->Items(i)->SetWidth(64);
     ASSERT_EQ(grid->ColCount(), 4);
@@ -716,27 +716,27 @@ TEST_F(OptimalWidth, AddsTheColumnsToTheScrollBarUpToTheParentsWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    form_ = ShownForm(c.formWidth, 300);
-    table_ = CreateItems(form_, PlainRecords(3));
-    TWinControl* parent = form_;
+    FForm = ShownForm(c.formWidth, 300);
+    FTable = CreateItems(FForm, PlainRecords(3));
+    TWinControl* parent = FForm;
     TPanel* panel = nullptr;
     if (c.inPanel) {
-      panel = new TPanel(form_);
-      panel->SetParent(form_);
+      panel = new TPanel(FForm);
+      panel->SetParent(FForm);
       panel->SetBorderWidth(4);
       panel->SetBounds(0, 0, String(c.name) == "narrow panel" ? 120 : 600, 280);
       parent = panel;
     }
-    auto* grid = new TVelmora(form_);
+    auto* grid = new TVelmora(FForm);
     grid->SetParent(parent);
     grid->SetBounds(0, 0, 100, 200);
-    grid->SetDataSource(source_);
+    grid->SetDataSource(FSource);
     grid->SetBorderStyle(c.border);
     Pump();
     Shape(grid);
     if (HasFatalFailure()) return;
     Integer expected = Sum() + (c.border == bsSingle ? 2 * GetSystemMetrics(SM_CXBORDER) : 0);
-    expected = std::min(expected, panel ? panel->Width() : form_->ClientWidth());
+    expected = std::min(expected, panel ? panel->Width() : FForm->ClientWidth());
     EXPECT_EQ(grid->GetOptimalWidth(), expected);
     if (String(c.name) == "narrow form" || String(c.name) == "narrow panel") {
       EXPECT_LT(expected, Sum());

@@ -112,8 +112,8 @@ class VelmoraTest : public vtest::HeadlessFormTest, protected vtest::TestDatabas
       table->Post();
     }
     table->First();
-    source_ = new TDataSource(Owner);
-    source_->SetDataSet(table);
+    FSource = new TDataSource(Owner);
+    FSource->SetDataSet(table);
     return table;
   }
 
@@ -129,7 +129,7 @@ class VelmoraTest : public vtest::HeadlessFormTest, protected vtest::TestDatabas
     auto* grid = new TVelmora(form);
     grid->SetParent(form);
     grid->SetBounds(0, 0, width, height);
-    if (source_) grid->SetDataSource(source_);
+    if (FSource) grid->SetDataSource(FSource);
     Pump();
     return grid;
   }
@@ -153,7 +153,7 @@ class VelmoraTest : public vtest::HeadlessFormTest, protected vtest::TestDatabas
     return -1;
   }
 
-  TDataSource* source_ = nullptr;
+  TDataSource* FSource = nullptr;
 };
 
 }  // namespace veltest

@@ -110,13 +110,13 @@ std::string OutputPath(const std::string& name) {
 // Program ------------------------------------------------------------------------------------------
 
 Program::Program(const std::string& name, const std::vector<std::string>& args) {
-  log_ = OutputPath(vtest::TestName() + "." + name + ".log");
+  FLog = OutputPath(vtest::TestName() + "." + name + ".log");
   const std::string path = std::string(REALWINDOW_APPS_DIR) + "/rw_" + name;
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
-  pid_ = fork();
-  if (pid_ == 0) {
-    int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  FPid = fork();
+  if (FPid == 0) {
+    int fd = open(FLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 1);
     dup2(fd, 2);
     // The X and font libraries' own allocations would fill a leak report.
@@ -131,17 +131,17 @@ Program::Program(const std::string& name, const std::vector<std::string>& args) 
 
 Program::~Program() {
   if (!Running()) return;
-  kill(pid_, SIGTERM);
+  kill(FPid, SIGTERM);
   if (!WaitForExit(3000)) {
-    kill(pid_, SIGKILL);
+    kill(FPid, SIGKILL);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(FPid, &status, 0);
   }
 }
 
 std::vector<std::string> Program::Lines() {
   std::vector<std::string> lines;
-  std::istringstream in(ReadFile(log_));
+  std::istringstream in(ReadFile(FLog));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
@@ -173,10 +173,10 @@ std::optional<std::string> Program::WaitForValue(const std::string& key,
 }
 
 bool Program::Running() {
-  if (status_ || pid_ <= 0) return false;
+  if (FStatus || FPid <= 0) return false;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (waitpid(FPid, &status, WNOHANG) == FPid) {
+    FStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return false;
   }
   return true;
@@ -184,10 +184,10 @@ bool Program::Running() {
 
 std::optional<int> Program::WaitForExit(int timeoutMs) {
   Poll(timeoutMs, [&] { return !Running(); });
-  return status_;
+  return FStatus;
 }
 
-std::string Program::Log() { return ReadFile(log_); }
+std::string Program::Log() { return ReadFile(FLog); }
 
 // Windows and input ------------------------------------------------------------------------------
 
@@ -299,38 +299,38 @@ Screenshot Screenshot::Take() {
   XGetWindowAttributes(d, DefaultRootWindow(d), &root);
   XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, root.width, root.height, AllPlanes, ZPixmap);
   if (!image) return shot;
-  shot.width_ = root.width;
-  shot.height_ = root.height;
-  shot.pixels_.resize(static_cast<size_t>(root.width) * root.height);
+  shot.FWidth = root.width;
+  shot.FHeight = root.height;
+  shot.FPixels.resize(static_cast<size_t>(root.width) * root.height);
   for (int y = 0; y < root.height; ++y)
     for (int x = 0; x < root.width; ++x)
-      shot.pixels_[static_cast<size_t>(y) * root.width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+      shot.FPixels[static_cast<size_t>(y) * root.width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
   XDestroyImage(image);
   return shot;
 }
 
 uint32_t Screenshot::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[static_cast<size_t>(y) * width_ + x];
+  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;
+  return FPixels[static_cast<size_t>(y) * FWidth + x];
 }
 
 void Screenshot::Save(const std::string& name) const {
-  if (pixels_.empty()) return;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+  if (FPixels.empty()) return;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, FWidth, FHeight);
   cairo_surface_flush(surface);
   auto* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height_; ++y)
-    std::copy_n(&pixels_[static_cast<size_t>(y) * width_], width_, reinterpret_cast<uint32_t*>(data + y * stride));
+  for (int y = 0; y < FHeight; ++y)
+    std::copy_n(&FPixels[static_cast<size_t>(y) * FWidth], FWidth, reinterpret_cast<uint32_t*>(data + y * stride));
   cairo_surface_mark_dirty(surface);
   cairo_surface_write_to_png(surface, OutputPath(name + ".png").c_str());
   cairo_surface_destroy(surface);
 }
 
 std::optional<std::array<int, 4>> Screenshot::BoundsOf(uint32_t rgb) const {
-  std::array<int, 4> r{width_, height_, -1, -1};
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x)
+  std::array<int, 4> r{FWidth, FHeight, -1, -1};
+  for (int y = 0; y < FHeight; ++y)
+    for (int x = 0; x < FWidth; ++x)
       if (At(x, y) == rgb) {
         r[0] = std::min(r[0], x);
         r[1] = std::min(r[1], y);

@@ -31,7 +31,7 @@ std::string OutputPath(const std::string& name);
 
 constexpr int kTimeoutMs = 10000;
 
-// A case program (tests/realwindow/apps/<Name>.cpp, built as rw_<Name>) running on the test
+// A case program (tests/realwindow/apps/<Name>.cpp, built as FRw<Name>) running on the test
 // display; it is ended when the object goes.
 class Program {
  public:
@@ -54,9 +54,9 @@ class Program {
   std::string Log();
 
  private:
-  pid_t pid_ = -1;
-  std::string log_;
-  std::optional<int> status_;
+  pid_t FPid = -1;
+  std::string FLog;
+  std::optional<int> FStatus;
 };
 
 struct WindowGeometry {
@@ -95,8 +95,8 @@ class Screenshot {
   static Screenshot Take();
   // 0xRRGGBB; 0 outside the screen.
   uint32_t At(int x, int y) const;
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
   // Writes it as OutputPath(name + ".png").
   void Save(const std::string& name) const;
   // The smallest rectangle holding every pixel of that colour, as {left, top, right, bottom};
@@ -106,8 +106,8 @@ class Screenshot {
   int CountOther(int left, int top, int right, int bottom, uint32_t colour) const;
 
  private:
-  int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;
+  int FWidth = 0, FHeight = 0;
+  std::vector<uint32_t> FPixels;
 };
 
 // Takes screenshots until `ok` accepts one (returned) or the timeout passes (the last one).

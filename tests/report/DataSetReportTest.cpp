@@ -212,7 +212,7 @@ void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.Name; }
 class DataSetTurnTest : public ReportBuilderTest, public ::testing::WithParamInterface<TurnCase> {
  protected:
   TTable* OpenWide(const std::vector<Integer>& widths) {
-    TTable* table = NewTable(tables_.get(), "Wide");
+    TTable* table = NewTable(FTables.get(), "Wide");
     for (int i = 1; i <= 4; ++i) table->FieldDefs().Add("W" + std::to_string(i), ftString, 40);
     table->CreateTable();
     Exec("INSERT INTO Wide VALUES ('a1', 'b1', 'c1', 'd1'), ('a2', 'b2', 'c2', 'd2')");

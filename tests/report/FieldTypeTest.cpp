@@ -47,18 +47,18 @@ class FieldTypeTest : public ::testing::TestWithParam<TypeCase>, protected vtest
   // can store it.
   TField* FieldOfType(TFieldType type) {
     if (type == ftUnknown || type == ftCursor) {
-      loose_ = std::make_unique<TTypedField>(nullptr, type);
-      return loose_.get();
+      FLoose = std::make_unique<TTypedField>(nullptr, type);
+      return FLoose.get();
     }
-    table_.reset(NewTable(nullptr, "Kinds"));
-    table_->FieldDefs().Add("Value", type, type == ftBCD ? 2 : 0);
-    table_->CreateTable();
-    table_->Open();
-    return table_->Fields()[0];
+    FTable.reset(NewTable(nullptr, "Kinds"));
+    FTable->FieldDefs().Add("Value", type, type == ftBCD ? 2 : 0);
+    FTable->CreateTable();
+    FTable->Open();
+    return FTable->Fields()[0];
   }
 
-  std::unique_ptr<TTable> table_;  // the one-column table, when a table stores the type
-  std::unique_ptr<TField> loose_;  // the field, when no table stores the type
+  std::unique_ptr<TTable> FTable;  // the one-column table, when a table stores the type
+  std::unique_ptr<TField> FLoose;  // the field, when no table stores the type
 };
 
 TEST_P(FieldTypeTest, AlignsAndPrintsByTypeAlone) {

@@ -16,24 +16,24 @@ using reporttest::ReportBuilderTest;
 class GridReportTest : public ReportBuilderTest {
  protected:
   TVelmora* GridOverCatch(Integer records) {
-    fish_ = CreateCatch(records);
-    grid_ = NewGrid(ShownForm());
-    return grid_;
+    FFish = CreateCatch(records);
+    FGrid = NewGrid(ShownForm());
+    return FGrid;
   }
   TColumn* ColumnOf(const String& fieldName) {
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i)
-      if (grid_->Columns()->Items(i)->FieldName() == fieldName) return grid_->Columns()->Items(i);
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i)
+      if (FGrid->Columns()->Items(i)->FieldName() == fieldName) return FGrid->Columns()->Items(i);
     ADD_FAILURE() << "no column for " << fieldName;
     return nullptr;
   }
   // Every column but the named ones of width 0.
   void OnlyColumns(const std::vector<std::pair<String, Integer>>& widths) {
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i) grid_->Columns()->Items(i)->SetWidth(0);
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) FGrid->Columns()->Items(i)->SetWidth(0);
     for (const auto& [name, width] : widths) ColumnOf(name)->SetWidth(width);
   }
 
-  TTable* fish_ = nullptr;    // the "Catch" table, owned by tables_
-  TVelmora* grid_ = nullptr;  // over fish_, on a shown form
+  TTable* FFish = nullptr;    // the "Catch" table, owned by FTables
+  TVelmora* FGrid = nullptr;  // over FFish, on a shown form
 };
 
 TEST_F(GridReportTest, ColumnsOf64And100PixelsStartAt1And68) {
@@ -41,7 +41,7 @@ TEST_F(GridReportTest, ColumnsOf64And100PixelsStartAt1And68) {
   ColumnOf("Species")->SetWidth(64);
   ColumnOf("Weight")->SetWidth(0);  // takes no room
   ColumnOf("Length")->SetWidth(100);
-  TQuickRep* report = PreviewGrid(grid_);
+  TQuickRep* report = PreviewGrid(FGrid);
 
   ASSERT_EQ(DataFields(report), (std::vector<String>{"Species", "Length", "Released", "Caught"}));
   const auto data = Printables(Band(report, rbDetail));
@@ -66,10 +66,10 @@ TEST_F(GridReportTest, ColumnsOf64And100PixelsStartAt1And68) {
 TEST_F(GridReportTest, DataAlignsAsTheColumnAndTitlesAreCentredDisplayLabels) {
   GridOverCatch(2);
   ColumnOf("Species")->Title()->SetCaption("Fish");
-  fish_->FieldByName("Species")->SetDisplayLabel("Kind of fish");
+  FFish->FieldByName("Species")->SetDisplayLabel("Kind of fish");
   ColumnOf("Length")->SetAlignment(taCenter);
   ColumnOf("Caught")->SetAlignment(taLeftJustify);
-  TQuickRep* report = PreviewGrid(grid_);
+  TQuickRep* report = PreviewGrid(FGrid);
 
   // Memos and pictures are left out.
   ASSERT_EQ(DataFields(report), (std::vector<String>{"Species", "Weight", "Length", "Released", "Caught"}));
@@ -84,25 +84,25 @@ TEST_F(GridReportTest, DataAlignsAsTheColumnAndTitlesAreCentredDisplayLabels) {
     EXPECT_FALSE(titles[i]->AutoStretch());
     EXPECT_TRUE(data[i]->AutoStretch());
     EXPECT_FALSE(data[i]->AutoSize());
-    EXPECT_EQ(static_cast<TQRDBText*>(data[i])->DataSet(), fish_);
+    EXPECT_EQ(static_cast<TQRDBText*>(data[i])->DataSet(), FFish);
   }
   EXPECT_EQ(data[2]->Alignment(), taCenter);
   EXPECT_EQ(data[4]->Alignment(), taLeftJustify);
-  EXPECT_EQ(report->DataSet(), fish_);
+  EXPECT_EQ(report->DataSet(), FFish);
 }
 
 TEST_F(GridReportTest, ColumnsBoundToNoFieldAreLeftOutAndNoColumnsLeavesTitleAndNumbers) {
   GridOverCatch(3);
-  grid_->Columns()->SetState(csCustomized);
-  grid_->Columns()->Add()->SetFieldName("NoSuchField");
-  TQuickRep* withMissing = PreviewGrid(grid_, "Missing");
+  FGrid->Columns()->SetState(csCustomized);
+  FGrid->Columns()->Add()->SetFieldName("NoSuchField");
+  TQuickRep* withMissing = PreviewGrid(FGrid, "Missing");
   EXPECT_EQ(DataFields(withMissing), (std::vector<String>{"Species", "Weight", "Length", "Released", "Caught"}));
 
   // Hidden fields get no default columns.
-  grid_->Columns()->SetState(csDefault);
-  for (Integer i = 0; i < fish_->FieldCount(); ++i) fish_->Fields()[i]->SetVisible(false);
-  ASSERT_EQ(grid_->Columns()->Count(), 0);
-  TQuickRep* none = PreviewGrid(grid_, "No Columns");
+  FGrid->Columns()->SetState(csDefault);
+  for (Integer i = 0; i < FFish->FieldCount(); ++i) FFish->Fields()[i]->SetVisible(false);
+  ASSERT_EQ(FGrid->Columns()->Count(), 0);
+  TQuickRep* none = PreviewGrid(FGrid, "No Columns");
   EXPECT_EQ(Band(none, rbDetail)->PrintableCount(), 0);
   EXPECT_EQ(Band(none, rbColumnHeader)->PrintableCount(), 0);
   ASSERT_EQ(none->PageCount(), 1);
@@ -138,7 +138,7 @@ TEST_P(GridFontTest, SymbolFontsPrintInTheSymbolCharsetAtTheReportsSize) {
   font->SetSize(12);
   font->SetColor(clRed);
   font->SetStyle(TFontStyles{fsItalic});
-  TQuickRep* report = PreviewGrid(grid_);
+  TQuickRep* report = PreviewGrid(FGrid);
 
   TFont* printed = Printables(Band(report, rbDetail))[0]->Font();
   EXPECT_EQ(printed->Name(), c.PrintedFont);
@@ -183,7 +183,7 @@ TEST_P(GridTurnTest, TurnsOnceAndStopsWhereNothingFits) {
   const GridTurnCase& c = GetParam();
   GridOverCatch(2);
   OnlyColumns(c.Widths);
-  TQuickRep* report = PreviewGrid(grid_, "Wide Grid");
+  TQuickRep* report = PreviewGrid(FGrid, "Wide Grid");
   EXPECT_EQ(report->Page()->Orientation(), c.Orientation);
   std::vector<Integer> lefts, titleLefts;
   for (TQRPrintable* p : Printables(Band(report, rbDetail))) lefts.push_back(p->Left());

@@ -19,14 +19,14 @@ class ReportBuilderTest : public veltest::VelmoraTest {
  protected:
   void TearDown() override {
     veltest::VelmoraTest::TearDown();  // frees the reports before their tables
-    tables_.reset();
+    FTables.reset();
   }
 
   // "Catch": Species String(20), Weight Integer, Length Float, Released Boolean, Caught Date,
   // Notes Memo, Photo Graphic (real JPEG and bitmap data), opened on its first record, with its
-  // data source in source_.
+  // data source in FSource.
   TTable* CreateCatch(Integer records) {
-    TTable* table = NewTable(tables_.get(), "Catch");
+    TTable* table = NewTable(FTables.get(), "Catch");
     table->SetName("Catch");
     table->FieldDefs().Add("Species", ftString, 20);
     table->FieldDefs().Add("Weight", ftInteger);
@@ -50,8 +50,8 @@ class ReportBuilderTest : public veltest::VelmoraTest {
       table->Post();
     }
     table->First();
-    source_ = new TDataSource(tables_.get());
-    source_->SetDataSet(table);
+    FSource = new TDataSource(FTables.get());
+    FSource->SetDataSet(table);
     return table;
   }
 
@@ -135,7 +135,7 @@ class ReportBuilderTest : public veltest::VelmoraTest {
   }
 
   // Owns the test's tables and data sources; freed after the reports that use them.
-  std::unique_ptr<TComponent> tables_ = std::make_unique<TComponent>(nullptr);
+  std::unique_ptr<TComponent> FTables = std::make_unique<TComponent>(nullptr);
 };
 
 }  // namespace reporttest

@@ -38,53 +38,53 @@ class LockingProcess {
     std::string path = databaseFile;
     char shell[] = "sqlite3";
     char* argv[] = {shell, path.data(), nullptr};
-    if (posix_spawnp(&pid_, "sqlite3", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    if (posix_spawnp(&FPid, "sqlite3", &actions, nullptr, argv, environ) != 0) FPid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
-    input_ = toChild[1];
-    output_ = fromChild[0];
-    if (pid_ < 0) return;
+    FInput = toChild[1];
+    FOutput = fromChild[0];
+    if (FPid < 0) return;
     // .bail makes a refused BEGIN end the shell, so the word only comes with the lock held.
     Send(".bail on\n.timeout 5000\nBEGIN EXCLUSIVE;\nSELECT 'lock' || 'held';\n");
-    held_ = WaitFor("lockheld");
+    FHeld = WaitFor("lockheld");
   }
 
   ~LockingProcess() { Release(); }
   LockingProcess(const LockingProcess&) = delete;
   LockingProcess& operator=(const LockingProcess&) = delete;
 
-  bool Held() const { return held_; }
+  bool Held() const { return FHeld; }
 
   // Ends the transaction (the shell rolls back as it quits) and waits for the shell to end.
   void Release() {
-    if (input_ >= 0) {
-      close(input_);  // end of input: the shell quits
-      input_ = -1;
+    if (FInput >= 0) {
+      close(FInput);  // end of input: the shell quits
+      FInput = -1;
     }
-    if (pid_ > 0) {
+    if (FPid > 0) {
       int status = 0;
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (waitpid(pid_, &status, WNOHANG) == 0) {
+      while (waitpid(FPid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-          kill(pid_, SIGKILL);
-          waitpid(pid_, &status, 0);
+          kill(FPid, SIGKILL);
+          waitpid(FPid, &status, 0);
           break;
         }
         usleep(2000);
       }
-      pid_ = -1;
+      FPid = -1;
     }
-    if (output_ >= 0) {
-      close(output_);
-      output_ = -1;
+    if (FOutput >= 0) {
+      close(FOutput);
+      FOutput = -1;
     }
-    held_ = false;
+    FHeld = false;
   }
 
  private:
   void Send(const std::string& text) {
-    if (write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    if (write(FInput, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
       ADD_FAILURE() << "cannot talk to the sqlite3 shell";
   }
 
@@ -92,21 +92,21 @@ class LockingProcess {
     std::string seen;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (seen.find(word) == std::string::npos) {
-      pollfd ready{output_, POLLIN, 0};
+      pollfd ready{FOutput, POLLIN, 0};
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
       char chunk[256];
-      ssize_t n = read(output_, chunk, sizeof chunk);
+      ssize_t n = read(FOutput, chunk, sizeof chunk);
       if (n <= 0) return false;  // the shell ended: it could not take the lock
       seen.append(chunk, static_cast<size_t>(n));
     }
     return true;
   }
 
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  bool held_ = false;
+  pid_t FPid = -1;
+  int FInput = -1;
+  int FOutput = -1;
+  bool FHeld = false;
 };
 
 }  // namespace vtest

@@ -17,20 +17,20 @@ class TempFolder {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
       throw std::runtime_error("Cannot create a temporary folder from " + pattern + ": " + std::strerror(errno));
-    path_ = pattern;
+    FPath = pattern;
   }
   ~TempFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(FPath, ignored);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return FPath; }
+  std::string File(const std::string& name) const { return FPath + "/" + name; }
 
  private:
-  std::string path_;
+  std::string FPath;
 };
 
 }  // namespace vtest

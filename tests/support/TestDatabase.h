@@ -18,27 +18,27 @@ namespace vtest {
 class TestDatabase {
  public:
   // The alias is `aliasPrefix` and the running test's name; the file `fileName` in the folder.
-  TestDatabase(const String& aliasPrefix, const String& fileName) : folder_("velmora-db") {
+  TestDatabase(const String& aliasPrefix, const String& fileName) : FFolder("velmora-db") {
     // The tests never read the user's settings file.
-    Session().LoadConfigFile(folder_.File("no-such-settings.ini"));
-    alias_ = aliasPrefix + String(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (char& c : alias_)
+    Session().LoadConfigFile(FFolder.File("no-such-settings.ini"));
+    FAlias = aliasPrefix + String(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    for (char& c : FAlias)
       if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    file_ = folder_.File(fileName);
-    Session().AddStandardAlias(alias_, file_);
+    FFile = FFolder.File(fileName);
+    Session().AddStandardAlias(FAlias, FFile);
   }
 
   // A table of the test database, owned by `owner`, not created or opened.
   TTable* NewTable(TComponent* owner, const String& tableName) const {
     auto* table = new TTable(owner);
-    table->SetDatabaseName(alias_);
+    table->SetDatabaseName(FAlias);
     table->SetTableName(tableName);
     return table;
   }
 
   sqlite3* OpenRaw() const {
     sqlite3* db = nullptr;
-    sqlite3_open(file_.c_str(), &db);
+    sqlite3_open(FFile.c_str(), &db);
     return db;
   }
 
@@ -113,9 +113,9 @@ class TestDatabase {
   }
 
  protected:
-  TempFolder folder_;
-  String alias_;
-  String file_;
+  TempFolder FFolder;
+  String FAlias;
+  String FFile;
 };
 
 }  // namespace vtest

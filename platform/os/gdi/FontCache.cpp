@@ -114,45 +114,45 @@ Cache& TheCache() {
 
 }  // namespace
 
-FontFace::FontFace(cairo_scaled_font_t* scaled, int emPixels) : scaled_(scaled), em_(emPixels) {
+FontFace::FontFace(cairo_scaled_font_t* scaled, int emPixels) : FScaled(scaled), FEm(emPixels) {
   FontMetricsUnits units = ReadUnits(scaled);
-  double scale = em_ / units.unitsPerEm;
-  ascent_ = static_cast<int>(std::lround(units.ascent * scale));
-  descent_ = static_cast<int>(std::lround(units.descent * scale));
-  maxCharWidth_ = static_cast<int>(std::lround(units.maxAdvance * scale));
-  aveCharWidth_ = units.average > 0 ? static_cast<int>(std::lround(units.average * scale))
+  double scale = FEm / units.unitsPerEm;
+  FAscent = static_cast<int>(std::lround(units.ascent * scale));
+  FDescent = static_cast<int>(std::lround(units.descent * scale));
+  FMaxCharWidth = static_cast<int>(std::lround(units.maxAdvance * scale));
+  FAveCharWidth = units.average > 0 ? static_cast<int>(std::lround(units.average * scale))
                                     : Glyph('x').advance;
 }
 
-FontFace::~FontFace() { cairo_scaled_font_destroy(scaled_); }
+FontFace::~FontFace() { cairo_scaled_font_destroy(FScaled); }
 
 GlyphInfo FontFace::Load(char32_t c) const {
   GlyphInfo info;
-  FT_Face face = cairo_ft_scaled_font_lock_face(scaled_);
+  FT_Face face = cairo_ft_scaled_font_lock_face(FScaled);
   if (face) {
     info.index = FT_Get_Char_Index(face, c);
-    cairo_ft_scaled_font_unlock_face(scaled_);
+    cairo_ft_scaled_font_unlock_face(FScaled);
   }
   cairo_glyph_t glyph{info.index, 0, 0};
   cairo_text_extents_t extents;
-  cairo_scaled_font_glyph_extents(scaled_, &glyph, 1, &extents);
+  cairo_scaled_font_glyph_extents(FScaled, &glyph, 1, &extents);
   info.advance = static_cast<int>(std::lround(extents.x_advance));
   return info;
 }
 
 GlyphInfo FontFace::Glyph(char32_t c) const {
-  if (c < 256 && latinLoaded_[c].load(std::memory_order_acquire)) return latin_[c];
-  std::lock_guard<std::mutex> lock(mutex_);
+  if (c < 256 && FLatinLoaded[c].load(std::memory_order_acquire)) return FLatin[c];
+  std::lock_guard<std::mutex> lock(FMutex);
   if (c < 256) {
-    if (!latinLoaded_[c].load(std::memory_order_relaxed)) {
-      latin_[c] = Load(c);
-      latinLoaded_[c].store(true, std::memory_order_release);
+    if (!FLatinLoaded[c].load(std::memory_order_relaxed)) {
+      FLatin[c] = Load(c);
+      FLatinLoaded[c].store(true, std::memory_order_release);
     }
-    return latin_[c];
+    return FLatin[c];
   }
-  auto it = others_.find(c);
-  if (it != others_.end()) return it->second;
-  return others_.emplace(c, Load(c)).first->second;
+  auto it = FOthers.find(c);
+  if (it != FOthers.end()) return it->second;
+  return FOthers.emplace(c, Load(c)).first->second;
 }
 
 const FontFace* FindFontFace(const LOGFONTA& log) {

@@ -27,16 +27,16 @@ class FontFace {
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
-  cairo_scaled_font_t* Scaled() const { return scaled_; }
-  int Ascent() const { return ascent_; }
-  int Descent() const { return descent_; }
-  int Height() const { return ascent_ + descent_; }
-  int InternalLeading() const { return Height() - em_; }
-  int AveCharWidth() const { return aveCharWidth_; }
-  int MaxCharWidth() const { return maxCharWidth_; }
-  int EmPixels() const { return em_; }
-  const std::string& Family() const { return family_; }
-  void SetFamily(std::string family) { family_ = std::move(family); }
+  cairo_scaled_font_t* Scaled() const { return FScaled; }
+  int Ascent() const { return FAscent; }
+  int Descent() const { return FDescent; }
+  int Height() const { return FAscent + FDescent; }
+  int InternalLeading() const { return Height() - FEm; }
+  int AveCharWidth() const { return FAveCharWidth; }
+  int MaxCharWidth() const { return FMaxCharWidth; }
+  int EmPixels() const { return FEm; }
+  const std::string& Family() const { return FFamily; }
+  void SetFamily(std::string family) { FFamily = std::move(family); }
 
   // Thread-safe; looked up once per character and kept.
   GlyphInfo Glyph(char32_t c) const;
@@ -44,15 +44,15 @@ class FontFace {
  private:
   GlyphInfo Load(char32_t c) const;
 
-  cairo_scaled_font_t* scaled_;
-  int em_;
-  int ascent_ = 0, descent_ = 0, aveCharWidth_ = 0, maxCharWidth_ = 0;
-  std::string family_;
-  mutable std::mutex mutex_;
-  mutable std::array<GlyphInfo, 256> latin_{};
-  // Set once a Latin glyph is in latin_, so a known one is read without taking the lock.
-  mutable std::array<std::atomic<bool>, 256> latinLoaded_{};
-  mutable std::unordered_map<char32_t, GlyphInfo> others_;
+  cairo_scaled_font_t* FScaled;
+  int FEm;
+  int FAscent = 0, FDescent = 0, FAveCharWidth = 0, FMaxCharWidth = 0;
+  std::string FFamily;
+  mutable std::mutex FMutex;
+  mutable std::array<GlyphInfo, 256> FLatin{};
+  // Set once a Latin glyph is in FLatin, so a known one is read without taking the lock.
+  mutable std::array<std::atomic<bool>, 256> FLatinLoaded{};
+  mutable std::unordered_map<char32_t, GlyphInfo> FOthers;
 };
 
 // The face for a logical font (cached; the pointer stays valid until exit).

@@ -47,14 +47,14 @@ RECT IntersectRects(const RECT& a, const RECT& b) {
 }
 
 Region::Region(const RECT& rect) {
-  if (!RectEmpty(rect)) rects_.push_back(rect);
+  if (!RectEmpty(rect)) FRects.push_back(rect);
 }
 
 Region Region::Combine(const Region& a, const Region& b, int mode) {
   if (mode == RGN_COPY) return a;
   std::vector<LONG> ys;
   for (const Region* region : {&a, &b})
-    for (const RECT& r : region->rects_) {
+    for (const RECT& r : region->FRects) {
       ys.push_back(r.top);
       ys.push_back(r.bottom);
     }
@@ -87,10 +87,10 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
                   return x.left == y.left && x.right == y.right;
                 });
     if (same) {
-      for (size_t k = previousStart; k < result.rects_.size(); ++k) result.rects_[k].bottom = bottom;
+      for (size_t k = previousStart; k < result.FRects.size(); ++k) result.FRects[k].bottom = bottom;
     } else {
-      previousStart = result.rects_.size();
-      for (const Span& s : band) result.rects_.push_back(RECT{s.left, top, s.right, bottom});
+      previousStart = result.FRects.size();
+      for (const Span& s : band) result.FRects.push_back(RECT{s.left, top, s.right, bottom});
     }
     previous = band;
     previousBottom = bottom;
@@ -100,9 +100,9 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
 }
 
 RECT Region::Box() const {
-  if (rects_.empty()) return RECT{};
-  RECT box = rects_.front();
-  for (const RECT& r : rects_) {
+  if (FRects.empty()) return RECT{};
+  RECT box = FRects.front();
+  for (const RECT& r : FRects) {
     box.left = std::min(box.left, r.left);
     box.top = std::min(box.top, r.top);
     box.right = std::max(box.right, r.right);
@@ -112,19 +112,19 @@ RECT Region::Box() const {
 }
 
 bool Region::Contains(int x, int y) const {
-  for (const RECT& r : rects_)
+  for (const RECT& r : FRects)
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
   return false;
 }
 
 bool Region::Intersects(const RECT& rect) const {
-  for (const RECT& r : rects_)
+  for (const RECT& r : FRects)
     if (!RectEmpty(IntersectRects(r, rect))) return true;
   return false;
 }
 
 void Region::Offset(int dx, int dy) {
-  for (RECT& r : rects_) {
+  for (RECT& r : FRects) {
     r.left += dx;
     r.right += dx;
     r.top += dy;
@@ -133,8 +133,8 @@ void Region::Offset(int dx, int dy) {
 }
 
 int Region::Type() const {
-  if (rects_.empty()) return NULLREGION;
-  return rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  if (FRects.empty()) return NULLREGION;
+  return FRects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 }  // namespace os::gdi

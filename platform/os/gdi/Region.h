@@ -14,17 +14,17 @@ class Region {
 
   static Region Combine(const Region& a, const Region& b, int mode);  // RGN_AND ... RGN_COPY
 
-  const std::vector<RECT>& Rects() const { return rects_; }
-  bool Empty() const { return rects_.empty(); }
+  const std::vector<RECT>& Rects() const { return FRects; }
+  bool Empty() const { return FRects.empty(); }
   RECT Box() const;
   bool Contains(int x, int y) const;
   bool Intersects(const RECT& rect) const;
   void Offset(int dx, int dy);
   int Type() const;  // NULLREGION, SIMPLEREGION or COMPLEXREGION
-  bool operator==(const Region& other) const { return rects_ == other.rects_; }
+  bool operator==(const Region& other) const { return FRects == other.FRects; }
 
  private:
-  std::vector<RECT> rects_;
+  std::vector<RECT> FRects;
 };
 
 inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -47,39 +47,39 @@ uint32_t Mix(int rop2, uint32_t destination, uint32_t pen) {
 // Every pixel-level write goes through here: clipped to the visible rectangles of the DC.
 class PixelWriter {
  public:
-  explicit PixelWriter(HDC dc) : dc_(dc), visible_(VisibleRects(dc)) {
-    if (!visible_.empty()) data_ = BeginPixels(dc, &stride_);
-    if (!visible_.empty()) box_ = visible_.front();
-    for (const RECT& r : visible_) {
-      box_.left = std::min(box_.left, r.left);
-      box_.top = std::min(box_.top, r.top);
-      box_.right = std::max(box_.right, r.right);
-      box_.bottom = std::max(box_.bottom, r.bottom);
+  explicit PixelWriter(HDC dc) : FDc(dc), FVisible(VisibleRects(dc)) {
+    if (!FVisible.empty()) FData = BeginPixels(dc, &FStride);
+    if (!FVisible.empty()) FBox = FVisible.front();
+    for (const RECT& r : FVisible) {
+      FBox.left = std::min(FBox.left, r.left);
+      FBox.top = std::min(FBox.top, r.top);
+      FBox.right = std::max(FBox.right, r.right);
+      FBox.bottom = std::max(FBox.bottom, r.bottom);
     }
   }
   ~PixelWriter() {
-    if (data_) EndPixels(dc_);
+    if (FData) EndPixels(FDc);
   }
   PixelWriter(const PixelWriter&) = delete;
   PixelWriter& operator=(const PixelWriter&) = delete;
 
   bool Visible(int x, int y) const {
-    if (!data_ || x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return false;
-    if (visible_.size() == 1) return true;
-    for (const RECT& r : visible_)
+    if (!FData || x < FBox.left || x >= FBox.right || y < FBox.top || y >= FBox.bottom) return false;
+    if (FVisible.size() == 1) return true;
+    for (const RECT& r : FVisible)
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;
   }
-  uint32_t* At(int x, int y) { return data_ + int64_t{y} * stride_ + x; }
+  uint32_t* At(int x, int y) { return FData + int64_t{y} * FStride + x; }
   // The box around everything visible (empty when nothing is).
-  const RECT& Box() const { return box_; }
+  const RECT& Box() const { return FBox; }
   void Plot(int x, int y, uint32_t pixel, int rop2) {
     if (Visible(x, y)) *At(x, y) = Mix(rop2, *At(x, y), pixel);
   }
   // Fills [x0, x1) of row y with the brush.
   void BrushSpan(int y, int x0, int x1, const BrushObject& brush, HDC dc) {
-    if (y < box_.top || y >= box_.bottom) return;
-    for (const RECT& r : visible_) {
+    if (y < FBox.top || y >= FBox.bottom) return;
+    for (const RECT& r : FVisible) {
       if (y < r.top || y >= r.bottom) continue;
       int from = std::max<int>(x0, r.left), to = std::min<int>(x1, r.right);
       if (from >= to) continue;
@@ -99,11 +99,11 @@ class PixelWriter {
   }
 
  private:
-  HDC dc_;
-  const std::vector<RECT>& visible_;
-  uint32_t* data_ = nullptr;
-  int stride_ = 0;
-  RECT box_{};
+  HDC FDc;
+  const std::vector<RECT>& FVisible;
+  uint32_t* FData = nullptr;
+  int FStride = 0;
+  RECT FBox{};
 };
 
 void FillWithBrush(HDC dc, const RECT& logical, HBRUSH handle) {
@@ -142,21 +142,21 @@ const std::vector<int>& DashPattern(UINT style) {
 // next line starts there), with the pen's style pattern running on across the lines.
 class PenStroker {
  public:
-  explicit PenStroker(HDC dc) : dc_(dc), writer_(dc) {
+  explicit PenStroker(HDC dc) : FDc(dc), FWriter(dc) {
     PenObject* pen = PenOf(dc);
-    style_ = pen ? (pen->log.lopnStyle & 0xF) : PS_SOLID;
-    width_ = pen ? std::max<int>(1, pen->log.lopnWidth.x) : 1;
-    ink_ = PixelOf(pen ? pen->log.lopnColor : 0);
-    back_ = PixelOf(dc->state.bkColor);
-    opaqueGaps_ = dc->state.bkMode == OPAQUE;
-    if (width_ > 1) style_ = style_ == PS_NULL ? PS_NULL : PS_SOLID;  // wide pens are solid
+    FStyle = pen ? (pen->log.lopnStyle & 0xF) : PS_SOLID;
+    FWidth = pen ? std::max<int>(1, pen->log.lopnWidth.x) : 1;
+    FInk = PixelOf(pen ? pen->log.lopnColor : 0);
+    FBack = PixelOf(dc->state.bkColor);
+    FOpaqueGaps = dc->state.bkMode == OPAQUE;
+    if (FWidth > 1) FStyle = FStyle == PS_NULL ? PS_NULL : PS_SOLID;  // wide pens are solid
   }
-  bool Null() const { return style_ == PS_NULL; }
+  bool Null() const { return FStyle == PS_NULL; }
 
   void Line(POINT a, POINT b, bool includeEnd = false) {
     if (Null()) return;
-    const RECT& box = writer_.Box();
-    int margin = width_ + 1;
+    const RECT& box = FWriter.Box();
+    int margin = FWidth + 1;
     if (std::max(a.x, b.x) < box.left - margin || std::min(a.x, b.x) >= box.right + margin ||
         std::max(a.y, b.y) < box.top - margin || std::min(a.y, b.y) >= box.bottom + margin)
       return;  // wholly outside: nothing to step through
@@ -203,41 +203,41 @@ class PenStroker {
   }
 
   void Point(int x, int y) {
-    if (width_ > 1) {
+    if (FWidth > 1) {
       Stamp(x, y);
       return;
     }
-    const std::vector<int>& pattern = DashPattern(style_);
+    const std::vector<int>& pattern = DashPattern(FStyle);
     bool on = true;
     if (!pattern.empty()) {
-      on = (patternIndex_ % 2) == 0;
-      if (++patternRun_ >= pattern[patternIndex_]) {
-        patternRun_ = 0;
-        patternIndex_ = (patternIndex_ + 1) % pattern.size();
+      on = (FPatternIndex % 2) == 0;
+      if (++FPatternRun >= pattern[FPatternIndex]) {
+        FPatternRun = 0;
+        FPatternIndex = (FPatternIndex + 1) % pattern.size();
       }
     }
-    if (on) writer_.Plot(x, y, ink_, dc_->state.rop2);
-    else if (opaqueGaps_) writer_.Plot(x, y, back_, R2_COPYPEN);
+    if (on) FWriter.Plot(x, y, FInk, FDc->state.rop2);
+    else if (FOpaqueGaps) FWriter.Plot(x, y, FBack, R2_COPYPEN);
   }
   // A round pen tip of the pen's width centred on the point.
   void Stamp(int cx, int cy) {
-    double radius = width_ / 2.0;
-    int low = -(width_ / 2), high = low + width_;
+    double radius = FWidth / 2.0;
+    int low = -(FWidth / 2), high = low + FWidth;
     for (int j = low; j < high; ++j)
       for (int i = low; i < high; ++i) {
-        double fx = i + 0.5 - (width_ % 2 ? 0.5 : 0.0), fy = j + 0.5 - (width_ % 2 ? 0.5 : 0.0);
-        if (fx * fx + fy * fy <= radius * radius + 0.25) writer_.Plot(cx + i, cy + j, ink_, R2_COPYPEN);
+        double fx = i + 0.5 - (FWidth % 2 ? 0.5 : 0.0), fy = j + 0.5 - (FWidth % 2 ? 0.5 : 0.0);
+        if (fx * fx + fy * fy <= radius * radius + 0.25) FWriter.Plot(cx + i, cy + j, FInk, R2_COPYPEN);
       }
   }
 
-  HDC dc_;
-  PixelWriter writer_;
-  UINT style_ = PS_SOLID;
-  int width_ = 1;
-  uint32_t ink_ = 0, back_ = 0;
-  bool opaqueGaps_ = false;
-  size_t patternIndex_ = 0;
-  int patternRun_ = 0;
+  HDC FDc;
+  PixelWriter FWriter;
+  UINT FStyle = PS_SOLID;
+  int FWidth = 1;
+  uint32_t FInk = 0, FBack = 0;
+  bool FOpaqueGaps = false;
+  size_t FPatternIndex = 0;
+  int FPatternRun = 0;
 };
 
 // Scan-converts a polygon: a pixel is inside when its centre is, by the fill mode.

@@ -39,17 +39,17 @@ void ApplyClip(HDC dc, cairo_t* cr) {
 // Saves the document's drawing state for one call and restores it on every way out.
 class DrawingScope {
  public:
-  explicit DrawingScope(HDC dc) : cr_(dc->vector->cairo) {
-    cairo_save(cr_);
-    ApplyClip(dc, cr_);
+  explicit DrawingScope(HDC dc) : FCr(dc->vector->cairo) {
+    cairo_save(FCr);
+    ApplyClip(dc, FCr);
   }
-  ~DrawingScope() { cairo_restore(cr_); }
+  ~DrawingScope() { cairo_restore(FCr); }
   DrawingScope(const DrawingScope&) = delete;
   DrawingScope& operator=(const DrawingScope&) = delete;
-  cairo_t* Cairo() const { return cr_; }
+  cairo_t* Cairo() const { return FCr; }
 
  private:
-  cairo_t* cr_;
+  cairo_t* FCr;
 };
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {

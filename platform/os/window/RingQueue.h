@@ -9,19 +9,19 @@
 template <class T>
 class RingQueue {
  public:
-  bool Empty() const { return count_ == 0; }
-  size_t Size() const { return count_; }
-  T& Front() { return items_[head_]; }
-  T& At(size_t i) { return items_[(head_ + i) % items_.size()]; }
+  bool Empty() const { return FCount == 0; }
+  size_t Size() const { return FCount; }
+  T& Front() { return FItems[FHead]; }
+  T& At(size_t i) { return FItems[(FHead + i) % FItems.size()]; }
 
   void Push(T item) {
-    if (count_ == items_.size()) Grow();
-    items_[(head_ + count_) % items_.size()] = std::move(item);
-    ++count_;
+    if (FCount == FItems.size()) Grow();
+    FItems[(FHead + FCount) % FItems.size()] = std::move(item);
+    ++FCount;
   }
   void Pop() {
-    head_ = (head_ + 1) % items_.size();
-    --count_;
+    FHead = (FHead + 1) % FItems.size();
+    --FCount;
   }
   // Removes item i, keeping the order of the others; the front goes without moving the rest.
   void Erase(size_t i) {
@@ -29,29 +29,29 @@ class RingQueue {
       Pop();
       return;
     }
-    for (size_t k = i; k + 1 < count_; ++k) At(k) = std::move(At(k + 1));
-    --count_;
+    for (size_t k = i; k + 1 < FCount; ++k) At(k) = std::move(At(k + 1));
+    --FCount;
   }
   template <class Pred>
   void RemoveIf(Pred pred) {
     size_t kept = 0;
-    for (size_t k = 0; k < count_; ++k)
+    for (size_t k = 0; k < FCount; ++k)
       if (!pred(At(k))) {
         if (kept != k) At(kept) = std::move(At(k));
         ++kept;
       }
-    count_ = kept;
+    FCount = kept;
   }
-  void Clear() { head_ = count_ = 0; }
+  void Clear() { FHead = FCount = 0; }
 
  private:
   void Grow() {
-    std::vector<T> bigger(items_.empty() ? 64 : items_.size() * 2);
-    for (size_t k = 0; k < count_; ++k) bigger[k] = std::move(At(k));
-    items_ = std::move(bigger);
-    head_ = 0;
+    std::vector<T> bigger(FItems.empty() ? 64 : FItems.size() * 2);
+    for (size_t k = 0; k < FCount; ++k) bigger[k] = std::move(At(k));
+    FItems = std::move(bigger);
+    FHead = 0;
   }
-  std::vector<T> items_;
-  size_t head_ = 0;
-  size_t count_ = 0;
+  std::vector<T> FItems;
+  size_t FHead = 0;
+  size_t FCount = 0;
 };

@@ -14,15 +14,15 @@ class GalleryFormTest : public vtest::HeadlessFormTest {
   void SetUp() override {
     HeadlessFormTest::SetUp();
     hl::SetScreenSize(1280, 1024);
-    Application->CreateForm(form_);
-    form_->Show();
+    Application->CreateForm(FForm);
+    FForm->Show();
     Pump();
   }
   template <class T>
   T* Find(const String& name) const {
-    return dynamic_cast<T*>(form_->FindComponent(name));
+    return dynamic_cast<T*>(FForm->FindComponent(name));
   }
-  TGalleryForm* form_ = nullptr;
+  TGalleryForm* FForm = nullptr;
 };
 
 TEST_F(GalleryFormTest, TheColourListScrolledDownThenEnlargedShowsItsFirstRow) {
@@ -36,7 +36,7 @@ TEST_F(GalleryFormTest, TheColourListScrolledDownThenEnlargedShowsItsFirstRow) {
   GetScrollInfo(swatches->Handle(), SB_VERT, &before);
   ASSERT_GT(before.nPos, 0);
   // Taller than all its rows: nothing is left to scroll, so the first row shows at the top.
-  form_->SetHeight(1000);
+  FForm->SetHeight(1000);
   Pump();
   SCROLLINFO after{};
   after.fMask = SIF_ALL;
@@ -45,7 +45,7 @@ TEST_F(GalleryFormTest, TheColourListScrolledDownThenEnlargedShowsItsFirstRow) {
   // From the first row down: the sixth swatch is clWindow, the ninth clWindowText.
   EXPECT_EQ(hl::ClientPixel(swatches->Handle(), 20, 5 * 22 + 10), Rgb(clWindow));
   EXPECT_EQ(hl::ClientPixel(swatches->Handle(), 20, 8 * 22 + 10), Rgb(clWindowText));
-  SavePng(form_, "gallery_enlarged.png");
+  SavePng(FForm, "gallery_enlarged.png");
 }
 
 TEST_F(GalleryFormTest, ArrowKeysMoveAmongTheTilesOnly) {

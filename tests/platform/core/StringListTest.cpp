@@ -10,8 +10,8 @@ using vtest::FileBytes;
 
 class StringListFiles : public ::testing::Test {
  protected:
-  String Path(const char* name) const { return folder_.File(name); }
-  vtest::TempFolder folder_{"velmora-strings"};
+  String Path(const char* name) const { return FFolder.File(name); }
+  vtest::TempFolder FFolder{"velmora-strings"};
 };
 
 TEST_F(StringListFiles, EveryLineTheLastIncludedEndsWithCrLf) {

@@ -4,12 +4,12 @@ class LinkedTableTest : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    table_ = CreateFish(60);
-    source_ = new TDataSource(owner_.get());
-    source_->SetDataSet(table_);
-    link_.SetDataSource(source_);
+    FTable = CreateFish(60);
+    FSource = new TDataSource(FOwner.get());
+    FSource->SetDataSet(FTable);
+    FLink.SetDataSource(FSource);
   }
-  Integer Count() { return table_->FieldByName("Count")->AsInteger(); }
+  Integer Count() { return FTable->FieldByName("Count")->AsInteger(); }
   // The Count of every record in the link's range, read by making each one active.
   std::vector<Integer> Rows(TDataLink& link) {
     std::vector<Integer> rows;
@@ -26,153 +26,153 @@ class LinkedTableTest : public DataTest {
     for (Integer i = from; i <= to; ++i) v.push_back(i);
     return v;
   }
-  TTable* table_ = nullptr;
-  TDataSource* source_ = nullptr;
-  CountingLink link_;
+  TTable* FTable = nullptr;
+  TDataSource* FSource = nullptr;
+  CountingLink FLink;
 };
 
 TEST_F(LinkedTableTest, OpeningActivatesTheLinkAndClosingDeactivatesIt) {
-  EXPECT_FALSE(link_.Active());
-  table_->Open();
-  EXPECT_TRUE(link_.Active());
-  EXPECT_EQ(link_.active_changed, 1);
-  table_->Close();
-  EXPECT_FALSE(link_.Active());
-  EXPECT_EQ(link_.active_changed, 2);
-  table_->Open();
-  source_->SetEnabled(false);
-  EXPECT_FALSE(link_.Active());
-  source_->SetEnabled(true);
-  EXPECT_TRUE(link_.Active());
+  EXPECT_FALSE(FLink.Active());
+  FTable->Open();
+  EXPECT_TRUE(FLink.Active());
+  EXPECT_EQ(FLink.active_changed, 1);
+  FTable->Close();
+  EXPECT_FALSE(FLink.Active());
+  EXPECT_EQ(FLink.active_changed, 2);
+  FTable->Open();
+  FSource->SetEnabled(false);
+  EXPECT_FALSE(FLink.Active());
+  FSource->SetEnabled(true);
+  EXPECT_TRUE(FLink.Active());
 }
 
 TEST_F(LinkedTableTest, ALinkWithTwentyBuffersReadsEachOfItsRecords) {
-  link_.SetBufferCount(20);
-  table_->Open();
-  EXPECT_EQ(table_->BufferCount(), 20);
-  EXPECT_EQ(link_.RecordCount(), 20);
-  EXPECT_EQ(Rows(link_), Range(1, 20));
-  EXPECT_EQ(link_.ActiveRecord(), 0);
+  FLink.SetBufferCount(20);
+  FTable->Open();
+  EXPECT_EQ(FTable->BufferCount(), 20);
+  EXPECT_EQ(FLink.RecordCount(), 20);
+  EXPECT_EQ(Rows(FLink), Range(1, 20));
+  EXPECT_EQ(FLink.ActiveRecord(), 0);
   EXPECT_EQ(Count(), 1);  // reading the buffers moved nothing
 
-  table_->MoveBy(25);  // beyond the window: the window follows, the record at its bottom
+  FTable->MoveBy(25);  // beyond the window: the window follows, the record at its bottom
   EXPECT_EQ(Count(), 26);
-  EXPECT_EQ(link_.ActiveRecord(), 19);
-  EXPECT_EQ(Rows(link_), Range(7, 26));
+  EXPECT_EQ(FLink.ActiveRecord(), 19);
+  EXPECT_EQ(Rows(FLink), Range(7, 26));
 
-  table_->Last();
-  EXPECT_EQ(Rows(link_), Range(41, 60));
-  EXPECT_EQ(link_.ActiveRecord(), 19);
-  table_->Locate("Count", Variant(3), {});
-  std::vector<Integer> rows = Rows(link_);
+  FTable->Last();
+  EXPECT_EQ(Rows(FLink), Range(41, 60));
+  EXPECT_EQ(FLink.ActiveRecord(), 19);
+  FTable->Locate("Count", Variant(3), {});
+  std::vector<Integer> rows = Rows(FLink);
   ASSERT_EQ(rows.size(), 20u);
-  EXPECT_EQ(rows[static_cast<size_t>(link_.ActiveRecord())], 3);
+  EXPECT_EQ(rows[static_cast<size_t>(FLink.ActiveRecord())], 3);
 }
 
 TEST_F(LinkedTableTest, ScrollingTellsEachLinkHowFarItsRangeMoved) {
-  link_.SetBufferCount(5);
+  FLink.SetBufferCount(5);
   CountingLink small;
   small.SetBufferCount(3);
-  small.SetDataSource(source_);
-  table_->Open();
-  link_.Reset();
+  small.SetDataSource(FSource);
+  FTable->Open();
+  FLink.Reset();
   small.Reset();
-  for (int i = 0; i < 6; ++i) table_->Next();
+  for (int i = 0; i < 6; ++i) FTable->Next();
   // The five-record range: moves inside it for four steps, then slides one by one.
-  EXPECT_EQ(link_.distances, (std::vector<Integer>{0, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(FLink.distances, (std::vector<Integer>{0, 0, 0, 0, 1, 1}));
   EXPECT_EQ(small.distances, (std::vector<Integer>{0, 0, 1, 1, 1, 1}));
-  EXPECT_EQ(Rows(link_), Range(3, 7));
+  EXPECT_EQ(Rows(FLink), Range(3, 7));
   EXPECT_EQ(Rows(small), Range(5, 7));
-  table_->Prior();
-  EXPECT_EQ(link_.distances.back(), 0);
+  FTable->Prior();
+  EXPECT_EQ(FLink.distances.back(), 0);
   EXPECT_EQ(small.distances.back(), 0);
   EXPECT_EQ(Rows(small), Range(5, 7));
   EXPECT_EQ(small.ActiveRecord(), 1);
-  table_->MoveBy(-3);  // past the window's top: every range slides back
+  FTable->MoveBy(-3);  // past the window's top: every range slides back
   EXPECT_EQ(Count(), 3);
-  EXPECT_EQ(Rows(link_), Range(3, 7));
+  EXPECT_EQ(Rows(FLink), Range(3, 7));
   EXPECT_EQ(Rows(small), Range(3, 5));
   EXPECT_EQ(small.ActiveRecord(), 0);
-  table_->MoveBy(-1);
-  EXPECT_EQ(link_.distances.back(), -1);
+  FTable->MoveBy(-1);
+  EXPECT_EQ(FLink.distances.back(), -1);
   EXPECT_EQ(small.distances.back(), -1);
 }
 
 TEST_F(LinkedTableTest, NestedDisableControlsRefreshOnceAtTheOutermostEnable) {
-  table_->Open();
-  link_.Reset();
-  table_->DisableControls();
-  table_->DisableControls();
-  EXPECT_TRUE(table_->ControlsDisabled());
-  table_->First();
-  while (!table_->Eof()) table_->Next();
-  table_->Edit();
-  table_->FieldByName("Count")->SetAsInteger(1000);
-  table_->Post();
-  table_->EnableControls();
-  EXPECT_EQ(link_.dataset_changed + link_.scrolled + link_.record_changed + link_.editing_changed, 0);
-  table_->EnableControls();
-  EXPECT_FALSE(table_->ControlsDisabled());
-  EXPECT_EQ(link_.dataset_changed, 1);
-  EXPECT_EQ(link_.scrolled, 0);
-  EXPECT_EQ(link_.record_changed, 0);
-  table_->EnableControls();  // unbalanced: nothing more happens
-  EXPECT_EQ(link_.dataset_changed, 1);
+  FTable->Open();
+  FLink.Reset();
+  FTable->DisableControls();
+  FTable->DisableControls();
+  EXPECT_TRUE(FTable->ControlsDisabled());
+  FTable->First();
+  while (!FTable->Eof()) FTable->Next();
+  FTable->Edit();
+  FTable->FieldByName("Count")->SetAsInteger(1000);
+  FTable->Post();
+  FTable->EnableControls();
+  EXPECT_EQ(FLink.dataset_changed + FLink.scrolled + FLink.record_changed + FLink.editing_changed, 0);
+  FTable->EnableControls();
+  EXPECT_FALSE(FTable->ControlsDisabled());
+  EXPECT_EQ(FLink.dataset_changed, 1);
+  EXPECT_EQ(FLink.scrolled, 0);
+  EXPECT_EQ(FLink.record_changed, 0);
+  FTable->EnableControls();  // unbalanced: nothing more happens
+  EXPECT_EQ(FLink.dataset_changed, 1);
 }
 
 TEST_F(LinkedTableTest, ALayoutChangeWhileDisabledArrivesAsALayoutChange) {
-  table_->Open();
-  link_.Reset();
-  table_->DisableControls();
-  table_->FieldByName("Name")->SetVisible(false);
-  table_->Next();
-  table_->EnableControls();
-  EXPECT_EQ(link_.layout_changed, 1);
-  EXPECT_EQ(link_.dataset_changed, 0);
+  FTable->Open();
+  FLink.Reset();
+  FTable->DisableControls();
+  FTable->FieldByName("Name")->SetVisible(false);
+  FTable->Next();
+  FTable->EnableControls();
+  EXPECT_EQ(FLink.layout_changed, 1);
+  EXPECT_EQ(FLink.dataset_changed, 0);
 }
 
 TEST_F(LinkedTableTest, DataEventsReachTheLinksAsTheyHappen) {
-  table_->Open();
-  link_.Reset();
-  table_->Edit();
-  EXPECT_TRUE(link_.Editing());
-  EXPECT_EQ(link_.editing_changed, 1);
-  EXPECT_EQ(link_.record_changed, 1);
-  table_->FieldByName("Count")->SetAsInteger(5);
-  EXPECT_EQ(link_.record_changed, 2);  // the field change
-  table_->Post();
-  EXPECT_EQ(link_.update_data, 1);
-  EXPECT_GE(link_.check_browse, 1);
-  EXPECT_FALSE(link_.Editing());
-  EXPECT_EQ(link_.editing_changed, 2);
-  EXPECT_EQ(link_.dataset_changed, 1);
-  link_.SetReadOnly(true);
-  table_->Edit();
-  EXPECT_FALSE(link_.Editing());
-  table_->Cancel();
+  FTable->Open();
+  FLink.Reset();
+  FTable->Edit();
+  EXPECT_TRUE(FLink.Editing());
+  EXPECT_EQ(FLink.editing_changed, 1);
+  EXPECT_EQ(FLink.record_changed, 1);
+  FTable->FieldByName("Count")->SetAsInteger(5);
+  EXPECT_EQ(FLink.record_changed, 2);  // the field change
+  FTable->Post();
+  EXPECT_EQ(FLink.update_data, 1);
+  EXPECT_GE(FLink.check_browse, 1);
+  EXPECT_FALSE(FLink.Editing());
+  EXPECT_EQ(FLink.editing_changed, 2);
+  EXPECT_EQ(FLink.dataset_changed, 1);
+  FLink.SetReadOnly(true);
+  FTable->Edit();
+  EXPECT_FALSE(FLink.Editing());
+  FTable->Cancel();
 }
 
 TEST_F(LinkedTableTest, TheDataSourceReportsStateAndDataChanges) {
   std::vector<TDataSetState> states;
   int dataChanges = 0;
   TField* changedField = nullptr;
-  source_->OnStateChange = [&](TObject*) { states.push_back(source_->State()); };
-  source_->OnDataChange = [&](TObject*, TField* field) {
+  FSource->OnStateChange = [&](TObject*) { states.push_back(FSource->State()); };
+  FSource->OnDataChange = [&](TObject*, TField* field) {
     ++dataChanges;
     changedField = field;
   };
-  table_->Open();
-  table_->Next();
+  FTable->Open();
+  FTable->Next();
   EXPECT_EQ(dataChanges, 1);
-  source_->Edit();  // AutoEdit is on
-  TField* name = table_->FieldByName("Name");
+  FSource->Edit();  // AutoEdit is on
+  TField* name = FTable->FieldByName("Name");
   name->SetAsString("x");
   EXPECT_EQ(changedField, name);
-  table_->Cancel();
-  source_->SetAutoEdit(false);
-  source_->Edit();
-  EXPECT_EQ(table_->State(), dsBrowse);
-  table_->Close();
+  FTable->Cancel();
+  FSource->SetAutoEdit(false);
+  FSource->Edit();
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  FTable->Close();
   EXPECT_EQ(states, (std::vector<TDataSetState>{dsBrowse, dsEdit, dsBrowse, dsInactive}));
 }
 
@@ -185,32 +185,32 @@ TEST_F(LinkedTableTest, AFieldDataLinkHandsItsTextOverBeforeThePost) {
   };
   fieldLink.OnUpdateData = [&](TObject*) { fieldLink.Field()->SetText(typed); };
   fieldLink.SetFieldName("Name");
-  fieldLink.SetDataSource(source_);
-  table_->Open();
+  fieldLink.SetDataSource(FSource);
+  FTable->Open();
   EXPECT_EQ(shown, "Fish 1");
   ASSERT_TRUE(fieldLink.Edit());
   typed = "Typed in";
   fieldLink.Modified(true);
-  table_->Next();  // the move posts, asking the control first
-  table_->Prior();
-  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Typed in");
+  FTable->Next();  // the move posts, asking the control first
+  FTable->Prior();
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Typed in");
   EXPECT_EQ(shown, "Typed in");
-  table_->Close();
+  FTable->Close();
   EXPECT_EQ(fieldLink.Field(), nullptr);
 }
 
 TEST_F(LinkedTableTest, DestroyingEitherEndLeavesTheOtherSafe) {
-  table_->Open();
-  delete source_;
-  source_ = nullptr;
-  EXPECT_FALSE(link_.Active());
-  EXPECT_EQ(link_.DataSource(), nullptr);
-  auto* source = new TDataSource(owner_.get());
-  source->SetDataSet(table_);
+  FTable->Open();
+  delete FSource;
+  FSource = nullptr;
+  EXPECT_FALSE(FLink.Active());
+  EXPECT_EQ(FLink.DataSource(), nullptr);
+  auto* source = new TDataSource(FOwner.get());
+  source->SetDataSet(FTable);
   CountingLink other;
   other.SetDataSource(source);
   EXPECT_TRUE(other.Active());
-  delete table_;
+  delete FTable;
   EXPECT_EQ(source->DataSet(), nullptr);
   EXPECT_FALSE(other.Active());
 }
@@ -220,34 +220,34 @@ TEST_F(LinkedTableTest, AMissingRequiredValueAsksTheFieldsControlForTheFocus) {
   int focusRequests = 0;
   nameLink.OnFocusControl = [&](TObject*) { ++focusRequests; };
   nameLink.SetFieldName("Name");
-  nameLink.SetDataSource(source_);
-  table_->Open();
-  table_->Append();
-  EXPECT_THROW(table_->Post(), EDatabaseError);
+  nameLink.SetDataSource(FSource);
+  FTable->Open();
+  FTable->Append();
+  EXPECT_THROW(FTable->Post(), EDatabaseError);
   EXPECT_EQ(focusRequests, 1);
-  table_->Cancel();
+  FTable->Cancel();
 }
 
 TEST_F(LinkedTableTest, ADataSourceMovedToAnotherTableReconnectsItsLinks) {
   TTable* other = NewTable("Fish");  // the same table through a second dataset
-  table_->Open();
+  FTable->Open();
   other->Open();
-  link_.Reset();
-  source_->SetDataSet(other);
-  EXPECT_EQ(link_.active_changed, 2);  // off the first table, onto the second
-  EXPECT_TRUE(link_.Active());
-  EXPECT_EQ(link_.DataSet(), other);
+  FLink.Reset();
+  FSource->SetDataSet(other);
+  EXPECT_EQ(FLink.active_changed, 2);  // off the first table, onto the second
+  EXPECT_TRUE(FLink.Active());
+  EXPECT_EQ(FLink.DataSet(), other);
 }
 
 TEST_F(LinkedTableTest, TheBookmarkNamesTheActiveRecord) {
-  link_.SetBufferCount(5);
-  table_->Open();
-  TBookmark current = table_->GetBookmark();
-  link_.SetActiveRecord(3);
-  TBookmark fourth = table_->GetBookmark();
-  link_.SetActiveRecord(0);
-  EXPECT_EQ(table_->GetBookmark(), current);
+  FLink.SetBufferCount(5);
+  FTable->Open();
+  TBookmark current = FTable->GetBookmark();
+  FLink.SetActiveRecord(3);
+  TBookmark fourth = FTable->GetBookmark();
+  FLink.SetActiveRecord(0);
+  EXPECT_EQ(FTable->GetBookmark(), current);
   EXPECT_NE(fourth, current);
-  table_->GotoBookmark(fourth);
+  FTable->GotoBookmark(fourth);
   EXPECT_EQ(Count(), 4);
 }

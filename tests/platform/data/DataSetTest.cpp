@@ -14,23 +14,23 @@ namespace {
 // not stop) by the file system's immutable flag. Undone on destruction.
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const String& path) : path_(path) {
+  explicit ReadOnlyFile(const String& path) : FPath(path) {
     chmod(path.c_str(), 0444);
     if (access(path.c_str(), W_OK) != 0) {
-      ok_ = true;
+      FOk = true;
       return;
     }
     int fd = open(path.c_str(), O_RDONLY);
     int flags = 0;
     if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
       flags |= FS_IMMUTABLE_FL;
-      immutable_ = ok_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+      FImmutable = FOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     if (fd >= 0) close(fd);
   }
   ~ReadOnlyFile() {
-    if (immutable_) {
-      int fd = open(path_.c_str(), O_RDONLY);
+    if (FImmutable) {
+      int fd = open(FPath.c_str(), O_RDONLY);
       int flags = 0;
       if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
         flags &= ~FS_IMMUTABLE_FL;
@@ -38,14 +38,14 @@ class ReadOnlyFile {
       }
       if (fd >= 0) close(fd);
     }
-    chmod(path_.c_str(), 0644);
+    chmod(FPath.c_str(), 0644);
   }
-  bool Ok() const { return ok_; }
+  bool Ok() const { return FOk; }
 
  private:
-  String path_;
-  bool ok_ = false;
-  bool immutable_ = false;
+  String FPath;
+  bool FOk = false;
+  bool FImmutable = false;
 };
 
 }  // namespace
@@ -56,29 +56,29 @@ class NavigationTest : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    table_ = CreateFish(100);
-    table_->Open();
+    FTable = CreateFish(100);
+    FTable->Open();
   }
-  Integer Count() { return table_->FieldByName("Count")->AsInteger(); }
-  TTable* table_ = nullptr;
+  Integer Count() { return FTable->FieldByName("Count")->AsInteger(); }
+  TTable* FTable = nullptr;
 };
 
 TEST_F(NavigationTest, OpenStandsOnTheFirstRecordWithBofSet) {
-  EXPECT_EQ(table_->State(), dsBrowse);
-  EXPECT_TRUE(table_->Bof());
-  EXPECT_FALSE(table_->Eof());
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  EXPECT_TRUE(FTable->Bof());
+  EXPECT_FALSE(FTable->Eof());
   EXPECT_EQ(Count(), 1);
-  EXPECT_EQ(table_->RecordCount(), 100);
-  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_EQ(FTable->RecordCount(), 100);
+  EXPECT_EQ(FTable->RecNo(), 1);
 }
 
 TEST_F(NavigationTest, WalkFromFirstToEofVisitsEveryRecordOnceInOrder) {
   Integer expected = 1;
-  for (table_->First(); !table_->Eof(); table_->Next()) EXPECT_EQ(Count(), expected++);
+  for (FTable->First(); !FTable->Eof(); FTable->Next()) EXPECT_EQ(Count(), expected++);
   EXPECT_EQ(expected, 101);
   EXPECT_EQ(Count(), 100);  // Eof leaves the last record current
   Integer back = 100;
-  for (table_->Last(); !table_->Bof(); table_->Prior()) EXPECT_EQ(Count(), back--);
+  for (FTable->Last(); !FTable->Bof(); FTable->Prior()) EXPECT_EQ(Count(), back--);
   EXPECT_EQ(back, 0);
 }
 
@@ -89,104 +89,104 @@ TEST_F(NavigationTest, MoveByAndRecNoReachAnyRecord) {
       {100, -99, -99, 1, false, false}, {100, -500, -99, 1, false, true}, {50, 3, 3, 53, false, false},
   };
   for (const Case& c : cases) {
-    table_->SetRecNo(c.from);
+    FTable->SetRecNo(c.from);
     ASSERT_EQ(Count(), c.from);
-    EXPECT_EQ(table_->MoveBy(c.by), c.moved) << c.from << " by " << c.by;
+    EXPECT_EQ(FTable->MoveBy(c.by), c.moved) << c.from << " by " << c.by;
     EXPECT_EQ(Count(), c.count) << c.from << " by " << c.by;
-    EXPECT_EQ(table_->Eof(), c.eof) << c.from << " by " << c.by;
-    EXPECT_EQ(table_->Bof(), c.bof) << c.from << " by " << c.by;
-    EXPECT_EQ(table_->RecNo(), c.count);
+    EXPECT_EQ(FTable->Eof(), c.eof) << c.from << " by " << c.by;
+    EXPECT_EQ(FTable->Bof(), c.bof) << c.from << " by " << c.by;
+    EXPECT_EQ(FTable->RecNo(), c.count);
   }
 }
 
 // The record number is carried along by moves instead of counted again; whatever changes the
 // order or the records makes it counted anew.
 TEST_F(NavigationTest, RecNoStaysRightAcrossMovesEditsAndOtherProgramsChanges) {
-  table_->SetIndexFieldNames("Count");
+  FTable->SetIndexFieldNames("Count");
   struct Step {
     const char* name;
     std::function<void()> act;
     Integer recNo;
   };
   const Step steps[] = {
-      {"SetRecNo", [&] { table_->SetRecNo(40); }, 40},
-      {"MoveByInTheWindow", [&] { table_->MoveBy(3); }, 43},
-      {"MoveByFarBack", [&] { table_->MoveBy(-30); }, 13},
-      {"MoveByPastTheEnd", [&] { table_->MoveBy(500); }, 100},
-      {"Prior", [&] { table_->Prior(); }, 99},
-      {"First", [&] { table_->First(); }, 1},
-      {"Locate", [&] { table_->Locate("Count", Variant(77), {}); }, 77},
-      {"Last", [&] { table_->Last(); }, 100},
+      {"SetRecNo", [&] { FTable->SetRecNo(40); }, 40},
+      {"MoveByInTheWindow", [&] { FTable->MoveBy(3); }, 43},
+      {"MoveByFarBack", [&] { FTable->MoveBy(-30); }, 13},
+      {"MoveByPastTheEnd", [&] { FTable->MoveBy(500); }, 100},
+      {"Prior", [&] { FTable->Prior(); }, 99},
+      {"First", [&] { FTable->First(); }, 1},
+      {"Locate", [&] { FTable->Locate("Count", Variant(77), {}); }, 77},
+      {"Last", [&] { FTable->Last(); }, 100},
       {"EditMovesTheRecordToTheStart", [&] {
-         table_->SetRecNo(50);
-         table_->Edit();
-         table_->FieldByName("Count")->SetAsInteger(0);
-         table_->Post();
+         FTable->SetRecNo(50);
+         FTable->Edit();
+         FTable->FieldByName("Count")->SetAsInteger(0);
+         FTable->Post();
        }, 1},
       {"DeleteStandsOnTheNextRecord", [&] {
-         table_->SetRecNo(5);
-         table_->Delete();
+         FTable->SetRecNo(5);
+         FTable->Delete();
        }, 5},
       {"AnotherProgramInsertsBeforeAndTheTableRefreshes", [&] {
-         table_->SetRecNo(10);
+         FTable->SetRecNo(10);
          Exec("INSERT INTO Fish (Name, Count) VALUES ('Minnow', -1)");
-         table_->Refresh();
+         FTable->Refresh();
        }, 11},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.act();
-    const Integer carried = table_->RecNo();
+    const Integer carried = FTable->RecNo();
     EXPECT_EQ(carried, step.recNo);
     // What a fresh count says.
-    const Integer count = table_->FieldByName("Count")->AsInteger();
+    const Integer count = FTable->FieldByName("Count")->AsInteger();
     EXPECT_EQ(Query("SELECT count(*) FROM Fish WHERE Count < " + IntToStr(count)), IntToStr(carried - 1));
   }
 }
 
 TEST_F(NavigationTest, LocateAndLookupFindWithoutLoadingTheTable) {
-  EXPECT_TRUE(table_->Locate("Name", Variant("Fish 42"), {}));
+  EXPECT_TRUE(FTable->Locate("Name", Variant("Fish 42"), {}));
   EXPECT_EQ(Count(), 42);
-  EXPECT_TRUE(table_->Locate("Name", Variant("fish 7"), {loCaseInsensitive}));
+  EXPECT_TRUE(FTable->Locate("Name", Variant("fish 7"), {loCaseInsensitive}));
   EXPECT_EQ(Count(), 7);
-  EXPECT_TRUE(table_->Locate("Name", Variant("Fish 9"), {loPartialKey}));
+  EXPECT_TRUE(FTable->Locate("Name", Variant("Fish 9"), {loPartialKey}));
   EXPECT_EQ(Count(), 9);
-  EXPECT_FALSE(table_->Locate("Name", Variant("Shark"), {}));
+  EXPECT_FALSE(FTable->Locate("Name", Variant("Shark"), {}));
   EXPECT_EQ(Count(), 9);  // not moved
-  EXPECT_EQ(table_->Lookup("Count", Variant(12), "Name").AsString(), "Fish 12");
-  EXPECT_TRUE(table_->Lookup("Count", Variant(1000), "Name").IsNull());
+  EXPECT_EQ(FTable->Lookup("Count", Variant(12), "Name").AsString(), "Fish 12");
+  EXPECT_TRUE(FTable->Lookup("Count", Variant(1000), "Name").IsNull());
   EXPECT_EQ(Count(), 9);
 }
 
 TEST_F(NavigationTest, BookmarksReturnCompareAndGoStale) {
-  table_->SetRecNo(10);
-  TBookmark ten = table_->GetBookmark();
-  table_->SetRecNo(80);
-  TBookmark eighty = table_->GetBookmark();
-  table_->First();
-  table_->GotoBookmark(ten);
+  FTable->SetRecNo(10);
+  TBookmark ten = FTable->GetBookmark();
+  FTable->SetRecNo(80);
+  TBookmark eighty = FTable->GetBookmark();
+  FTable->First();
+  FTable->GotoBookmark(ten);
   EXPECT_EQ(Count(), 10);
-  table_->GotoBookmark(eighty);
+  FTable->GotoBookmark(eighty);
   EXPECT_EQ(Count(), 80);
-  EXPECT_LT(table_->CompareBookmarks(ten, eighty), 0);
-  EXPECT_GT(table_->CompareBookmarks(eighty, ten), 0);
-  EXPECT_EQ(table_->CompareBookmarks(ten, ten), 0);
-  EXPECT_TRUE(table_->BookmarkValid(ten));
-  table_->GotoBookmark(ten);
-  table_->Delete();
-  EXPECT_FALSE(table_->BookmarkValid(ten));
-  EXPECT_THROW(table_->GotoBookmark(ten), EDatabaseError);
+  EXPECT_LT(FTable->CompareBookmarks(ten, eighty), 0);
+  EXPECT_GT(FTable->CompareBookmarks(eighty, ten), 0);
+  EXPECT_EQ(FTable->CompareBookmarks(ten, ten), 0);
+  EXPECT_TRUE(FTable->BookmarkValid(ten));
+  FTable->GotoBookmark(ten);
+  FTable->Delete();
+  EXPECT_FALSE(FTable->BookmarkValid(ten));
+  EXPECT_THROW(FTable->GotoBookmark(ten), EDatabaseError);
   EXPECT_EQ(Count(), 11);  // the next record took the deleted one's place
 }
 
 TEST_F(NavigationTest, IndexFieldNamesOrdersWithNullsFirstBothWays) {
   Exec("UPDATE Fish SET Length = 1000 WHERE Count > 90");
   Exec("UPDATE Fish SET Length = NULL WHERE Count IN (5, 50, 95)");
-  table_->Refresh();
-  table_->SetIndexFieldNames("Length");
+  FTable->Refresh();
+  FTable->SetIndexFieldNames("Length");
   std::vector<Integer> forward, backward;
-  for (table_->First(); !table_->Eof(); table_->Next()) forward.push_back(Count());
-  for (table_->Last(); !table_->Bof(); table_->Prior()) backward.push_back(Count());
+  for (FTable->First(); !FTable->Eof(); FTable->Next()) forward.push_back(Count());
+  for (FTable->Last(); !FTable->Bof(); FTable->Prior()) backward.push_back(Count());
   ASSERT_EQ(forward.size(), 100u);
   EXPECT_EQ(std::vector<Integer>(forward.begin(), forward.begin() + 7),
             (std::vector<Integer>{5, 50, 95, 1, 2, 3, 4}));
@@ -203,128 +203,128 @@ class EditingTest : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    table_ = CreateFish(5);
-    table_->Open();
+    FTable = CreateFish(5);
+    FTable->Open();
   }
-  TField* Field(const char* name) { return table_->FieldByName(name); }
-  TTable* table_ = nullptr;
+  TField* Field(const char* name) { return FTable->FieldByName(name); }
+  TTable* FTable = nullptr;
 };
 
 TEST_F(EditingTest, AppendThenMoveWithoutChangeLeavesNoRecord) {
-  table_->Last();
-  table_->Append();
-  EXPECT_EQ(table_->State(), dsInsert);
-  table_->Next();  // as a grid does after its own append at the end
-  EXPECT_EQ(table_->State(), dsBrowse);
-  EXPECT_TRUE(table_->Eof());
+  FTable->Last();
+  FTable->Append();
+  EXPECT_EQ(FTable->State(), dsInsert);
+  FTable->Next();  // as a grid does after its own append at the end
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  EXPECT_TRUE(FTable->Eof());
   EXPECT_EQ(Field("Count")->AsInteger(), 5);
-  EXPECT_EQ(table_->RecordCount(), 5);
+  EXPECT_EQ(FTable->RecordCount(), 5);
 
-  table_->Append();
-  table_->Prior();  // the cancel puts it back on the last record, and Prior goes on from there
-  EXPECT_EQ(table_->RecordCount(), 5);
+  FTable->Append();
+  FTable->Prior();  // the cancel puts it back on the last record, and Prior goes on from there
+  EXPECT_EQ(FTable->RecordCount(), 5);
   EXPECT_EQ(Field("Count")->AsInteger(), 4);
 }
 
 TEST_F(EditingTest, AppendThenMoveAfterAChangePostsTheRecord) {
-  table_->Append();
+  FTable->Append();
   Field("Name")->SetAsString("Guppy");
   Field("Count")->SetAsInteger(6);
-  EXPECT_TRUE(table_->Modified());
-  table_->First();
-  EXPECT_EQ(table_->RecordCount(), 6);
-  table_->Last();
+  EXPECT_TRUE(FTable->Modified());
+  FTable->First();
+  EXPECT_EQ(FTable->RecordCount(), 6);
+  FTable->Last();
   EXPECT_EQ(Field("Name")->AsString(), "Guppy");
   EXPECT_GT(Field("ID")->AsInteger(), 5);  // numbered by the engine
 }
 
 TEST_F(EditingTest, DefaultsFromOnNewRecordAreNotAChange) {
-  table_->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("Name")->SetAsString("(new)"); };
-  table_->Append();
+  FTable->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("Name")->SetAsString("(new)"); };
+  FTable->Append();
   EXPECT_EQ(Field("Name")->AsString(), "(new)");
-  EXPECT_FALSE(table_->Modified());
-  table_->Prior();
-  EXPECT_EQ(table_->RecordCount(), 5);
+  EXPECT_FALSE(FTable->Modified());
+  FTable->Prior();
+  EXPECT_EQ(FTable->RecordCount(), 5);
 }
 
 TEST_F(EditingTest, InsertStandsBeforeTheCurrentRecordAndCancelReturns) {
-  table_->SetRecNo(3);
-  table_->Insert();
+  FTable->SetRecNo(3);
+  FTable->Insert();
   EXPECT_TRUE(Field("Name")->IsNull());
-  table_->Cancel();
-  EXPECT_EQ(table_->State(), dsBrowse);
+  FTable->Cancel();
+  EXPECT_EQ(FTable->State(), dsBrowse);
   EXPECT_EQ(Field("Count")->AsInteger(), 3);
 }
 
 TEST_F(EditingTest, EditPostAndCancel) {
-  table_->SetRecNo(2);
-  table_->Edit();
-  EXPECT_EQ(table_->State(), dsEdit);
+  FTable->SetRecNo(2);
+  FTable->Edit();
+  EXPECT_EQ(FTable->State(), dsEdit);
   Field("Name")->SetAsString("Changed");
-  table_->Cancel();
+  FTable->Cancel();
   EXPECT_EQ(Field("Name")->AsString(), "Fish 2");
-  table_->Edit();
+  FTable->Edit();
   Field("Name")->SetAsString("Changed");
-  table_->Post();
-  EXPECT_EQ(table_->State(), dsBrowse);
+  FTable->Post();
+  EXPECT_EQ(FTable->State(), dsBrowse);
   EXPECT_EQ(Field("Name")->AsString(), "Changed");
   EXPECT_EQ(Field("Count")->AsInteger(), 2);
-  table_->Close();
-  table_->Open();
-  EXPECT_TRUE(table_->Locate("Name", Variant("Changed"), {}));
+  FTable->Close();
+  FTable->Open();
+  EXPECT_TRUE(FTable->Locate("Name", Variant("Changed"), {}));
 }
 
 TEST_F(EditingTest, WritingOutsideEditAndReadOnlyAreRefused) {
   EXPECT_THROW(Field("Name")->SetAsString("x"), EDatabaseError);
-  table_->Edit();
+  FTable->Edit();
   EXPECT_THROW(Field("ID")->SetAsInteger(99), EDatabaseError);  // engine-numbered
-  table_->Cancel();
+  FTable->Cancel();
   Field("Count")->SetReadOnly(true);
-  table_->Edit();
+  FTable->Edit();
   EXPECT_THROW(Field("Count")->SetAsInteger(1), EDatabaseError);
-  table_->Cancel();
-  table_->SetReadOnly(true);
-  EXPECT_FALSE(table_->CanModify());
-  EXPECT_THROW(table_->Edit(), EDatabaseError);
-  EXPECT_THROW(table_->Append(), EDatabaseError);
+  FTable->Cancel();
+  FTable->SetReadOnly(true);
+  EXPECT_FALSE(FTable->CanModify());
+  EXPECT_THROW(FTable->Edit(), EDatabaseError);
+  EXPECT_THROW(FTable->Append(), EDatabaseError);
 }
 
 TEST_F(EditingTest, RequiredFieldRefusesThePostAndKeepsTheInsert) {
-  table_->Append();
+  FTable->Append();
   Field("Count")->SetAsInteger(77);
   try {
-    table_->Post();
+    FTable->Post();
     FAIL() << "posted without a name";
   } catch (const EDatabaseError& e) {
     EXPECT_NE(String(e.Message()).find("'Name' must have a value"), String::npos) << e.Message();
   }
-  EXPECT_EQ(table_->State(), dsInsert);
+  EXPECT_EQ(FTable->State(), dsInsert);
   EXPECT_EQ(Field("Count")->AsInteger(), 77);
   Field("Name")->SetAsString("Named");
-  table_->Post();
-  EXPECT_EQ(table_->RecordCount(), 6);
+  FTable->Post();
+  EXPECT_EQ(FTable->RecordCount(), 6);
 }
 
 TEST_F(EditingTest, RefusedByAUniqueIndexRaisesTheEngineMessageAndKeepsEverything) {
   Exec("CREATE UNIQUE INDEX FishName ON Fish (Name)");
-  table_->SetRecNo(2);
-  table_->Edit();
+  FTable->SetRecNo(2);
+  FTable->Edit();
   Field("Name")->SetAsString("Fish 3");
   Field("Count")->SetAsInteger(200);
   try {
-    table_->Post();
+    FTable->Post();
     FAIL() << "the engine should have refused a duplicate";
   } catch (const EDatabaseError& e) {
     EXPECT_NE(String(e.Message()).find("UNIQUE constraint failed"), String::npos) << e.Message();
   }
-  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(FTable->State(), dsEdit);
   EXPECT_EQ(Field("Name")->AsString(), "Fish 3");
   EXPECT_EQ(Field("Count")->AsInteger(), 200);
-  EXPECT_TRUE(table_->Modified());
-  EXPECT_THROW(table_->Next(), EDatabaseError);  // moving posts, which is refused again
-  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_TRUE(FTable->Modified());
+  EXPECT_THROW(FTable->Next(), EDatabaseError);  // moving posts, which is refused again
+  EXPECT_EQ(FTable->State(), dsEdit);
   Field("Name")->SetAsString("Fish 2b");
-  table_->Post();
+  FTable->Post();
   EXPECT_EQ(Field("Count")->AsInteger(), 200);
 }
 
@@ -332,88 +332,88 @@ TEST_F(EditingTest, AnotherWriterHoldingTheLockFailsThePostAfterTheWait) {
   Session().SetBusyTimeout(100);
   sqlite3* other = OpenRaw();
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  table_->Edit();
+  FTable->Edit();
   Field("Name")->SetAsString("Locked out");
   EXPECT_THROW(
       {
         try {
-          table_->Post();
+          FTable->Post();
         } catch (const EDatabaseError& e) {
           EXPECT_NE(String(e.Message()).find("locked"), String::npos) << e.Message();
           throw;
         }
       },
       EDatabaseError);
-  EXPECT_EQ(table_->State(), dsEdit);
+  EXPECT_EQ(FTable->State(), dsEdit);
   EXPECT_EQ(Field("Name")->AsString(), "Locked out");
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  table_->Post();
+  FTable->Post();
   EXPECT_EQ(Field("Name")->AsString(), "Locked out");
 }
 
 TEST_F(EditingTest, DeleteMovesToTheNextAndAtTheEndToThePrior) {
-  table_->SetRecNo(3);
-  table_->Delete();
+  FTable->SetRecNo(3);
+  FTable->Delete();
   EXPECT_EQ(Field("Count")->AsInteger(), 4);
-  table_->Last();
-  table_->Delete();
+  FTable->Last();
+  FTable->Delete();
   EXPECT_EQ(Field("Count")->AsInteger(), 4);
-  EXPECT_EQ(table_->RecordCount(), 3);
-  table_->EmptyTable();
-  EXPECT_TRUE(table_->IsEmpty());
-  EXPECT_THROW(table_->Delete(), EDatabaseError);
-  table_->Edit();  // on an empty dataset: an insert
-  EXPECT_EQ(table_->State(), dsInsert);
+  EXPECT_EQ(FTable->RecordCount(), 3);
+  FTable->EmptyTable();
+  EXPECT_TRUE(FTable->IsEmpty());
+  EXPECT_THROW(FTable->Delete(), EDatabaseError);
+  FTable->Edit();  // on an empty dataset: an insert
+  EXPECT_EQ(FTable->State(), dsInsert);
 }
 
 TEST_F(EditingTest, EventsRunInTheirOrder) {
   std::vector<String> log;
   auto note = [&](const char* what) { return [&log, what](TDataSet*) { log.push_back(what); }; };
-  table_->BeforeScroll = note("BeforeScroll");
-  table_->AfterScroll = note("AfterScroll");
-  table_->BeforeEdit = note("BeforeEdit");
-  table_->BeforePost = note("BeforePost");
-  table_->AfterPost = note("AfterPost");
-  table_->BeforeInsert = note("BeforeInsert");
-  table_->OnNewRecord = note("OnNewRecord");
-  table_->BeforeDelete = note("BeforeDelete");
-  table_->Next();
-  table_->Edit();
+  FTable->BeforeScroll = note("BeforeScroll");
+  FTable->AfterScroll = note("AfterScroll");
+  FTable->BeforeEdit = note("BeforeEdit");
+  FTable->BeforePost = note("BeforePost");
+  FTable->AfterPost = note("AfterPost");
+  FTable->BeforeInsert = note("BeforeInsert");
+  FTable->OnNewRecord = note("OnNewRecord");
+  FTable->BeforeDelete = note("BeforeDelete");
+  FTable->Next();
+  FTable->Edit();
   Field("Count")->SetAsInteger(12);
-  table_->Post();
-  table_->Append();
-  table_->Cancel();
-  table_->Delete();
+  FTable->Post();
+  FTable->Append();
+  FTable->Cancel();
+  FTable->Delete();
   EXPECT_EQ(log, (std::vector<String>{"BeforeScroll", "AfterScroll", "BeforeEdit", "BeforePost",
                                       "AfterPost", "BeforeInsert", "BeforeScroll", "OnNewRecord",
                                       "AfterScroll", "BeforeDelete", "BeforeScroll", "AfterScroll"}));
 }
 
 TEST_F(EditingTest, CalculatedFieldsFollowEachRecord) {
-  table_->Close();
-  auto* name = new TStringField(owner_.get());
+  FTable->Close();
+  auto* name = new TStringField(FOwner.get());
   name->SetFieldName("Name");
-  name->SetDataSet(table_);
-  auto* count = new TIntegerField(owner_.get());
+  name->SetDataSet(FTable);
+  auto* count = new TIntegerField(FOwner.get());
   count->SetFieldName("Count");
-  count->SetDataSet(table_);
-  auto* twice = new TIntegerField(owner_.get());
+  count->SetDataSet(FTable);
+  auto* twice = new TIntegerField(FOwner.get());
   twice->SetFieldName("Twice");
   twice->SetFieldKind(fkCalculated);
-  twice->SetDataSet(table_);
-  table_->OnCalcFields = [&](TDataSet*) { twice->SetAsInteger(count->AsInteger() * 2); };
-  table_->Open();
-  EXPECT_EQ(table_->FieldCount(), 3);  // persistent fields only
+  twice->SetDataSet(FTable);
+  FTable->OnCalcFields = [&](TDataSet*) { twice->SetAsInteger(count->AsInteger() * 2); };
+  FTable->Open();
+  EXPECT_EQ(FTable->FieldCount(), 3);  // persistent fields only
   EXPECT_EQ(twice->AsInteger(), 2);
-  table_->Last();
+  FTable->Last();
   EXPECT_EQ(twice->AsInteger(), 10);
-  table_->Edit();
+  FTable->Edit();
   count->SetAsInteger(21);
   EXPECT_EQ(twice->AsInteger(), 42);
-  table_->Cancel();
+  FTable->Cancel();
   EXPECT_FALSE(twice->CanModify());
-  EXPECT_EQ(table_->FindField("Length"), nullptr);
+  EXPECT_EQ(FTable->FindField("Length"), nullptr);
 }
 
 // Larger than one page of the cursor, in an order with duplicates and nulls.
@@ -429,7 +429,7 @@ TEST_F(DataTest, WalksCrossPagesInAnyOrder) {
   sqlite3_finalize(statement);
   sqlite3_close(db);
 
-  auto* source = new TDataSource(owner_.get());
+  auto* source = new TDataSource(FOwner.get());
   source->SetDataSet(table);
   CountingLink link;
   link.SetBufferCount(7);
@@ -490,32 +490,32 @@ TEST_F(DataTest, AnUnindexedOrderWalkReadsTheRecordsAsTheyAreNow) {
 }
 
 TEST_F(NavigationTest, RefreshShowsWhatAnotherProgramWrote) {
-  table_->SetRecNo(4);
+  FTable->SetRecNo(4);
   Exec("UPDATE Fish SET Name = 'Renamed' WHERE Count = 4");
   Exec("INSERT INTO Fish (Name, Count) VALUES ('Newcomer', 101)");
-  table_->Refresh();
-  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Renamed");
-  EXPECT_EQ(table_->RecordCount(), 101);
-  table_->Last();
-  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Newcomer");
+  FTable->Refresh();
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Renamed");
+  EXPECT_EQ(FTable->RecordCount(), 101);
+  FTable->Last();
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Newcomer");
 }
 
 TEST_F(EditingTest, FieldValuesAndFieldAssignCopyValues) {
-  table_->Edit();
-  table_->SetFieldValues("Count", Variant(41));
+  FTable->Edit();
+  FTable->SetFieldValues("Count", Variant(41));
   Field("Length")->Assign(Field("Count"));
-  EXPECT_EQ(table_->FieldValues("Length").AsFloat(), 41.0);
+  EXPECT_EQ(FTable->FieldValues("Length").AsFloat(), 41.0);
   Field("Length")->Assign(nullptr);
   EXPECT_TRUE(Field("Length")->IsNull());
-  table_->Cancel();
+  FTable->Cancel();
   TStringList names;
-  table_->GetFieldNames(&names);
+  FTable->GetFieldNames(&names);
   EXPECT_EQ(names.CommaText(), "ID,Name,Length,Count");
 }
 
 TEST_F(DataTest, AReadOnlyFileCannotBeModified) {
   TTable* table = CreateFish(2);
-  ReadOnlyFile readOnly(file_);
+  ReadOnlyFile readOnly(FFile);
   if (!readOnly.Ok()) GTEST_SKIP() << "cannot make a file read-only here";
   table->Open();
   EXPECT_FALSE(table->CanModify());
@@ -548,48 +548,48 @@ class ForeignTableTest : public DataTest {
     Exec("CREATE TABLE Made (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL DEFAULT 'unnamed', "
          "Kind VARCHAR(10) DEFAULT 'x', Stamp TEXT DEFAULT CURRENT_TIMESTAMP, Size INT NOT NULL, "
          "Shape TEXT NOT NULL DEFAULT NULL, Note TEXT)");
-    table_ = NewTable("Made");
+    FTable = NewTable("Made");
   }
-  TField* Field(const char* name) { return table_->FieldByName(name); }
-  TTable* table_ = nullptr;
+  TField* Field(const char* name) { return FTable->FieldByName(name); }
+  TTable* FTable = nullptr;
 };
 
 TEST_F(ForeignTableTest, AColumnWithADefaultIsNotRequired) {
-  table_->FieldDefs().Update();
+  FTable->FieldDefs().Update();
   struct Case { const char* name; bool required; };
   const Case cases[] = {{"Id", false}, {"Name", false}, {"Kind", false}, {"Stamp", false},
                         {"Size", true}, {"Shape", true}, {"Note", false}};
-  for (const Case& c : cases) EXPECT_EQ(table_->FieldDefs().Find(c.name)->Required(), c.required) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(FTable->FieldDefs().Find(c.name)->Required(), c.required) << c.name;
 }
 
 TEST_F(ForeignTableTest, AnInsertLeavesWhatWasNotAssignedToTheDatabasesDefaults) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   Field("Size")->SetAsInteger(7);
   Field("Shape")->SetAsString("round");
-  table_->Post();
+  FTable->Post();
   EXPECT_EQ(Field("Name")->AsString(), "unnamed");  // the record as stored
   EXPECT_EQ(Field("Kind")->AsString(), "x");
   EXPECT_FALSE(Field("Stamp")->IsNull());
   EXPECT_TRUE(Field("Note")->IsNull());
   EXPECT_EQ(Query("SELECT Name || '/' || Kind || '/' || Size FROM Made"), "unnamed/x/7");
 
-  table_->Append();  // what was assigned is written, a cleared value too
+  FTable->Append();  // what was assigned is written, a cleared value too
   Field("Size")->SetAsInteger(8);
   Field("Shape")->SetAsString("flat");
   Field("Name")->SetAsString("given");
   Field("Kind")->Clear();
-  table_->Post();
+  FTable->Post();
   EXPECT_EQ(Query("SELECT Name || '/' || ifnull(Kind, 'null') FROM Made WHERE Size = 8"), "given/null");
 
-  table_->Append();  // no default and not assigned: refused before the engine is asked
+  FTable->Append();  // no default and not assigned: refused before the engine is asked
   Field("Size")->SetAsInteger(9);
   try {
-    table_->Post();
+    FTable->Post();
     FAIL() << "posted without a shape";
   } catch (const EDatabaseError& e) {
     EXPECT_NE(e.Message().find("'Shape' must have a value"), String::npos) << e.Message();
   }
-  table_->Cancel();
-  EXPECT_EQ(table_->RecordCount(), 2);
+  FTable->Cancel();
+  EXPECT_EQ(FTable->RecordCount(), 2);
 }

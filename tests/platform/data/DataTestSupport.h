@@ -16,12 +16,12 @@ class DataTest : public ::testing::Test, protected vtest::TestDatabase {
   void SetUp() override { Session().SetBusyTimeout(2000); }
 
   // A table of the test database (owned by the test), not opened.
-  TTable* NewTable(const String& tableName) { return TestDatabase::NewTable(owner_.get(), tableName); }
+  TTable* NewTable(const String& tableName) { return TestDatabase::NewTable(FOwner.get(), tableName); }
 
   // "Fish": ID AutoInc, Name String(20) required, Length Float, Count Integer.
-  TTable* CreateFish(Integer records) { return MakeFishTable(owner_.get(), records, {.NameRequired = true}); }
+  TTable* CreateFish(Integer records) { return MakeFishTable(FOwner.get(), records, {.NameRequired = true}); }
 
-  std::unique_ptr<TComponent> owner_ = std::make_unique<TComponent>(nullptr);
+  std::unique_ptr<TComponent> FOwner = std::make_unique<TComponent>(nullptr);
 };
 
 // A link that counts what it is told.

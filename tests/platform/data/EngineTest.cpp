@@ -10,7 +10,7 @@
 class AliasesFileTest : public DataTest {
  protected:
   String Write(const String& text) {
-    String name = folder_.File("aliases.ini");
+    String name = FFolder.File("aliases.ini");
     std::ofstream(name, std::ios::trunc) << text;
     return name;
   }
@@ -39,7 +39,7 @@ TEST_F(AliasesFileTest, AMalformedLineIsAnErrorNamingTheFileAndLine) {
       EXPECT_NE(e.Message().find(c.says), String::npos) << e.Message();
     }
     // A file that cannot be read changes nothing.
-    EXPECT_TRUE(Session().IsAlias(alias_)) << c.text;
+    EXPECT_TRUE(Session().IsAlias(FAlias)) << c.text;
     EXPECT_FALSE(Session().IsAlias("DATA")) << c.text;
   }
 }
@@ -60,11 +60,11 @@ TEST_F(DataTest, CreatingADatabaseNeverStandsInForAMissingFolder) {
     String created;
   };
   const Case cases[] = {
-      {folder_.File("Data"), folder_.File("Data"), ""},
-      {folder_.File("nowhere/fish.sqlite"), folder_.File("nowhere"), ""},
-      {folder_.File("nowhere/Data"), folder_.File("nowhere/Data"), ""},
-      {folder_.Path(), "", folder_.File("tables.sqlite")},
-      {folder_.File("new.sqlite"), "", folder_.File("new.sqlite")},
+      {FFolder.File("Data"), FFolder.File("Data"), ""},
+      {FFolder.File("nowhere/fish.sqlite"), FFolder.File("nowhere"), ""},
+      {FFolder.File("nowhere/Data"), FFolder.File("nowhere/Data"), ""},
+      {FFolder.Path(), "", FFolder.File("tables.sqlite")},
+      {FFolder.File("new.sqlite"), "", FFolder.File("new.sqlite")},
   };
   for (const Case& c : cases) {
     Session().AddStandardAlias("MADE", c.path);
@@ -90,17 +90,17 @@ TEST_F(DataTest, CreatingADatabaseNeverStandsInForAMissingFolder) {
 
 TEST_F(DataTest, ANewOpenSeesTheFileThatIsThereNow) {
   CreateFish(3);
-  String spare = folder_.File("spare.sqlite");
-  std::filesystem::copy_file(file_, spare);
+  String spare = FFolder.File("spare.sqlite");
+  std::filesystem::copy_file(FFile, spare);
   Exec("INSERT INTO Fish (Name) VALUES ('Fish 4'), ('Fish 5')");
   TTable* before = NewTable("Fish");
-  before->SetDatabaseName(file_);  // by path
+  before->SetDatabaseName(FFile);  // by path
   before->Open();
   ASSERT_EQ(before->RecordCount(), 5);
 
-  ASSERT_EQ(std::rename(spare.c_str(), file_.c_str()), 0);  // as a restore from a backup does
+  ASSERT_EQ(std::rename(spare.c_str(), FFile.c_str()), 0);  // as a restore from a backup does
   TTable* after = NewTable("Fish");
-  after->SetDatabaseName(file_);
+  after->SetDatabaseName(FFile);
   after->Open();
   EXPECT_EQ(after->RecordCount(), 3);
   after->Append();
@@ -113,8 +113,8 @@ TEST_F(DataTest, ANewOpenSeesTheFileThatIsThereNow) {
   alias->Open();
   EXPECT_EQ(alias->RecordCount(), 4);
 
-  std::filesystem::remove(file_);
+  std::filesystem::remove(FFile);
   TTable* gone = NewTable("Fish");
-  gone->SetDatabaseName(file_);
+  gone->SetDatabaseName(FFile);
   EXPECT_THROW(gone->Open(), EDatabaseError);
 }

@@ -8,8 +8,8 @@ class AllTypesTest : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    table_ = NewTable("Everything.DB");
-    auto& defs = table_->FieldDefs();
+    FTable = NewTable("Everything.DB");
+    auto& defs = FTable->FieldDefs();
     defs.Add("Id", ftAutoInc);
     defs.Add("Text", ftString, 12, true);
     defs.Add("Small", ftSmallint);
@@ -31,15 +31,15 @@ class AllTypesTest : public DataTest {
     defs.Add("Ole", ftParadoxOle);
     defs.Add("DOle", ftDBaseOle);
     defs.Add("Typed", ftTypedBinary);
-    table_->CreateTable();
+    FTable->CreateTable();
   }
-  TField* F(const char* name) { return table_->FieldByName(name); }
-  TTable* table_ = nullptr;
+  TField* F(const char* name) { return FTable->FieldByName(name); }
+  TTable* FTable = nullptr;
 };
 
 TEST_F(AllTypesTest, TypesSizesAndRequiredFlagsSurviveReopening) {
-  table_->Open();
-  table_->Close();
+  FTable->Open();
+  FTable->Close();
   TTable* again = NewTable("Everything");  // the same table without its extension
   again->Open();
   struct Expect { const char* name; TFieldType type; Integer size; bool required; const char* cls; };
@@ -74,8 +74,8 @@ TEST_F(AllTypesTest, TypesSizesAndRequiredFlagsSurviveReopening) {
 }
 
 TEST_F(AllTypesTest, ValuesSurviveReopeningExactly) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   F("Text")->SetAsString("héllo wörld!!");  // cut to 12 bytes at a character boundary
   F("Small")->SetAsInteger(-32768);
   F("Int")->SetAsString("2147483647");
@@ -90,9 +90,9 @@ TEST_F(AllTypesTest, ValuesSurviveReopeningExactly) {
   F("Raw")->SetAsString(String("\x01\x00", 2));
   F("VarRaw")->SetValue(Variant(TBytes{0, 255, 0}));
   F("Notes")->SetAsString("line 1\r\nline 2");
-  table_->Post();
-  table_->Close();
-  table_->Open();
+  FTable->Post();
+  FTable->Close();
+  FTable->Open();
   EXPECT_EQ(F("Id")->AsInteger(), 1);
   EXPECT_EQ(F("Text")->AsString(), "héllo wörl");
   EXPECT_EQ(F("Small")->AsInteger(), -32768);
@@ -114,7 +114,7 @@ TEST_F(AllTypesTest, ValuesSurviveReopeningExactly) {
 }
 
 TEST_F(AllTypesTest, DisplayDefaultsFollowTheTypeUnlessSet) {
-  table_->Open();
+  FTable->Open();
   struct Expect { const char* name; TAlignment alignment; Integer width; const char* text; };
   const Expect expected[] = {
       {"Text", taLeftJustify, 12, ""},   {"Small", taRightJustify, 6, ""},
@@ -143,8 +143,8 @@ TEST_F(AllTypesTest, DisplayDefaultsFollowTheTypeUnlessSet) {
 }
 
 TEST_F(AllTypesTest, NullsReadAsEmptyZeroAndFalse) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   for (const char* name : {"Int", "Flag", "Real", "Day", "Text"}) {
     TField* field = F(name);
     EXPECT_TRUE(field->IsNull()) << name;
@@ -154,12 +154,12 @@ TEST_F(AllTypesTest, NullsReadAsEmptyZeroAndFalse) {
     EXPECT_EQ(field->DisplayText(), "") << name;
     EXPECT_TRUE(field->Value().IsNull()) << name;
   }
-  table_->Cancel();
+  FTable->Cancel();
 }
 
 TEST_F(AllTypesTest, FormatsAndConversions) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   auto* real = static_cast<TFloatField*>(F("Real"));
   real->SetAsFloat(-1234.5);
   real->SetDisplayFormat("#,##0.00;(#,##0.00)");
@@ -194,12 +194,12 @@ TEST_F(AllTypesTest, FormatsAndConversions) {
   F("Text")->SetText("shout");
   EXPECT_EQ(seen, "shout");
   EXPECT_EQ(F("Text")->AsString(), "SHOUT");
-  table_->Cancel();
+  FTable->Cancel();
 }
 
 TEST_F(AllTypesTest, PlainFloatTextShowsPrecisionSignificantDigits) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   auto* real = static_cast<TFloatField*>(F("Real"));
   real->SetAsFloat(2.0 / 3.0);
   EXPECT_EQ(real->DisplayText(), "0.666666666666667");
@@ -209,20 +209,20 @@ TEST_F(AllTypesTest, PlainFloatTextShowsPrecisionSignificantDigits) {
   EXPECT_EQ(real->AsString(), "0.6667");
   real->SetAsFloat(1e20);
   EXPECT_EQ(real->DisplayText(), "1e+20");
-  table_->Cancel();
+  FTable->Cancel();
 }
 
 TEST_F(AllTypesTest, FieldByNameNamesTheMissingField) {
-  table_->SetName("Everything");
-  table_->Open();
+  FTable->SetName("Everything");
+  FTable->Open();
   try {
-    table_->FieldByName("Nope");
+    FTable->FieldByName("Nope");
     FAIL();
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message(), "Everything: Field 'Nope' not found");
   }
-  EXPECT_EQ(table_->FindField("NOTES"), F("Notes"));
-  EXPECT_EQ(table_->FindField("Nope"), nullptr);
+  EXPECT_EQ(FTable->FindField("NOTES"), F("Notes"));
+  EXPECT_EQ(FTable->FindField("Nope"), nullptr);
 }
 
 // BLOBs ------------------------------------------------------------------------------------
@@ -233,18 +233,18 @@ TEST_F(BlobTest, BytesAreKeptExactlyThroughPostAndReopen) {
   String every;
   for (int i = 0; i < 256; ++i) every += static_cast<char>(i);
   const String cases[] = {String(), String("\0", 1), String("a\0b\0\0", 5), every, every + every};
-  table_->Open();
+  FTable->Open();
   for (const String& data : cases) {
-    table_->Append();
+    FTable->Append();
     F("Text")->SetAsString("row");
     F("Data")->SetAsString(data);
     F("Notes")->SetAsString(String("memo\0with nul", 13));
-    table_->Post();
+    FTable->Post();
   }
-  table_->Close();
-  table_->Open();
+  FTable->Close();
+  FTable->Open();
   size_t i = 0;
-  for (table_->First(); !table_->Eof(); table_->Next(), ++i) {
+  for (FTable->First(); !FTable->Eof(); FTable->Next(), ++i) {
     auto* blob = static_cast<TBlobField*>(F("Data"));
     EXPECT_FALSE(blob->IsNull()) << "an empty BLOB is not a null one (row " << i << ")";
     EXPECT_EQ(blob->AsString(), cases[i]);
@@ -258,12 +258,12 @@ TEST_F(BlobTest, BytesAreKeptExactlyThroughPostAndReopen) {
 }
 
 TEST_F(BlobTest, ReadWriteStreamTruncatedAtTheStartReplacesTheData) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   F("Text")->SetAsString("pic");
   F("Picture")->SetAsString(String(1000, 'x'));
-  table_->Post();
-  table_->Edit();
+  FTable->Post();
+  FTable->Edit();
   {
     TBlobStream stream(static_cast<TBlobField*>(F("Picture")), bmReadWrite);
     EXPECT_EQ(stream.Position(), 0);
@@ -272,28 +272,28 @@ TEST_F(BlobTest, ReadWriteStreamTruncatedAtTheStartReplacesTheData) {
     stream.WriteBuffer("JFIF\0", 5);
   }
   EXPECT_EQ(F("Picture")->AsString(), String("JFIF\0", 5));
-  table_->Post();
-  table_->Close();
-  table_->Open();
+  FTable->Post();
+  FTable->Close();
+  FTable->Open();
   EXPECT_EQ(F("Picture")->AsString(), String("JFIF\0", 5));
-  table_->Edit();
+  FTable->Edit();
   {
     TBlobStream stream(static_cast<TBlobField*>(F("Picture")), bmWrite);  // starts empty
   }
   EXPECT_EQ(F("Picture")->AsString(), "");
-  table_->Cancel();
+  FTable->Cancel();
   EXPECT_EQ(F("Picture")->AsString(), String("JFIF\0", 5));
   EXPECT_THROW(TBlobStream(static_cast<TBlobField*>(F("Picture")), bmReadWrite), EDatabaseError);
 }
 
 TEST_F(BlobTest, StreamsAndFilesCarryTheData) {
-  String path = folder_.Path() + "/blob.bin";
+  String path = FFolder.Path() + "/blob.bin";
   {
     TFileStream file(path, fmCreate);
     file.WriteBuffer("\x00\x01\x02\x03", 4);
   }
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   F("Text")->SetAsString("file");
   auto* data = static_cast<TBlobField*>(F("Data"));
   data->LoadFromFile(path);
@@ -305,35 +305,35 @@ TEST_F(BlobTest, StreamsAndFilesCarryTheData) {
   TMemoryStream copy;
   copy.LoadFromFile(path + ".copy");
   EXPECT_EQ(copy.Data(), out.Data());
-  table_->Cancel();
+  FTable->Cancel();
 }
 
 // A write stream still open when the record is posted: its data is part of the post, and the
 // stream writes no more afterwards; a cancel drops the stream's data with the record.
 TEST_F(BlobTest, AStreamOpenAtPostIsPartOfThePost) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   F("Text")->SetAsString("row");
   F("Data")->SetAsString("old");
-  table_->Post();
+  FTable->Post();
   struct Case {
     const char* name;
     std::function<void()> end;  // how the edit ends while the stream is open
     const char* stored;
   };
   const Case cases[] = {
-      {"Post", [&] { table_->Post(); }, "new"},
-      {"a move", [&] { table_->First(); }, "new"},
-      {"Cancel", [&] { table_->Cancel(); }, "old"},
+      {"Post", [&] { FTable->Post(); }, "new"},
+      {"a move", [&] { FTable->First(); }, "new"},
+      {"Cancel", [&] { FTable->Cancel(); }, "old"},
   };
   for (const Case& c : cases) {
     Exec("UPDATE Everything SET Data = CAST('old' AS BLOB)");
-    table_->Refresh();
-    table_->Edit();
+    FTable->Refresh();
+    FTable->Edit();
     auto stream = std::make_unique<TBlobStream>(static_cast<TBlobField*>(F("Data")), bmWrite);
     stream->WriteBuffer("new", 3);
     c.end();
-    EXPECT_EQ(table_->State(), dsBrowse) << c.name;
+    EXPECT_EQ(FTable->State(), dsBrowse) << c.name;
     EXPECT_EQ(Query("SELECT CAST(Data AS TEXT) FROM Everything"), c.stored) << c.name;
     EXPECT_THROW(stream->WriteBuffer("late", 4), EWriteError) << c.name;
     stream.reset();
@@ -343,12 +343,12 @@ TEST_F(BlobTest, AStreamOpenAtPostIsPartOfThePost) {
 }
 
 TEST_F(BlobTest, AStreamOutlivesItsDatasetAndField) {
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   F("Text")->SetAsString("row");
   auto stream = std::make_unique<TBlobStream>(static_cast<TBlobField*>(F("Notes")), bmWrite);
   stream->WriteBuffer("unsaved", 7);
-  table_->Close();  // frees the field the stream was opened on
+  FTable->Close();  // frees the field the stream was opened on
   EXPECT_THROW(stream->WriteBuffer("more", 4), EWriteError);
   stream.reset();
   EXPECT_EQ(Query("SELECT count(*) FROM Everything"), "0");
@@ -370,8 +370,8 @@ TEST_F(BlobTest, AssignTakesBlobsTextAndRegisteredPicturesOnly) {
     dest->WriteBuffer("BM", 2);
     return true;
   });
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   auto* picture = static_cast<TBlobField*>(F("Picture"));
   TTestBitmap bitmap;
   picture->Assign(&bitmap);
@@ -393,7 +393,7 @@ TEST_F(BlobTest, AssignTakesBlobsTextAndRegisteredPicturesOnly) {
   EXPECT_EQ(F("Data")->AsString(), "BM");
   picture->Assign(nullptr);
   EXPECT_TRUE(picture->IsNull());
-  table_->Cancel();
+  FTable->Cancel();
   RegisterBlobGraphicWriter(nullptr);
 }
 
@@ -403,49 +403,49 @@ class LookupTest : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    species_ = MakeSpeciesTable(owner_.get());
-    fish_ = CreateFish(0);
+    FSpecies = MakeSpeciesTable(FOwner.get());
+    FFish = CreateFish(0);
     Exec("ALTER TABLE Fish ADD COLUMN Species INT");
     Exec("INSERT INTO Fish (Name, Species) VALUES ('a', 2), ('b', 3), ('c', NULL)");
     for (const char* name : {"Name", "Species"}) {
-      TField* field = name == String("Name") ? static_cast<TField*>(new TStringField(owner_.get()))
-                                             : new TIntegerField(owner_.get());
+      TField* field = name == String("Name") ? static_cast<TField*>(new TStringField(FOwner.get()))
+                                             : new TIntegerField(FOwner.get());
       field->SetFieldName(name);
-      field->SetDataSet(fish_);
+      field->SetDataSet(FFish);
     }
-    title_ = NewSpeciesLookup(owner_.get(), species_);
-    title_->SetDataSet(fish_);
-    species_->Open();
-    fish_->Open();
+    FTitle = NewSpeciesLookup(FOwner.get(), FSpecies);
+    FTitle->SetDataSet(FFish);
+    FSpecies->Open();
+    FFish->Open();
   }
-  TTable* species_ = nullptr;
-  TTable* fish_ = nullptr;
-  TStringField* title_ = nullptr;
+  TTable* FSpecies = nullptr;
+  TTable* FFish = nullptr;
+  TStringField* FTitle = nullptr;
 };
 
 TEST_F(LookupTest, TheShownValueComesFromTheLookupDataSet) {
-  EXPECT_EQ(species_->FieldByName("Code")->AsInteger(), 1);  // the primary key orders
-  EXPECT_EQ(title_->AsString(), "Pike");
-  fish_->Next();
-  EXPECT_EQ(title_->AsString(), "Trout");
-  fish_->Next();
-  EXPECT_TRUE(title_->IsNull());
-  EXPECT_EQ(title_->FieldKind(), fkLookup);
-  EXPECT_TRUE(title_->Lookup());
-  EXPECT_EQ(title_->FieldNo(), 0);
+  EXPECT_EQ(FSpecies->FieldByName("Code")->AsInteger(), 1);  // the primary key orders
+  EXPECT_EQ(FTitle->AsString(), "Pike");
+  FFish->Next();
+  EXPECT_EQ(FTitle->AsString(), "Trout");
+  FFish->Next();
+  EXPECT_TRUE(FTitle->IsNull());
+  EXPECT_EQ(FTitle->FieldKind(), fkLookup);
+  EXPECT_TRUE(FTitle->Lookup());
+  EXPECT_EQ(FTitle->FieldNo(), 0);
 }
 
 TEST_F(LookupTest, ChoosingAValueSetsTheKeyField) {
-  fish_->Edit();
-  title_->SetAsString("Bass");
-  EXPECT_EQ(fish_->FieldByName("Species")->AsInteger(), 1);
-  EXPECT_EQ(title_->AsString(), "Bass");
-  EXPECT_THROW(title_->SetAsString("Shark"), EDatabaseError);
-  fish_->Post();
-  fish_->Close();
-  fish_->Open();
-  EXPECT_EQ(title_->AsString(), "Bass");
-  EXPECT_EQ(species_->RecNo(), 1);  // the lookup never moved the lookup dataset
+  FFish->Edit();
+  FTitle->SetAsString("Bass");
+  EXPECT_EQ(FFish->FieldByName("Species")->AsInteger(), 1);
+  EXPECT_EQ(FTitle->AsString(), "Bass");
+  EXPECT_THROW(FTitle->SetAsString("Shark"), EDatabaseError);
+  FFish->Post();
+  FFish->Close();
+  FFish->Open();
+  EXPECT_EQ(FTitle->AsString(), "Bass");
+  EXPECT_EQ(FSpecies->RecNo(), 1);  // the lookup never moved the lookup dataset
 }
 
 // Names and the engine -------------------------------------------------------------------
@@ -494,33 +494,33 @@ TEST_F(DataTest, MissingAliasTableAndFileAreNamed) {
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message(), "Unknown database alias 'NOSUCHALIAS'");
   }
-  table->SetDatabaseName(alias_);
+  table->SetDatabaseName(FAlias);
   CreateFish(1);
   try {
     table->Open();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Table 'Nowhere' does not exist in database '" + alias_ + "'");
+    EXPECT_EQ(e.Message(), "Table 'Nowhere' does not exist in database '" + FAlias + "'");
   }
   EXPECT_FALSE(table->Exists());
-  Session().AddStandardAlias("EMPTYALIAS", folder_.Path() + "/absent.sqlite");
+  Session().AddStandardAlias("EMPTYALIAS", FFolder.Path() + "/absent.sqlite");
   table->SetDatabaseName("EMPTYALIAS");
   EXPECT_THROW(table->Open(), EDatabaseError);
-  EXPECT_FALSE(FileExists(folder_.Path() + "/absent.sqlite"));
+  EXPECT_FALSE(FileExists(FFolder.Path() + "/absent.sqlite"));
   TTable* exists = NewTable("Fish");
   exists->FieldDefs().Add("A", ftInteger);
   EXPECT_THROW(exists->CreateTable(), EDatabaseError);  // an existing table is left alone
 }
 
 TEST_F(DataTest, TheSettingsFileDefinesAliases) {
-  String settings = folder_.Path() + "/aliases.ini";
-  Session().AddStandardAlias("DBDEMOS", folder_.Path());
+  String settings = FFolder.Path() + "/aliases.ini";
+  Session().AddStandardAlias("DBDEMOS", FFolder.Path());
   Session().SaveConfigFile(settings);
-  Session().LoadConfigFile(folder_.Path() + "/none.ini");
+  Session().LoadConfigFile(FFolder.Path() + "/none.ini");
   EXPECT_FALSE(Session().IsAlias("DBDEMOS"));
   Session().LoadConfigFile(settings);
   ASSERT_TRUE(Session().IsAlias("dbdemos"));
-  EXPECT_EQ(Session().DatabaseFileName("DBDEMOS"), folder_.Path() + "/tables.sqlite");
+  EXPECT_EQ(Session().DatabaseFileName("DBDEMOS"), FFolder.Path() + "/tables.sqlite");
   TStringList names;
   Session().GetAliasNames(&names);
   EXPECT_GE(names.IndexOf("DBDEMOS"), 0);
@@ -575,8 +575,8 @@ TEST_F(BlobTest, AssigningToAPictureDropsTheGraphicHeaderOnly) {
       {"no header: another count", String("\x02\x00\x00\x01", 4) + "BM..", String("\x02\x00\x00\x01", 4) + "BM.."},
       {"empty", "", ""},
   };
-  table_->Open();
-  table_->Append();
+  FTable->Open();
+  FTable->Append();
   auto* picture = static_cast<TBlobField*>(F("Picture"));
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -587,6 +587,6 @@ TEST_F(BlobTest, AssigningToAPictureDropsTheGraphicHeaderOnly) {
   }
   TStringList other;
   EXPECT_THROW(other.Assign(picture), EConvertError) << "a class the reader does not fill";
-  table_->Cancel();
+  FTable->Cancel();
   RegisterBlobGraphicReader(nullptr);
 }

@@ -76,7 +76,7 @@ TEST_F(DataTest, AFormDescriptionMakesTablesFieldsAndSources) {
   Exec("INSERT INTO Kinds VALUES (1, 'Perch'), (2, 'Carp')");
 
   TFishModule module(nullptr);
-  ReadComponentFromText(Description(alias_), &module);
+  ReadComponentFromText(Description(FAlias), &module);
   ASSERT_NE(module.Table1, nullptr);
   EXPECT_TRUE(module.Table1->Active());
   EXPECT_EQ(module.Table1->FieldCount(), 3);

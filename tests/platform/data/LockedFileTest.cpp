@@ -11,19 +11,19 @@ class LockedFileTest : public DataTest {
 
   void SetUp() override {
     DataTest::SetUp();
-    table_ = CreateFish(kRecords);
-    source_ = new TDataSource(owner_.get());
-    source_->SetDataSet(table_);
-    link_.SetBufferCount(10);  // as a grid of ten rows
-    link_.SetDataSource(source_);
-    table_->Open();
+    FTable = CreateFish(kRecords);
+    FSource = new TDataSource(FOwner.get());
+    FSource->SetDataSet(FTable);
+    FLink.SetBufferCount(10);  // as a grid of ten rows
+    FLink.SetDataSource(FSource);
+    FTable->Open();
     Session().SetBusyTimeout(50);
   }
-  void TearDown() override { link_.SetDataSource(nullptr); }
+  void TearDown() override { FLink.SetDataSource(nullptr); }
 
   std::unique_ptr<vtest::LockingProcess> Lock() {
-    auto lock = std::make_unique<vtest::LockingProcess>(file_);
-    EXPECT_TRUE(lock->Held()) << "the sqlite3 shell could not lock " << file_;
+    auto lock = std::make_unique<vtest::LockingProcess>(FFile);
+    EXPECT_TRUE(lock->Held()) << "the sqlite3 shell could not lock " << FFile;
     return lock;
   }
 
@@ -39,29 +39,29 @@ class LockedFileTest : public DataTest {
     }
   };
   Seen Look() const {
-    return {table_->State(), table_->FieldByName("Count")->AsInteger(), link_.ActiveRecord(),
-            table_->BufferRecordCount(), table_->Bof(), table_->Eof(), table_->IsEmpty()};
+    return {FTable->State(), FTable->FieldByName("Count")->AsInteger(), FLink.ActiveRecord(),
+            FTable->BufferRecordCount(), FTable->Bof(), FTable->Eof(), FTable->IsEmpty()};
   }
 
   // The record the fields show is the one RecNo names, and the one Edit and Post change.
   void ExpectEditChangesTheShownRecord(const String& where) {
-    Integer shown = table_->FieldByName("Count")->AsInteger();
-    EXPECT_EQ(table_->RecNo(), shown) << where;
-    table_->Edit();
-    EXPECT_EQ(table_->FieldByName("Count")->AsInteger(), shown) << where;
-    table_->FieldByName("Name")->SetAsString("Edited");
-    table_->Post();
+    Integer shown = FTable->FieldByName("Count")->AsInteger();
+    EXPECT_EQ(FTable->RecNo(), shown) << where;
+    FTable->Edit();
+    EXPECT_EQ(FTable->FieldByName("Count")->AsInteger(), shown) << where;
+    FTable->FieldByName("Name")->SetAsString("Edited");
+    FTable->Post();
     EXPECT_EQ(Query("SELECT Count FROM Fish WHERE Name = 'Edited'"), IntToStr(shown)) << where;
   }
 
-  TTable* table_ = nullptr;
-  TDataSource* source_ = nullptr;
-  CountingLink link_;
+  TTable* FTable = nullptr;
+  TDataSource* FSource = nullptr;
+  CountingLink FLink;
 };
 
 TEST_F(LockedFileTest, AFailedMoveLeavesTheDatasetWhereItWas) {
   auto walk = [this](Integer steps, Integer by) {
-    for (Integer i = 0; i < steps; ++i) table_->MoveBy(by);
+    for (Integer i = 0; i < steps; ++i) FTable->MoveBy(by);
   };
   struct Case {
     const char* name;
@@ -69,15 +69,15 @@ TEST_F(LockedFileTest, AFailedMoveLeavesTheDatasetWhereItWas) {
     std::function<void()> move;
   };
   const Case cases[] = {
-      {"a jump ahead", [&] { table_->First(); table_->MoveBy(3); }, [&] { table_->MoveBy(600); }},
-      {"a jump back", [&] { table_->Last(); table_->MoveBy(-3); }, [&] { table_->MoveBy(-600); }},
-      {"steps ahead past the page read", [&] { table_->First(); walk(511, 1); table_->MoveBy(-4); },
-       [&] { table_->MoveBy(8); }},
-      {"steps back past the page read", [&] { table_->Last(); walk(511, -1); table_->MoveBy(4); },
-       [&] { table_->MoveBy(-8); }},
-      {"First", [&] { table_->SetRecNo(700); }, [&] { table_->First(); }},
-      {"Last", [&] { table_->SetRecNo(700); }, [&] { table_->Last(); }},
-      {"Append", [&] { table_->SetRecNo(700); }, [&] { table_->Append(); }},
+      {"a jump ahead", [&] { FTable->First(); FTable->MoveBy(3); }, [&] { FTable->MoveBy(600); }},
+      {"a jump back", [&] { FTable->Last(); FTable->MoveBy(-3); }, [&] { FTable->MoveBy(-600); }},
+      {"steps ahead past the page read", [&] { FTable->First(); walk(511, 1); FTable->MoveBy(-4); },
+       [&] { FTable->MoveBy(8); }},
+      {"steps back past the page read", [&] { FTable->Last(); walk(511, -1); FTable->MoveBy(4); },
+       [&] { FTable->MoveBy(-8); }},
+      {"First", [&] { FTable->SetRecNo(700); }, [&] { FTable->First(); }},
+      {"Last", [&] { FTable->SetRecNo(700); }, [&] { FTable->Last(); }},
+      {"Append", [&] { FTable->SetRecNo(700); }, [&] { FTable->Append(); }},
   };
   for (const Case& c : cases) {
     c.position();
@@ -101,19 +101,19 @@ TEST_F(LockedFileTest, CancellingAnInsertNeedsNoRead) {
     Integer returnsTo;  // the record current after Cancel; 0: the one current before
   };
   const Case cases[] = {
-      {"Insert mid-window", [&] { table_->SetRecNo(700); }, [&] { table_->Insert(); }, 0},
-      {"Insert on the window's last row", [&] { table_->First(); table_->MoveBy(9); }, [&] { table_->Insert(); }, 0},
-      {"Insert on the first record", [&] { table_->First(); }, [&] { table_->Insert(); }, 0},
-      {"Append", [&] { table_->SetRecNo(700); }, [&] { table_->Append(); }, kRecords},
+      {"Insert mid-window", [&] { FTable->SetRecNo(700); }, [&] { FTable->Insert(); }, 0},
+      {"Insert on the window's last row", [&] { FTable->First(); FTable->MoveBy(9); }, [&] { FTable->Insert(); }, 0},
+      {"Insert on the first record", [&] { FTable->First(); }, [&] { FTable->Insert(); }, 0},
+      {"Append", [&] { FTable->SetRecNo(700); }, [&] { FTable->Append(); }, kRecords},
   };
   for (const Case& c : cases) {
     c.position();
     Seen before = Look();
     c.begin();
-    table_->FieldByName("Name")->SetAsString("Never stored");
+    FTable->FieldByName("Name")->SetAsString("Never stored");
     {
       auto lock = Lock();
-      EXPECT_NO_THROW(table_->Cancel()) << c.name;
+      EXPECT_NO_THROW(FTable->Cancel()) << c.name;
       Seen after = Look();
       if (c.returnsTo == 0) {
         EXPECT_EQ(after, before) << c.name;
@@ -122,12 +122,12 @@ TEST_F(LockedFileTest, CancellingAnInsertNeedsNoRead) {
         EXPECT_EQ(after.buffered, 10) << c.name;  // the window stays full
         EXPECT_EQ(after.active, 9) << c.name;
       }
-      EXPECT_EQ(table_->State(), dsBrowse);
-      EXPECT_NO_THROW(table_->Cancel()) << c.name;  // nothing left to cancel
-      EXPECT_NO_THROW(table_->Post()) << c.name;    // nor to post
-      EXPECT_THROW(table_->FieldByName("Name")->SetAsString("typed"), EDatabaseError) << c.name;
+      EXPECT_EQ(FTable->State(), dsBrowse);
+      EXPECT_NO_THROW(FTable->Cancel()) << c.name;  // nothing left to cancel
+      EXPECT_NO_THROW(FTable->Post()) << c.name;    // nor to post
+      EXPECT_THROW(FTable->FieldByName("Name")->SetAsString("typed"), EDatabaseError) << c.name;
     }
-    EXPECT_EQ(table_->RecordCount(), kRecords) << c.name;
+    EXPECT_EQ(FTable->RecordCount(), kRecords) << c.name;
     ExpectEditChangesTheShownRecord(c.name);
     Exec("UPDATE Fish SET Name = 'Fish ' || Count WHERE Name = 'Edited'");
   }
@@ -135,32 +135,32 @@ TEST_F(LockedFileTest, CancellingAnInsertNeedsNoRead) {
 
 // A calculated field that looks a value up in another table of the same file.
 TEST_F(LockedFileTest, CancellingAnEditNeedsNoRead) {
-  TTable* species = MakeSpeciesTable(owner_.get());
+  TTable* species = MakeSpeciesTable(FOwner.get());
   species->Open();
-  table_->Close();
-  auto* count = new TIntegerField(owner_.get());
+  FTable->Close();
+  auto* count = new TIntegerField(FOwner.get());
   count->SetFieldName("Count");
-  count->SetDataSet(table_);
-  auto* name = new TStringField(owner_.get());
+  count->SetDataSet(FTable);
+  auto* name = new TStringField(FOwner.get());
   name->SetFieldName("Name");
-  name->SetDataSet(table_);
-  auto* title = new TStringField(owner_.get());
+  name->SetDataSet(FTable);
+  auto* title = new TStringField(FOwner.get());
   title->SetFieldName("Title");
   title->SetFieldKind(fkCalculated);
-  title->SetDataSet(table_);
-  table_->OnCalcFields = [species, count, title](TDataSet*) {
+  title->SetDataSet(FTable);
+  FTable->OnCalcFields = [species, count, title](TDataSet*) {
     title->SetAsString(species->Lookup("Code", Variant(count->AsInteger() % 3 + 1), "Title").AsString());
   };
-  table_->Open();
-  table_->SetRecNo(40);  // Code 2
+  FTable->Open();
+  FTable->SetRecNo(40);  // Code 2
   Seen before = Look();
   ASSERT_EQ(title->AsString(), "Pike");
-  table_->Edit();
+  FTable->Edit();
   count->SetAsInteger(41);
   ASSERT_EQ(title->AsString(), "Trout");
   {
     auto lock = Lock();
-    EXPECT_NO_THROW(table_->Cancel());
+    EXPECT_NO_THROW(FTable->Cancel());
     EXPECT_EQ(Look(), before);
     EXPECT_EQ(title->AsString(), "Pike");
   }
@@ -168,16 +168,16 @@ TEST_F(LockedFileTest, CancellingAnEditNeedsNoRead) {
 }
 
 TEST_F(LockedFileTest, APostRefusedByTheLockKeepsTheInsertAndCancelStillWorks) {
-  table_->SetRecNo(20);
+  FTable->SetRecNo(20);
   Seen before = Look();
-  table_->Insert();
-  table_->FieldByName("Name")->SetAsString("Waiting");
+  FTable->Insert();
+  FTable->FieldByName("Name")->SetAsString("Waiting");
   {
     auto lock = Lock();
-    EXPECT_THROW(table_->Post(), EDatabaseError);
-    EXPECT_EQ(table_->State(), dsInsert);
-    EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Waiting");
-    table_->Cancel();
+    EXPECT_THROW(FTable->Post(), EDatabaseError);
+    EXPECT_EQ(FTable->State(), dsInsert);
+    EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Waiting");
+    FTable->Cancel();
     EXPECT_EQ(Look(), before);
   }
   EXPECT_EQ(Query("SELECT count(*) FROM Fish WHERE Name = 'Waiting'"), "0");

@@ -28,33 +28,33 @@ class DBControlsTest : public vtest::HeadlessFormTest, protected vtest::TestData
   DBControlsTest() : TestDatabase("DBCTRLS_", "notes.sqlite") {}
   void SetUp() override {
     HeadlessFormTest::SetUp();
-    table_ = NewTable(tables_.get(), "Notes");
-    table_->FieldDefs().Add("ID", ftAutoInc);
-    table_->FieldDefs().Add("Title", ftString, 20);
-    table_->FieldDefs().Add("Body", ftMemo);
-    table_->CreateTable();
+    FTable = NewTable(FTables.get(), "Notes");
+    FTable->FieldDefs().Add("ID", ftAutoInc);
+    FTable->FieldDefs().Add("Title", ftString, 20);
+    FTable->FieldDefs().Add("Body", ftMemo);
+    FTable->CreateTable();
     Exec("INSERT INTO Notes (Title, Body) VALUES ('one', 'First body'), ('two', 'Second body'),"
          " ('three', 'Third body')");
-    table_->Open();
-    form_ = NewForm(100, 100, 400, 300);
-    form_->Show();
-    source_ = new TDataSource(form_);
-    source_->SetDataSet(table_);
-    other_ = new TMemo(form_);
-    other_->SetParent(form_);
-    other_->SetBounds(0, 250, 100, 40);
+    FTable->Open();
+    FForm = NewForm(100, 100, 400, 300);
+    FForm->Show();
+    FSource = new TDataSource(FForm);
+    FSource->SetDataSet(FTable);
+    FOther = new TMemo(FForm);
+    FOther->SetParent(FForm);
+    FOther->SetBounds(0, 250, 100, 40);
     Pump();
   }
   void TearDown() override {
     HeadlessFormTest::TearDown();
-    tables_.reset();
+    FTables.reset();
   }
 
-  std::unique_ptr<TComponent> tables_ = std::make_unique<TComponent>(nullptr);
-  TTable* table_ = nullptr;
-  TForm* form_ = nullptr;
-  TDataSource* source_ = nullptr;
-  TMemo* other_ = nullptr;
+  std::unique_ptr<TComponent> FTables = std::make_unique<TComponent>(nullptr);
+  TTable* FTable = nullptr;
+  TForm* FForm = nullptr;
+  TDataSource* FSource = nullptr;
+  TMemo* FOther = nullptr;
 };
 
 // TDBMemo ------------------------------------------------------------------------------------------
@@ -63,89 +63,89 @@ class DBMemoTest : public DBControlsTest {
  protected:
   void SetUp() override {
     DBControlsTest::SetUp();
-    memo_ = new TDBMemo(form_);
-    memo_->SetParent(form_);
-    memo_->SetBounds(0, 0, 200, 80);
-    memo_->SetDataSource(source_);
-    memo_->SetDataField("Body");
+    FMemo = new TDBMemo(FForm);
+    FMemo->SetParent(FForm);
+    FMemo->SetBounds(0, 0, 200, 80);
+    FMemo->SetDataSource(FSource);
+    FMemo->SetDataField("Body");
     Pump();
   }
-  TDBMemo* memo_ = nullptr;
+  TDBMemo* FMemo = nullptr;
 };
 
 TEST_F(DBMemoTest, ShowsTheFieldOfTheCurrentRecord) {
-  EXPECT_EQ(memo_->Text(), "First body");
-  EXPECT_EQ(memo_->Field(), table_->FieldByName("Body"));
-  table_->Next();
-  EXPECT_EQ(memo_->Text(), "Second body");
-  table_->Last();
-  EXPECT_EQ(memo_->Text(), "Third body");
+  EXPECT_EQ(FMemo->Text(), "First body");
+  EXPECT_EQ(FMemo->Field(), FTable->FieldByName("Body"));
+  FTable->Next();
+  EXPECT_EQ(FMemo->Text(), "Second body");
+  FTable->Last();
+  EXPECT_EQ(FMemo->Text(), "Third body");
   // Bound to nothing without a data source.
-  memo_->SetDataSource(nullptr);
-  EXPECT_EQ(memo_->Text(), "");
-  EXPECT_EQ(memo_->Field(), nullptr);
-  memo_->SetFocus();
+  FMemo->SetDataSource(nullptr);
+  EXPECT_EQ(FMemo->Text(), "");
+  EXPECT_EQ(FMemo->Field(), nullptr);
+  FMemo->SetFocus();
   Pump();
   hl::TypeText("x");
   Pump();
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
 }
 
 TEST_F(DBMemoTest, TypingEditsAndLeavingWritesTheFieldBack) {
-  memo_->SetFocus();
+  FMemo->SetFocus();
   Pump();
-  memo_->Perform(EM_SETSEL, 0, -1);
+  FMemo->Perform(EM_SETSEL, 0, -1);
   hl::TypeText("Rewritten");
   Pump();
-  EXPECT_EQ(table_->State(), dsEdit);
-  EXPECT_EQ(memo_->Text(), "Rewritten");
-  EXPECT_EQ(table_->FieldByName("Body")->AsString(), "First body");  // not yet handed over
-  other_->SetFocus();
+  EXPECT_EQ(FTable->State(), dsEdit);
+  EXPECT_EQ(FMemo->Text(), "Rewritten");
+  EXPECT_EQ(FTable->FieldByName("Body")->AsString(), "First body");  // not yet handed over
+  FOther->SetFocus();
   Pump();
-  EXPECT_EQ(table_->FieldByName("Body")->AsString(), "Rewritten");
-  table_->Post();
+  EXPECT_EQ(FTable->FieldByName("Body")->AsString(), "Rewritten");
+  FTable->Post();
   EXPECT_EQ(Query("SELECT Body FROM Notes WHERE ID = 1"), "Rewritten");
 }
 
 TEST_F(DBMemoTest, PostingTakesTheTextWithoutLeaving) {
-  memo_->SetFocus();
+  FMemo->SetFocus();
   Pump();
-  memo_->Perform(EM_SETSEL, 0, -1);
+  FMemo->Perform(EM_SETSEL, 0, -1);
   hl::TypeText("Kept");
   Pump();
-  table_->Next();  // the move posts the modified record, asking the memo for its text first
+  FTable->Next();  // the move posts the modified record, asking the memo for its text first
   EXPECT_EQ(Query("SELECT Body FROM Notes WHERE ID = 1"), "Kept");
-  EXPECT_EQ(memo_->Text(), "Second body");
+  EXPECT_EQ(FMemo->Text(), "Second body");
 }
 
 TEST_F(DBMemoTest, ReadOnlyAndEscape) {
-  memo_->SetReadOnly(true);
-  memo_->SetFocus();
+  FMemo->SetReadOnly(true);
+  FMemo->SetFocus();
   Pump();
   hl::TypeText("no");
   Pump();
-  EXPECT_EQ(table_->State(), dsBrowse);
-  EXPECT_EQ(memo_->Text(), "First body");
-  memo_->SetReadOnly(false);
-  memo_->Perform(EM_SETSEL, 0, -1);
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  EXPECT_EQ(FMemo->Text(), "First body");
+  FMemo->SetReadOnly(false);
+  FMemo->Perform(EM_SETSEL, 0, -1);
   hl::TypeText("gone");
   Pump();
-  EXPECT_EQ(memo_->Text(), "gone");
+  EXPECT_EQ(FMemo->Text(), "gone");
   hl::KeyStroke(VK_ESCAPE);
   Pump();
-  EXPECT_EQ(memo_->Text(), "First body");
+  EXPECT_EQ(FMemo->Text(), "First body");
 }
 
 TEST_F(DBMemoTest, LookProperties) {
-  memo_->SetBorderStyle(bsNone);
-  memo_->SetScrollBars(ssBoth);
-  memo_->SetWordWrap(false);
-  memo_->SetVisible(false);
-  EXPECT_EQ(memo_->BorderStyle(), bsNone);
-  EXPECT_EQ(memo_->ScrollBars(), ssBoth);
-  EXPECT_FALSE(memo_->WordWrap());
-  EXPECT_FALSE(memo_->Visible());
-  EXPECT_EQ(memo_->Text(), "First body");
+  FMemo->SetBorderStyle(bsNone);
+  FMemo->SetScrollBars(ssBoth);
+  FMemo->SetWordWrap(false);
+  FMemo->SetVisible(false);
+  EXPECT_EQ(FMemo->BorderStyle(), bsNone);
+  EXPECT_EQ(FMemo->ScrollBars(), ssBoth);
+  EXPECT_FALSE(FMemo->WordWrap());
+  EXPECT_FALSE(FMemo->Visible());
+  EXPECT_EQ(FMemo->Text(), "First body");
 }
 
 // Real key strokes, each handled before the next.
@@ -172,19 +172,19 @@ class DBMemoFirstKeyTest : public DBMemoTest, public ::testing::WithParamInterfa
   void SetUp() override {
     DBMemoTest::SetUp();
     Exec("UPDATE Notes SET Body = 'ab' || char(10) || 'cd' WHERE ID = 1");
-    table_->Refresh();
+    FTable->Refresh();
     Clipboard()->SetAsText("P");
-    memo_->SetFocus();
+    FMemo->SetFocus();
     Pump();
   }
 };
 
 TEST_P(DBMemoFirstKeyTest, LandsWhereTheCaretWasAndReachesTheFile) {
-  ASSERT_EQ(memo_->Text(), "ab\r\ncd");
+  ASSERT_EQ(FMemo->Text(), "ab\r\ncd");
   GetParam().keys();
-  EXPECT_EQ(table_->State(), dsEdit);
-  EXPECT_EQ(memo_->Text(), GetParam().memoText);
-  table_->Post();
+  EXPECT_EQ(FTable->State(), dsEdit);
+  EXPECT_EQ(FMemo->Text(), GetParam().memoText);
+  FTable->Post();
   EXPECT_EQ(Query("SELECT Body FROM Notes WHERE ID = 1"), GetParam().memoText);
 }
 
@@ -202,23 +202,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FirstKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DBMemoTest, FocusAndMovingTheCaretLeaveTheRecordAlone) {
-  other_->SetFocus();
+  FOther->SetFocus();
   Pump();
   // Tab into the memo, move about in it, select, copy, tab out again.
-  TWinControl* next = form_->FindNextControl(other_, true, true, false);
-  ASSERT_EQ(next, memo_);
+  TWinControl* next = FForm->FindNextControl(FOther, true, true, false);
+  ASSERT_EQ(next, FMemo);
   Key(VK_TAB);
-  ASSERT_TRUE(memo_->Focused());
+  ASSERT_TRUE(FMemo->Focused());
   for (BYTE key : {VK_DOWN, VK_END, VK_LEFT, VK_HOME, VK_NEXT}) Key(key);
   Key(VK_END, {VK_CONTROL});
   Key(VK_DELETE);  // at the end of the text: nothing to delete
   Key(VK_HOME, {VK_CONTROL, VK_SHIFT});
   Key('C', {VK_CONTROL});
   Key(VK_TAB);
-  EXPECT_FALSE(memo_->Focused());
-  EXPECT_EQ(table_->State(), dsBrowse);
-  EXPECT_EQ(memo_->Text(), "First body");
-  EXPECT_FALSE(memo_->DataLink()->Modified());
+  EXPECT_FALSE(FMemo->Focused());
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  EXPECT_EQ(FMemo->Text(), "First body");
+  EXPECT_FALSE(FMemo->DataLink()->Modified());
 }
 
 // TDBNavigator ---------------------------------------------------------------------------------------
@@ -227,61 +227,61 @@ class DBNavigatorTest : public DBControlsTest {
  protected:
   void SetUp() override {
     DBControlsTest::SetUp();
-    navigator_ = new TDBNavigator(form_);
-    navigator_->SetParent(form_);
-    navigator_->SetBounds(0, 100, 250, 25);
-    navigator_->SetDataSource(source_);
+    FNavigator = new TDBNavigator(FForm);
+    FNavigator->SetParent(FForm);
+    FNavigator->SetBounds(0, 100, 250, 25);
+    FNavigator->SetDataSource(FSource);
     Pump();
   }
   void Press(TNavigateBtn button) {
-    TRect r = navigator_->Buttons(button)->BoundsRect();
+    TRect r = FNavigator->Buttons(button)->BoundsRect();
     hl::AdvanceTime(1000);
-    hl::Click(navigator_->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    hl::Click(FNavigator->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Pump();
   }
   std::vector<bool> Enabled() {
     std::vector<bool> result;
-    for (int i = nbFirst; i <= nbRefresh; ++i) result.push_back(navigator_->Buttons(TNavigateBtn(i))->Enabled());
+    for (int i = nbFirst; i <= nbRefresh; ++i) result.push_back(FNavigator->Buttons(TNavigateBtn(i))->Enabled());
     return result;
   }
-  TDBNavigator* navigator_ = nullptr;
+  TDBNavigator* FNavigator = nullptr;
 };
 
 TEST_F(DBNavigatorTest, ButtonsFollowTheDatasetsState) {
   //                                first  prior  next  last  ins   del   edit  post   cancel refresh
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true, true, true, true, false, false, true}));
-  table_->Last();
+  FTable->Last();
   EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, false, false, true, true, true, false, false, true}));
-  table_->Edit();
+  FTable->Edit();
   EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, false, false, true, true, false, true, true, false}));
-  table_->Cancel();
-  table_->Close();
+  FTable->Cancel();
+  FTable->Close();
   EXPECT_EQ(Enabled(), std::vector<bool>(10, false));
 }
 
 TEST_F(DBNavigatorTest, ButtonsMoveAndEdit) {
   std::vector<TNavigateBtn> clicked;
-  navigator_->OnClick = [&](TObject*, TNavigateBtn b) { clicked.push_back(b); };
+  FNavigator->OnClick = [&](TObject*, TNavigateBtn b) { clicked.push_back(b); };
   Press(nbNext);
-  EXPECT_EQ(table_->RecNo(), 2);
+  EXPECT_EQ(FTable->RecNo(), 2);
   Press(nbLast);
-  EXPECT_EQ(table_->RecNo(), 3);
+  EXPECT_EQ(FTable->RecNo(), 3);
   Press(nbPrior);
-  EXPECT_EQ(table_->RecNo(), 2);
+  EXPECT_EQ(FTable->RecNo(), 2);
   Press(nbFirst);
-  EXPECT_EQ(table_->RecNo(), 1);
+  EXPECT_EQ(FTable->RecNo(), 1);
   Press(nbEdit);
-  EXPECT_EQ(table_->State(), dsEdit);
-  table_->FieldByName("Title")->SetAsString("uno");
+  EXPECT_EQ(FTable->State(), dsEdit);
+  FTable->FieldByName("Title")->SetAsString("uno");
   Press(nbPost);
   EXPECT_EQ(Query("SELECT Title FROM Notes WHERE ID = 1"), "uno");
   Press(nbInsert);
-  EXPECT_EQ(table_->State(), dsInsert);
+  EXPECT_EQ(FTable->State(), dsInsert);
   Press(nbCancel);
-  EXPECT_EQ(table_->State(), dsBrowse);
+  EXPECT_EQ(FTable->State(), dsBrowse);
   Exec("UPDATE Notes SET Title = 'changed elsewhere' WHERE ID = 1");
   Press(nbRefresh);
-  EXPECT_EQ(table_->FieldByName("Title")->AsString(), "changed elsewhere");
+  EXPECT_EQ(FTable->FieldByName("Title")->AsString(), "changed elsewhere");
   EXPECT_EQ(clicked.size(), 9u);
   EXPECT_EQ(clicked.front(), nbNext);
 }
@@ -300,25 +300,25 @@ TEST_F(DBNavigatorTest, DeleteAsksFirst) {
   Application->QueueTestStep([&] { Screen->ActiveForm()->SetModalResult(mrOk); });
   Press(nbDelete);
   EXPECT_EQ(Query("SELECT count(*) FROM Notes"), "2");
-  navigator_->SetConfirmDelete(false);
+  FNavigator->SetConfirmDelete(false);
   Press(nbDelete);
   EXPECT_EQ(Query("SELECT count(*) FROM Notes"), "1");
 }
 
 TEST_F(DBNavigatorTest, HintsAndVisibleButtons) {
-  EXPECT_EQ(navigator_->Buttons(nbFirst)->Hint(), "First record");
-  EXPECT_EQ(navigator_->Buttons(nbRefresh)->Hint(), "Refresh data");
-  navigator_->Hints()->Add("Go to the start");
-  EXPECT_EQ(navigator_->Buttons(nbFirst)->Hint(), "Go to the start");
-  EXPECT_EQ(navigator_->Buttons(nbPrior)->Hint(), "Prior record");
-  navigator_->SetVisibleButtons(TButtonSet{nbFirst, nbLast});
-  EXPECT_FALSE(navigator_->Buttons(nbNext)->Visible());
-  EXPECT_EQ(navigator_->Buttons(nbLast)->Left(), 125);
-  EXPECT_EQ(navigator_->Buttons(nbFirst)->Width(), 125);
-  navigator_->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost,
+  EXPECT_EQ(FNavigator->Buttons(nbFirst)->Hint(), "First record");
+  EXPECT_EQ(FNavigator->Buttons(nbRefresh)->Hint(), "Refresh data");
+  FNavigator->Hints()->Add("Go to the start");
+  EXPECT_EQ(FNavigator->Buttons(nbFirst)->Hint(), "Go to the start");
+  EXPECT_EQ(FNavigator->Buttons(nbPrior)->Hint(), "Prior record");
+  FNavigator->SetVisibleButtons(TButtonSet{nbFirst, nbLast});
+  EXPECT_FALSE(FNavigator->Buttons(nbNext)->Visible());
+  EXPECT_EQ(FNavigator->Buttons(nbLast)->Left(), 125);
+  EXPECT_EQ(FNavigator->Buttons(nbFirst)->Width(), 125);
+  FNavigator->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost,
                                            nbCancel, nbRefresh});
   Pump();
-  SavePng(form_, "dbnavigator.png");
+  SavePng(FForm, "dbnavigator.png");
 }
 
 }  // namespace

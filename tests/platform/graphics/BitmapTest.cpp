@@ -181,16 +181,16 @@ TEST(BitmapFiles, MissingFilesRaiseTheFrameworksFileErrors) {
 // A bitmap as a value: size, assignment, handle and canvas.
 class BitmapObject : public ::testing::Test {
  protected:
-  int changes_ = 0;
+  int FChanges = 0;
 };
 
 TEST_F(BitmapObject, AssignCopiesImageSizeAndFormatAndFiresOnChange) {
   TBitmap source, target;
   PaintPattern(source);
   source.SetPixelFormat(pf8bit);
-  target.OnChange = [this](TObject*) { ++changes_; };
+  target.OnChange = [this](TObject*) { ++FChanges; };
   target.Assign(&source);
-  EXPECT_EQ(changes_, 1);
+  EXPECT_EQ(FChanges, 1);
   EXPECT_EQ(target.PixelFormat(), pf8bit);
   EXPECT_EQ(target.Palette(), source.Palette());
   ExpectPattern(target, "assigned");
@@ -202,9 +202,9 @@ TEST_F(BitmapObject, AssignCopiesImageSizeAndFormatAndFiresOnChange) {
 TEST_F(BitmapObject, SetSizeKeepsWhatFitsAndNewPixelsAreWhite) {
   TBitmap bitmap;
   PaintPattern(bitmap);
-  bitmap.OnChange = [this](TObject*) { ++changes_; };
+  bitmap.OnChange = [this](TObject*) { ++FChanges; };
   bitmap.SetSize(8, 2);
-  EXPECT_EQ(changes_, 1);
+  EXPECT_EQ(FChanges, 1);
   EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), clRed);
   EXPECT_EQ(bitmap.Canvas()->Pixels(7, 1), clWhite);
   bitmap.SetWidth(0);
@@ -223,10 +223,10 @@ TEST_F(BitmapObject, TakesTheSystemCheckBoxBitmapHandle) {
 TEST_F(BitmapObject, CanvasDrawingShowsInTheFileAndFiresOnChange) {
   TBitmap bitmap;
   bitmap.SetSize(10, 10);
-  bitmap.OnChange = [this](TObject*) { ++changes_; };
+  bitmap.OnChange = [this](TObject*) { ++FChanges; };
   bitmap.Canvas()->Brush()->SetColor(clTeal);
   bitmap.Canvas()->FillRect(Rect(0, 0, 10, 10));
-  EXPECT_GE(changes_, 1);
+  EXPECT_GE(FChanges, 1);
   TMemoryStream stream;
   bitmap.SaveToStream(&stream);
   stream.SetPosition(0);

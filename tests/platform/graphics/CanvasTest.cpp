@@ -8,31 +8,31 @@ using namespace graphics_test;
 class CanvasHandle : public BitmapCanvasTest {};
 
 TEST_F(CanvasHandle, SelectsFontBrushAndSetsTheTextBackground) {
-  canvas_->Brush()->SetColor(clRed);
-  canvas_->Font()->SetColor(clBlue);
-  HDC dc = canvas_->Handle();
+  FCanvas->Brush()->SetColor(clRed);
+  FCanvas->Font()->SetColor(clBlue);
+  HDC dc = FCanvas->Handle();
   EXPECT_EQ(GetBkColor(dc), RGB(255, 0, 0));
   EXPECT_EQ(GetBkMode(dc), OPAQUE);
   EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 255));
-  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), canvas_->Font()->Handle());
-  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), canvas_->Brush()->Handle());
-  canvas_->Brush()->SetStyle(bsClear);
-  dc = canvas_->Handle();
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), FCanvas->Font()->Handle());
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), FCanvas->Brush()->Handle());
+  FCanvas->Brush()->SetStyle(bsClear);
+  dc = FCanvas->Handle();
   EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
-  canvas_->Brush()->SetColor(clBtnFace);  // solid again, in a system colour
-  dc = canvas_->Handle();
+  FCanvas->Brush()->SetColor(clBtnFace);  // solid again, in a system colour
+  dc = FCanvas->Handle();
   EXPECT_EQ(GetBkMode(dc), OPAQUE);
   EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(CanvasHandle, DrawTextThroughTheHandleUsesTheCanvasFont) {
-  canvas_->Font()->SetStyle({fsBold});
-  canvas_->Brush()->SetStyle(bsClear);
+  FCanvas->Font()->SetStyle({fsBold});
+  FCanvas->Brush()->SetStyle(bsClear);
   RECT r{0, 0, 64, 48};
-  HDC dc = canvas_->Handle();
+  HDC dc = FCanvas->Handle();
   int height = DrawTextA(dc, "Hi", -1, &r, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_EQ(height, 13);
-  EXPECT_EQ(canvas_->TextHeight("Hi"), 13);
+  EXPECT_EQ(FCanvas->TextHeight("Hi"), 13);
 }
 
 TEST(CanvasWithoutDC, RefusesToDraw) {
@@ -61,18 +61,18 @@ TEST(CanvasOnAWindowDC, DrawsThroughTheGivenDCAndLetsGoOfItsObjects) {
 class CanvasRules : public BitmapCanvasTest {};
 
 TEST_F(CanvasRules, FillingWithAClearBrushPaintsNothing) {
-  canvas_->Brush()->SetColor(clRed);
-  canvas_->Brush()->SetStyle(bsClear);
-  canvas_->FillRect(Rect(0, 0, 64, 48));
+  FCanvas->Brush()->SetColor(clRed);
+  FCanvas->Brush()->SetStyle(bsClear);
+  FCanvas->FillRect(Rect(0, 0, 64, 48));
   EXPECT_EQ(Count(Rect(0, 0, 64, 48), clWhite), 64 * 48);
-  canvas_->Brush()->SetColor(clRed);
-  canvas_->FillRect(Rect(0, 0, 10, 10));
+  FCanvas->Brush()->SetColor(clRed);
+  FCanvas->FillRect(Rect(0, 0, 10, 10));
   EXPECT_EQ(Count(Rect(0, 0, 64, 48), clRed), 100);
 }
 
 TEST_F(CanvasRules, TextRectFillsItsRectangleWithTheBrushFirst) {
-  canvas_->Brush()->SetColor(clYellow);
-  canvas_->TextRect(Rect(10, 10, 40, 30), 12, 12, "Cell");
+  FCanvas->Brush()->SetColor(clYellow);
+  FCanvas->TextRect(Rect(10, 10, 40, 30), 12, 12, "Cell");
   EXPECT_EQ(At(10, 10), clYellow);
   EXPECT_EQ(At(39, 29), clYellow);
   EXPECT_EQ(At(40, 29), clWhite);
@@ -81,20 +81,20 @@ TEST_F(CanvasRules, TextRectFillsItsRectangleWithTheBrushFirst) {
 }
 
 TEST_F(CanvasRules, TextRectWithAClearBrushDrawsTransparently) {
-  canvas_->Brush()->SetColor(clAqua);
-  canvas_->FillRect(Rect(0, 0, 64, 48));
-  canvas_->Brush()->SetStyle(bsClear);
-  canvas_->TextRect(Rect(10, 10, 40, 30), 12, 12, "Cell");
+  FCanvas->Brush()->SetColor(clAqua);
+  FCanvas->FillRect(Rect(0, 0, 64, 48));
+  FCanvas->Brush()->SetStyle(bsClear);
+  FCanvas->TextRect(Rect(10, 10, 40, 30), 12, 12, "Cell");
   EXPECT_EQ(At(10, 10), clAqua);
   EXPECT_EQ(At(39, 29), clAqua);
   EXPECT_GT(Count(Rect(10, 10, 40, 30), clAqua), 30 * 20 / 2);
 }
 
 TEST_F(CanvasRules, TextRectUsesTheDCAlignmentAndClipsToTheRectangle) {
-  canvas_->Brush()->SetColor(clWhite);
-  HDC dc = canvas_->Handle();
+  FCanvas->Brush()->SetColor(clWhite);
+  HDC dc = FCanvas->Handle();
   SetTextAlign(dc, TA_RIGHT);
-  canvas_->TextRect(Rect(0, 0, 50, 20), 48, 2, "99");
+  FCanvas->TextRect(Rect(0, 0, 50, 20), 48, 2, "99");
   SetTextAlign(dc, TA_LEFT);
   int rightmost = -1, leftmost = 100;
   for (int y = 0; y < 20; ++y)
@@ -106,65 +106,65 @@ TEST_F(CanvasRules, TextRectUsesTheDCAlignmentAndClipsToTheRectangle) {
   EXPECT_LE(rightmost, 48);
   EXPECT_GE(rightmost, 45);
   EXPECT_GT(leftmost, 30);
-  canvas_->TextRect(Rect(0, 30, 20, 48), 2, 32, "A much longer text");
+  FCanvas->TextRect(Rect(0, 30, 20, 48), 2, 32, "A much longer text");
   EXPECT_EQ(Count(Rect(20, 30, 64, 48), clWhite), 44 * 18);
 }
 
 TEST_F(CanvasRules, CornerTrianglePolygonAndPolylineEnds) {
-  canvas_->Pen()->SetColor(clBlack);
-  canvas_->Brush()->SetColor(clBlack);
-  canvas_->Polygon({Point(10, 10), Point(17, 10), Point(13, 14)});
+  FCanvas->Pen()->SetColor(clBlack);
+  FCanvas->Brush()->SetColor(clBlack);
+  FCanvas->Polygon({Point(10, 10), Point(17, 10), Point(13, 14)});
   EXPECT_EQ(At(10, 10), clBlack);
   EXPECT_EQ(At(17, 10), clBlack);
   EXPECT_EQ(At(13, 14), clBlack);
   EXPECT_EQ(At(13, 15), clWhite);
-  canvas_->Pen()->SetColor(clHighlightText);
-  canvas_->Polyline({Point(30, 20), Point(30, 5), Point(50, 5)});
+  FCanvas->Pen()->SetColor(clHighlightText);
+  FCanvas->Polyline({Point(30, 20), Point(30, 5), Point(50, 5)});
   EXPECT_EQ(At(30, 20), clWhite);  // clHighlightText is white in the scheme
-  canvas_->Pen()->SetColor(clRed);
-  canvas_->Polyline({Point(30, 20), Point(30, 5), Point(50, 5)});
+  FCanvas->Pen()->SetColor(clRed);
+  FCanvas->Polyline({Point(30, 20), Point(30, 5), Point(50, 5)});
   EXPECT_EQ(At(30, 20), clRed);
   EXPECT_EQ(At(49, 5), clRed);
   EXPECT_EQ(At(50, 5), clWhite);
-  canvas_->MoveTo(0, 40);
-  canvas_->LineTo(10, 40);
+  FCanvas->MoveTo(0, 40);
+  FCanvas->LineTo(10, 40);
   EXPECT_EQ(At(9, 40), clRed);
   EXPECT_EQ(At(10, 40), clWhite);
-  EXPECT_EQ(canvas_->PenPos(), Point(10, 40));
+  EXPECT_EQ(FCanvas->PenPos(), Point(10, 40));
 }
 
 TEST_F(CanvasRules, FrameRectFocusRectAndPixels) {
-  canvas_->Brush()->SetColor(clGray);
-  canvas_->FrameRect(Rect(5, 5, 18, 18));
+  FCanvas->Brush()->SetColor(clGray);
+  FCanvas->FrameRect(Rect(5, 5, 18, 18));
   EXPECT_EQ(At(5, 5), clGray);
   EXPECT_EQ(At(17, 17), clGray);
   EXPECT_EQ(At(6, 6), clWhite);
-  canvas_->DrawFocusRect(Rect(20, 5, 40, 15));
+  FCanvas->DrawFocusRect(Rect(20, 5, 40, 15));
   EXPECT_GT(Count(Rect(20, 5, 40, 6), clBlack), 5);
-  canvas_->DrawFocusRect(Rect(20, 5, 40, 15));
+  FCanvas->DrawFocusRect(Rect(20, 5, 40, 15));
   EXPECT_EQ(Count(Rect(20, 5, 40, 15), clWhite), 200);
-  canvas_->SetPixels(1, 1, clBtnShadow);
+  FCanvas->SetPixels(1, 1, clBtnShadow);
   EXPECT_EQ(At(1, 1), clGray);
   EXPECT_EQ(At(100, 1), -1);
-  EXPECT_EQ(canvas_->ClipRect(), Rect(0, 0, 64, 48));
+  EXPECT_EQ(FCanvas->ClipRect(), Rect(0, 0, 64, 48));
 }
 
 TEST_F(CanvasRules, TextMeasures) {
-  EXPECT_EQ(canvas_->TextHeight("Xy"), 13);
-  EXPECT_EQ(canvas_->TextWidth(""), 0);
-  EXPECT_GT(canvas_->TextWidth("WWW"), canvas_->TextWidth("iii"));
-  SIZE extent = canvas_->TextExtent("Hello");
-  EXPECT_EQ(extent.cx, canvas_->TextWidth("Hello"));
-  canvas_->Font()->SetSize(16);
-  EXPECT_GT(canvas_->TextHeight("Xy"), 20);
+  EXPECT_EQ(FCanvas->TextHeight("Xy"), 13);
+  EXPECT_EQ(FCanvas->TextWidth(""), 0);
+  EXPECT_GT(FCanvas->TextWidth("WWW"), FCanvas->TextWidth("iii"));
+  SIZE extent = FCanvas->TextExtent("Hello");
+  EXPECT_EQ(extent.cx, FCanvas->TextWidth("Hello"));
+  FCanvas->Font()->SetSize(16);
+  EXPECT_GT(FCanvas->TextHeight("Xy"), 20);
 }
 
 TEST_F(CanvasRules, DrawAndStretchDrawIgnoreAbsentAndEmptyGraphics) {
   TBitmap empty;
-  canvas_->Draw(0, 0, nullptr);
-  canvas_->Draw(0, 0, &empty);
-  canvas_->StretchDraw(Rect(0, 0, 64, 48), nullptr);
-  canvas_->StretchDraw(Rect(0, 0, 64, 48), &empty);
+  FCanvas->Draw(0, 0, nullptr);
+  FCanvas->Draw(0, 0, &empty);
+  FCanvas->StretchDraw(Rect(0, 0, 64, 48), nullptr);
+  FCanvas->StretchDraw(Rect(0, 0, 64, 48), &empty);
   EXPECT_EQ(Count(Rect(0, 0, 64, 48), clWhite), 64 * 48);
 }
 
@@ -175,11 +175,11 @@ TEST_F(CanvasRules, StretchDrawScalesAndDrawKeepsSize) {
   small.Canvas()->SetPixels(1, 0, clLime);
   small.Canvas()->SetPixels(0, 1, clBlue);
   small.Canvas()->SetPixels(1, 1, clBlack);
-  canvas_->Draw(60, 44, &small);
+  FCanvas->Draw(60, 44, &small);
   EXPECT_EQ(At(60, 44), clRed);
   EXPECT_EQ(At(61, 45), clBlack);
   EXPECT_EQ(At(62, 44), clWhite);
-  canvas_->StretchDraw(Rect(0, 0, 40, 40), &small);
+  FCanvas->StretchDraw(Rect(0, 0, 40, 40), &small);
   EXPECT_EQ(At(3, 3), clRed);
   EXPECT_EQ(At(36, 3), clLime);
   EXPECT_EQ(At(3, 36), clBlue);
@@ -192,19 +192,19 @@ TEST_F(CanvasRules, CopyRectCopiesFromAnotherCanvas) {
   other.SetSize(10, 10);
   other.Canvas()->Brush()->SetColor(clPurple);
   other.Canvas()->FillRect(Rect(0, 0, 5, 5));
-  canvas_->CopyRect(Rect(20, 20, 30, 30), other.Canvas(), Rect(0, 0, 10, 10));
+  FCanvas->CopyRect(Rect(20, 20, 30, 30), other.Canvas(), Rect(0, 0, 10, 10));
   EXPECT_EQ(At(20, 20), clPurple);
   EXPECT_EQ(At(24, 24), clPurple);
   EXPECT_EQ(At(25, 25), clWhite);
 }
 
 TEST_F(CanvasRules, ClipRegionCallsOnTheHandleAct) {
-  HDC dc = canvas_->Handle();
+  HDC dc = FCanvas->Handle();
   IntersectClipRect(dc, 0, 0, 10, 10);
-  canvas_->Brush()->SetColor(clRed);
-  canvas_->FillRect(Rect(0, 0, 64, 48));
+  FCanvas->Brush()->SetColor(clRed);
+  FCanvas->FillRect(Rect(0, 0, 64, 48));
   EXPECT_EQ(Count(Rect(0, 0, 64, 48), clRed), 100);
-  EXPECT_EQ(canvas_->ClipRect(), Rect(0, 0, 10, 10));
+  EXPECT_EQ(FCanvas->ClipRect(), Rect(0, 0, 10, 10));
   SelectClipRgn(dc, nullptr);
 }
 
@@ -275,11 +275,11 @@ TEST(CanvasGallery, CellsLikeAGrid) {
 }
 
 TEST_F(CanvasHandle, RefreshHandsBackTheStockObjectsUntilNextUse) {
-  HDC dc = canvas_->Handle();
-  canvas_->Refresh();
+  HDC dc = FCanvas->Handle();
+  FCanvas->Refresh();
   EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
-  canvas_->Brush()->SetColor(clRed);
-  canvas_->FillRect(Rect(0, 0, 2, 2));
-  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), canvas_->Brush()->Handle());
+  FCanvas->Brush()->SetColor(clRed);
+  FCanvas->FillRect(Rect(0, 0, 2, 2));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), FCanvas->Brush()->Handle());
   EXPECT_EQ(At(1, 1), clRed);
 }

@@ -31,19 +31,19 @@ inline void WritePng(TBitmap& bitmap, const std::string& name) {
 class BitmapCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bitmap_.SetSize(64, 48);
-    canvas_ = bitmap_.Canvas();
+    FBitmap.SetSize(64, 48);
+    FCanvas = FBitmap.Canvas();
   }
-  void TearDown() override { WritePng(bitmap_, "graphics_" + TestName()); }
-  TColor At(int x, int y) { return canvas_->Pixels(x, y); }
+  void TearDown() override { WritePng(FBitmap, "graphics_" + TestName()); }
+  TColor At(int x, int y) { return FCanvas->Pixels(x, y); }
   int Count(TRect area, TColor color) {
     int n = 0;
     for (int y = area.top; y < area.bottom; ++y)
       for (int x = area.left; x < area.right; ++x) n += At(x, y) == color;
     return n;
   }
-  TBitmap bitmap_;
-  TCanvas* canvas_ = nullptr;
+  TBitmap FBitmap;
+  TCanvas* FCanvas = nullptr;
 };
 
 constexpr TColor R = clRed, G = clLime, B = clBlue, W = clWhite, K = clBlack;

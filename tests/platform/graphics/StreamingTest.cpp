@@ -20,15 +20,15 @@ class TPainted : public TComponent {
     P.Property("Picture", &TPainted::GetPicture, &TPainted::SetPicture);
     P.Property("Tint", &TPainted::FTint).Ident("TColor");
   }
-  TFont* GetFont() const { return font_.get(); }
-  void SetFont(TFont* value) { font_->Assign(value); }
-  TBitmap* GetPicture() const { return picture_.get(); }
-  void SetPicture(TBitmap* value) { picture_->Assign(value); }
+  TFont* GetFont() const { return FFont.get(); }
+  void SetFont(TFont* value) { FFont->Assign(value); }
+  TBitmap* GetPicture() const { return FPicture.get(); }
+  void SetPicture(TBitmap* value) { FPicture->Assign(value); }
   TColor FTint = clNavy;
 
  private:
-  std::unique_ptr<TFont> font_ = std::make_unique<TFont>();
-  std::unique_ptr<TBitmap> picture_ = std::make_unique<TBitmap>();
+  std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
+  std::unique_ptr<TBitmap> FPicture = std::make_unique<TBitmap>();
 };
 VELMORA_REGISTER_CLASS(TPainted)
 

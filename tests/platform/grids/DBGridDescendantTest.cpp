@@ -72,59 +72,59 @@ class DBGridDescendant : public DBGridTest {
     DBGridTest::SetUp();
     TTable* table = CreateFish(30);
     table->Open();
-    table_ = table;
-    form_ = ShownForm(460, 280);
-    source_ = new TDataSource(form_);
-    source_->SetDataSet(table);
-    grid_ = new TDescendantGrid(form_);
-    grid_->SetParent(form_);
-    grid_->SetBounds(0, 0, 420, 200);
-    grid_->SetDataSource(source_);
-    grid_->SetFocus();
+    FTable = table;
+    FForm = ShownForm(460, 280);
+    FSource = new TDataSource(FForm);
+    FSource->SetDataSet(table);
+    FGrid = new TDescendantGrid(FForm);
+    FGrid->SetParent(FForm);
+    FGrid->SetBounds(0, 0, 420, 200);
+    FGrid->SetDataSource(FSource);
+    FGrid->SetFocus();
     Pump();
   }
-  TDescendantGrid* grid_ = nullptr;
+  TDescendantGrid* FGrid = nullptr;
 };
 
 TEST_F(DBGridDescendant, ItsRowHeightSurvivesEveryLayout) {
-  grid_->SetDefaultRowHeight(30);
-  EXPECT_EQ(grid_->DefaultRowHeight(), 30);
-  grid_->SetOptions(grid_->Options() - dgIndicator);
-  grid_->Font()->SetHeight(-15);
+  FGrid->SetDefaultRowHeight(30);
+  EXPECT_EQ(FGrid->DefaultRowHeight(), 30);
+  FGrid->SetOptions(FGrid->Options() - dgIndicator);
+  FGrid->Font()->SetHeight(-15);
   Pump();
-  EXPECT_EQ(grid_->DefaultRowHeight(), 30);
-  EXPECT_EQ(grid_->DataLink()->BufferCount(), grid_->VisibleRowCount());
+  EXPECT_EQ(FGrid->DefaultRowHeight(), 30);
+  EXPECT_EQ(FGrid->DataLink()->BufferCount(), FGrid->VisibleRowCount());
 }
 
 TEST_F(DBGridDescendant, ADraggedRowGivesEveryRowItsHeight) {
-  grid_->SetRowSizingAllowed(true);
-  EXPECT_EQ(grid_->Options(), grid_->Options());  // the data grid's own options are untouched
-  EXPECT_TRUE(static_cast<TCustomGrid*>(grid_)->Options().Contains(goRowSizing));
-  Integer before = grid_->VisibleRowCount();
-  TRect row = grid_->CellRect(0, 2);
-  hl::Drag(grid_->Handle(), 5, row.bottom, 5, row.bottom + 14);
+  FGrid->SetRowSizingAllowed(true);
+  EXPECT_EQ(FGrid->Options(), FGrid->Options());  // the data grid's own options are untouched
+  EXPECT_TRUE(static_cast<TCustomGrid*>(FGrid)->Options().Contains(goRowSizing));
+  Integer before = FGrid->VisibleRowCount();
+  TRect row = FGrid->CellRect(0, 2);
+  hl::Drag(FGrid->Handle(), 5, row.bottom, 5, row.bottom + 14);
   Pump();
   Integer height = row.bottom + 14 - row.top;
-  EXPECT_EQ(grid_->DefaultRowHeight(), height);
-  for (Integer r = 1; r < grid_->RowCount(); ++r) EXPECT_EQ(grid_->RowHeights(r), height) << r;
-  EXPECT_EQ(grid_->Recreated, 1);
-  EXPECT_LT(grid_->VisibleRowCount(), before);
-  EXPECT_EQ(grid_->DataLink()->BufferCount(), grid_->VisibleRowCount());
+  EXPECT_EQ(FGrid->DefaultRowHeight(), height);
+  for (Integer r = 1; r < FGrid->RowCount(); ++r) EXPECT_EQ(FGrid->RowHeights(r), height) << r;
+  EXPECT_EQ(FGrid->Recreated, 1);
+  EXPECT_LT(FGrid->VisibleRowCount(), before);
+  EXPECT_EQ(FGrid->DataLink()->BufferCount(), FGrid->VisibleRowCount());
   // A change of Options drops row sizing; the descendant adds it back itself.
-  grid_->SetOptions(grid_->Options() + dgRowSelect);
-  EXPECT_FALSE(static_cast<TCustomGrid*>(grid_)->Options().Contains(goRowSizing));
+  FGrid->SetOptions(FGrid->Options() + dgRowSelect);
+  EXPECT_FALSE(static_cast<TCustomGrid*>(FGrid)->Options().Contains(goRowSizing));
 }
 
 TEST_F(DBGridDescendant, PaintingInsideTheLocksShowsEveryRecord) {
-  grid_->Invalidate();
+  FGrid->Invalidate();
   Pump();
-  EXPECT_GT(grid_->LockedPaints, grid_->VisibleRowCount());
-  EXPECT_EQ(grid_->UpdateLock(), 0);
-  EXPECT_EQ(grid_->Canvas()->LockCount(), 0);
-  table_->MoveBy(5);
+  EXPECT_GT(FGrid->LockedPaints, FGrid->VisibleRowCount());
+  EXPECT_EQ(FGrid->UpdateLock(), 0);
+  EXPECT_EQ(FGrid->Canvas()->LockCount(), 0);
+  FTable->MoveBy(5);
   Pump();
-  EXPECT_EQ(grid_->Row(), 6);
-  EXPECT_TRUE(hl::SaveWindowPng(form_->Handle(), OutputPath("dbgrid-descendant.png")));
+  EXPECT_EQ(FGrid->Row(), 6);
+  EXPECT_TRUE(hl::SaveWindowPng(FForm->Handle(), OutputPath("dbgrid-descendant.png")));
 }
 
 }  // namespace

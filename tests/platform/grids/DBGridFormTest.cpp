@@ -46,7 +46,7 @@ TEST_F(DBGridForm, PersistentColumnsComeFromTheDescription) {
       "      end>\n"
       "  end\n"
       "  object Table1: TTable\n"
-      "    DatabaseName = '" + alias_ + "'\n"
+      "    DatabaseName = '" + FAlias + "'\n"
       "    TableName = 'Fish'\n"
       "    Active = True\n"
       "  end\n"

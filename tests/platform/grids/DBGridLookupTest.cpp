@@ -12,36 +12,36 @@ class DBGridLookup : public DBGridTest {
  protected:
   void SetUp() override {
     DBGridTest::SetUp();
-    species_ = MakeSpeciesTable(tables_.get());
+    FSpecies = MakeSpeciesTable(FTables.get());
     TTable* fish = NewTable("Fish");
     fish->FieldDefs().Add("ID", ftAutoInc);
     fish->FieldDefs().Add("Name", ftString, 20);
     fish->FieldDefs().Add("Species", ftInteger);
     fish->CreateTable();
     Exec("INSERT INTO Fish (Name, Species) VALUES ('a', 2), ('b', 3), ('c', NULL)");
-    auto* name = new TStringField(tables_.get());
+    auto* name = new TStringField(FTables.get());
     name->SetFieldName("Name");
     name->SetSize(20);
     name->SetDataSet(fish);
-    auto* code = new TIntegerField(tables_.get());
+    auto* code = new TIntegerField(FTables.get());
     code->SetFieldName("Species");
     code->SetDataSet(fish);
-    title_ = NewSpeciesLookup(tables_.get(), species_);
-    title_->SetSize(30);
-    title_->SetDataSet(fish);
-    species_->Open();
+    FTitle = NewSpeciesLookup(FTables.get(), FSpecies);
+    FTitle->SetSize(30);
+    FTitle->SetDataSet(fish);
+    FSpecies->Open();
     ShowGrid(fish);
   }
-  TTable* species_ = nullptr;
-  TStringField* title_ = nullptr;
+  TTable* FSpecies = nullptr;
+  TStringField* FTitle = nullptr;
 };
 
 TEST_F(DBGridLookup, AltDownDropsTheLookupListAndChoosingSetsTheKey) {
-  ASSERT_EQ(grid_->Columns()->Count(), 3);
-  grid_->SetSelectedIndex(2);
+  ASSERT_EQ(FGrid->Columns()->Count(), 3);
+  FGrid->SetSelectedIndex(2);
   Key(VK_F2);
-  ASSERT_TRUE(grid_->EditorMode());
-  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(grid_->InplaceEditor());
+  ASSERT_TRUE(FGrid->EditorMode());
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(FGrid->InplaceEditor());
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->Text(), "Pike");
   EXPECT_EQ(editor->EditStyle(), cbsAuto);
@@ -52,11 +52,11 @@ TEST_F(DBGridLookup, AltDownDropsTheLookupListAndChoosingSetsTheKey) {
   EXPECT_EQ(items->Strings(0), "Bass");
   EXPECT_EQ(items->Strings(2), "Trout");
   EXPECT_EQ(editor->PickList()->ItemIndex(), 1);
-  hl::SaveWindowPng(form_->Handle(), OutputPath("dbgrid-lookup-list.png"));
+  hl::SaveWindowPng(FForm->Handle(), OutputPath("dbgrid-lookup-list.png"));
   Key(VK_DOWN);
   Key(VK_RETURN);
   EXPECT_FALSE(editor->ListVisible());
-  EXPECT_EQ(table_->FieldByName("Species")->AsInteger(), 3);
+  EXPECT_EQ(FTable->FieldByName("Species")->AsInteger(), 3);
   EXPECT_EQ(editor->Text(), "Trout");
   Key(VK_DOWN);  // moving posts the record
   EXPECT_EQ(Query("SELECT Species FROM Fish WHERE Name = 'a'"), "3");
@@ -67,16 +67,16 @@ TEST_F(DBGridLookup, AltDownDropsTheLookupListAndChoosingSetsTheKey) {
   Key(VK_DOWN);
   Key(VK_ESCAPE);
   EXPECT_FALSE(editor->ListVisible());
-  EXPECT_EQ(table_->FieldByName("Species")->AsInteger(), 3);
+  EXPECT_EQ(FTable->FieldByName("Species")->AsInteger(), 3);
 }
 
 TEST_F(DBGridLookup, APickListDropsFromTheButton) {
-  TColumn* column = grid_->Columns()->Items(0);
+  TColumn* column = FGrid->Columns()->Items(0);
   column->PickList()->Add("Perch");
   column->PickList()->Add("Roach");
-  grid_->SetSelectedIndex(0);
+  FGrid->SetSelectedIndex(0);
   Key(VK_F2);
-  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(grid_->InplaceEditor());
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(FGrid->InplaceEditor());
   ASSERT_NE(editor, nullptr);
   TRect button = editor->ButtonRect();
   ASSERT_GT(button.right, button.left);
@@ -87,7 +87,7 @@ TEST_F(DBGridLookup, APickListDropsFromTheButton) {
   hl::Click(editor->PickList()->Handle(), second.left + 5, second.top + 2);
   Pump();
   EXPECT_FALSE(editor->ListVisible());
-  EXPECT_EQ(table_->FieldByName("Name")->AsString(), "Roach");
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Roach");
 }
 
 // A table with text, numbers, a memo and a picture, painted for a person to look at.
@@ -125,14 +125,14 @@ TEST_F(DBGridPicture, GridOverTextNumbersMemoAndPicture) {
   table->First();
   ShowGrid(table, 520, 220);
   static_cast<TFloatField*>(table->FieldByName("Price"))->SetCurrency(true);
-  grid_->Columns()->Items(3)->SetWidth(150);
-  grid_->Columns()->Items(4)->SetWidth(60);
-  grid_->SetDefaultRowHeight(34);
+  FGrid->Columns()->Items(3)->SetWidth(150);
+  FGrid->Columns()->Items(4)->SetWidth(60);
+  FGrid->SetDefaultRowHeight(34);
   // The memo and the picture are drawn by the application in OnDrawColumnCell.
   int picturesDrawn = 0;
-  grid_->OnDrawColumnCell = [&](TObject*, const TRect& rect, Integer, TColumn* column, TGridDrawState) {
+  FGrid->OnDrawColumnCell = [&](TObject*, const TRect& rect, Integer, TColumn* column, TGridDrawState) {
     TField* field = column->Field();
-    TCanvas* canvas = grid_->Canvas();
+    TCanvas* canvas = FGrid->Canvas();
     if (dynamic_cast<TMemoField*>(field)) {
       canvas->FillRect(rect);
       TRect text{rect.left + 2, rect.top + 2, rect.right, rect.bottom};
@@ -150,12 +150,12 @@ TEST_F(DBGridPicture, GridOverTextNumbersMemoAndPicture) {
   Repaint();
   EXPECT_GE(picturesDrawn, 4);
   // The first row's picture: a red square in the middle of its cell.
-  TRect cell = grid_->CellRect(5, 1);
-  EXPECT_EQ(Pixel(grid_, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), 0xFF0000u);
+  TRect cell = FGrid->CellRect(5, 1);
+  EXPECT_EQ(Pixel(FGrid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), 0xFF0000u);
   // Numbers are right-aligned: ink near the right edge of the price cell, none at its left.
-  TRect price = grid_->CellRect(3, 2);
+  TRect price = FGrid->CellRect(3, 2);
   auto dark = [&](int x, int y) {
-    uint32_t p = Pixel(grid_, x, y);
+    uint32_t p = Pixel(FGrid, x, y);
     return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
   };
   bool inkRight = false, inkLeft = false;
@@ -165,7 +165,7 @@ TEST_F(DBGridPicture, GridOverTextNumbersMemoAndPicture) {
   }
   EXPECT_TRUE(inkRight);
   EXPECT_FALSE(inkLeft);
-  EXPECT_TRUE(hl::SaveWindowPng(form_->Handle(), OutputPath("dbgrid-text-numbers-memo-picture.png")));
+  EXPECT_TRUE(hl::SaveWindowPng(FForm->Handle(), OutputPath("dbgrid-text-numbers-memo-picture.png")));
 }
 
 }  // namespace

@@ -64,38 +64,38 @@ class DBGridTest : public FormTest, protected vtest::TestDatabase {
   DBGridTest() : TestDatabase("GRID_", "grid.sqlite") {}
   void TearDown() override {
     FormTest::TearDown();
-    tables_.reset();
+    FTables.reset();
   }
 
-  TTable* NewTable(const String& name) { return TestDatabase::NewTable(tables_.get(), name); }
-  TTable* CreateFish(Integer records) { return MakeFishTable(tables_.get(), records, {.CountStep = 10}); }
+  TTable* NewTable(const String& name) { return TestDatabase::NewTable(FTables.get(), name); }
+  TTable* CreateFish(Integer records) { return MakeFishTable(FTables.get(), records, {.CountStep = 10}); }
 
   // The form, a data source on `table` (opened) and the grid, focused.
   void ShowGrid(TTable* table, int width = 420, int height = 200) {
-    table_ = table;
+    FTable = table;
     if (!table->Active()) table->Open();
-    form_ = ShownForm(width + 40, height + 80);
-    source_ = new TDataSource(form_);
-    source_->SetDataSet(table);
-    grid_ = new TTestDBGrid(form_);
-    grid_->SetParent(form_);
-    grid_->SetBounds(0, 0, width, height);
-    grid_->SetDataSource(source_);
-    grid_->SetFocus();
+    FForm = ShownForm(width + 40, height + 80);
+    FSource = new TDataSource(FForm);
+    FSource->SetDataSet(table);
+    FGrid = new TTestDBGrid(FForm);
+    FGrid->SetParent(FForm);
+    FGrid->SetBounds(0, 0, width, height);
+    FGrid->SetDataSource(FSource);
+    FGrid->SetFocus();
     Pump();
   }
 
   void Repaint() {
-    grid_->Cells.clear();
-    grid_->Invalidate();
+    FGrid->Cells.clear();
+    FGrid->Invalidate();
     Pump();
   }
 
-  std::unique_ptr<TComponent> tables_ = std::make_unique<TComponent>(nullptr);
-  TTable* table_ = nullptr;
-  TForm* form_ = nullptr;
-  TDataSource* source_ = nullptr;
-  TTestDBGrid* grid_ = nullptr;
+  std::unique_ptr<TComponent> FTables = std::make_unique<TComponent>(nullptr);
+  TTable* FTable = nullptr;
+  TForm* FForm = nullptr;
+  TDataSource* FSource = nullptr;
+  TTestDBGrid* FGrid = nullptr;
 };
 
 }  // namespace gridtest

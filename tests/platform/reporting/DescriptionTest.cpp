@@ -35,12 +35,12 @@ class ReportDescriptionTest : public ReportTest {};
 
 TEST_F(ReportDescriptionTest, AReportReadFromItsDescriptionPrints) {
   RegisterClass<TReportForm>();
-  MakeFishTable(tables_.get(), 5, {});
+  MakeFishTable(FTables.get(), 5, {});
   const String text =
       "object ReportForm: TReportForm\n"
       "  Left = 0\n  Top = 0\n  Width = 400\n  Height = 300\n"
       "  object Table1: TTable\n"
-      "    DatabaseName = '" + alias_ + "'\n"
+      "    DatabaseName = '" + FAlias + "'\n"
       "    TableName = 'Fish'\n"
       "    Active = True\n"
       "  end\n"

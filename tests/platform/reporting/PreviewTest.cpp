@@ -343,7 +343,7 @@ class ReportOddShapeTest : public ReportTest {};
 TEST_F(ReportOddShapeTest, AReportWithoutBandsGivesOneBlankPage) {
   TTable* fish = OpenFish(5);
   auto* host = new TForm(Application);
-  auto* report = new TQuickRep(reports_.get());
+  auto* report = new TQuickRep(FReports.get());
   report->SetParent(host);
   report->SetDataSet(fish);
   report->Prepare();

@@ -16,13 +16,13 @@ class ReportTest : public HeadlessFormTest, protected TestDatabase {
  protected:
   ReportTest() : TestDatabase("REPORT_", "fish.sqlite") {}
   void TearDown() override {
-    reports_.reset();
+    FReports.reset();
     HeadlessFormTest::TearDown();
-    tables_.reset();
+    FTables.reset();
   }
 
   TTable* OpenFish(Integer records) {
-    TTable* table = MakeFishTable(tables_.get(), records, {});
+    TTable* table = MakeFishTable(FTables.get(), records, {});
     table->SetName("Fish");
     table->Open();
     return table;
@@ -44,7 +44,7 @@ class ReportTest : public HeadlessFormTest, protected TestDatabase {
   // One column per field, DisplayWidth report units wide, 3 apart, from 1.
   TBuilt BuildReport(TDataSet* dataSet, const String& caption, TPrinterOrientation orientation = poPortrait) {
     auto* host = new TForm(Application);
-    auto* report = new TQuickRep(reports_.get());
+    auto* report = new TQuickRep(FReports.get());
     report->SetParent(host);
     report->Font()->SetName("Tahoma");
     report->Font()->SetCharset(0);
@@ -119,8 +119,8 @@ class ReportTest : public HeadlessFormTest, protected TestDatabase {
     return found;
   }
 
-  std::unique_ptr<TComponent> tables_ = std::make_unique<TComponent>(nullptr);
-  std::unique_ptr<TComponent> reports_ = std::make_unique<TComponent>(nullptr);
+  std::unique_ptr<TComponent> FTables = std::make_unique<TComponent>(nullptr);
+  std::unique_ptr<TComponent> FReports = std::make_unique<TComponent>(nullptr);
 };
 
 }  // namespace vtest

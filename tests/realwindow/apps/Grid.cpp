@@ -1,6 +1,6 @@
 // A grid over a real SQLite table (the file named by the first argument): Name, Count, Active and
 // a narrow Remark column whose texts do not fit, with cell hints and the corner menu on. Reports
-// where its cells are in the form's client area ("cell_<field>_<row>=x,y", "corner=x,y",
+// where its cells are in the form's client area ("FCell<field>_<row>=x,y", "corner=x,y",
 // "border_Name=x,y"), the current record ("name=..."), a Remark changed ("remark=..."), and the
 // Name column's width ("namewidth=..."). Client points, not screen points: a window manager
 // moves the form after it shows, when these are reported.
@@ -20,73 +20,73 @@ class TCaseForm : public TForm {
   explicit TCaseForm(TComponent* AOwner) : TForm(AOwner) {
     rwapp::Place(this, "rw grid");
     Session().AddStandardAlias("RWGRID", databaseFile);
-    table_ = new TTable(this);
-    table_->SetDatabaseName("RWGRID");
-    table_->SetTableName("Items");
-    table_->FieldDefs().Add("Name", ftString, 20);
-    table_->FieldDefs().Add("Count", ftInteger);
-    table_->FieldDefs().Add("Active", ftBoolean);
-    table_->FieldDefs().Add("Remark", ftString, 60);
-    table_->CreateTable();
-    table_->Open();
+    FTable = new TTable(this);
+    FTable->SetDatabaseName("RWGRID");
+    FTable->SetTableName("Items");
+    FTable->FieldDefs().Add("Name", ftString, 20);
+    FTable->FieldDefs().Add("Count", ftInteger);
+    FTable->FieldDefs().Add("Active", ftBoolean);
+    FTable->FieldDefs().Add("Remark", ftString, 60);
+    FTable->CreateTable();
+    FTable->Open();
     for (int i = 1; i <= 30; ++i) {
-      table_->Append();
-      table_->FieldByName("Name")->SetAsString("Item " + IntToStr(i));
-      table_->FieldByName("Count")->SetAsInteger(i * 7);
-      table_->FieldByName("Active")->SetAsBoolean(i % 2 == 1);
-      table_->FieldByName("Remark")->SetAsString("A remark on item " + IntToStr(i) + " that is far too long");
-      table_->Post();
+      FTable->Append();
+      FTable->FieldByName("Name")->SetAsString("Item " + IntToStr(i));
+      FTable->FieldByName("Count")->SetAsInteger(i * 7);
+      FTable->FieldByName("Active")->SetAsBoolean(i % 2 == 1);
+      FTable->FieldByName("Remark")->SetAsString("A remark on item " + IntToStr(i) + " that is far too long");
+      FTable->Post();
     }
-    table_->First();
+    FTable->First();
     auto* source = new TDataSource(this);
-    source->SetDataSet(table_);
+    source->SetDataSet(FTable);
     source->OnDataChange = [this](TObject*, TField* field) {
       if (field && field->FieldName() == "Remark") rwapp::Report("remark=" + field->AsString());
-      rwapp::Report("name=" + table_->FieldByName("Name")->AsString());
+      rwapp::Report("name=" + FTable->FieldByName("Name")->AsString());
     };
-    grid_ = new TVelmora(this);
-    grid_->SetParent(this);
-    grid_->SetBounds(0, 0, rwapp::kFormWidth, rwapp::kGridHeight);
-    grid_->SetDataSource(source);
-    grid_->SetCellHints(true);
-    grid_->SetTitleCheck(true);
-    grid_->Columns()->Items(0)->SetWidth(120);
-    grid_->Columns()->Items(1)->SetWidth(60);
-    grid_->Columns()->Items(2)->SetWidth(50);
-    grid_->Columns()->Items(3)->SetWidth(40);
-    grid_->SetOnColWidthsChanged(
-        [this](TObject*) { rwapp::Report("namewidth=" + IntToStr(grid_->Columns()->Items(0)->Width())); });
+    FGrid = new TVelmora(this);
+    FGrid->SetParent(this);
+    FGrid->SetBounds(0, 0, rwapp::kFormWidth, rwapp::kGridHeight);
+    FGrid->SetDataSource(source);
+    FGrid->SetCellHints(true);
+    FGrid->SetTitleCheck(true);
+    FGrid->Columns()->Items(0)->SetWidth(120);
+    FGrid->Columns()->Items(1)->SetWidth(60);
+    FGrid->Columns()->Items(2)->SetWidth(50);
+    FGrid->Columns()->Items(3)->SetWidth(40);
+    FGrid->SetOnColWidthsChanged(
+        [this](TObject*) { rwapp::Report("namewidth=" + IntToStr(FGrid->Columns()->Items(0)->Width())); });
     OnShow = [this](TObject*) { ReportCells(); };
   }
 
  private:
   // A point of the grid as a point of the form's client area.
   String At(const TPoint& p) {
-    const TPoint screen = grid_->ClientToScreen(p);
+    const TPoint screen = FGrid->ClientToScreen(p);
     const TPoint origin = ClientToScreen(Point(0, 0));
     return PointText(Point(screen.x - origin.x, screen.y - origin.y));
   }
 
   void ReportCells() {
-    for (Integer i = 0; i < grid_->Columns()->Count(); ++i) {
-      const String field = grid_->Columns()->Items(i)->FieldName();
+    for (Integer i = 0; i < FGrid->Columns()->Count(); ++i) {
+      const String field = FGrid->Columns()->Items(i)->FieldName();
       for (Integer row = 1; row <= 2; ++row) {
-        const TRect r = grid_->CellRect(i + 1, row);
+        const TRect r = FGrid->CellRect(i + 1, row);
         rwapp::Report("cell_" + field + "_" + IntToStr(row) + "=" +
                       At(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
         rwapp::Report("rect_" + field + "_" + IntToStr(row) + "=" + At(Point(r.left, r.top)) +
                       "," + IntToStr(r.right - r.left) + "," + IntToStr(r.bottom - r.top));
       }
     }
-    const TRect corner = grid_->CellRect(0, 0);
+    const TRect corner = FGrid->CellRect(0, 0);
     rwapp::Report("corner=" + At(Point(corner.left + 4, corner.top + 4)));
-    const TRect title = grid_->CellRect(1, 0);
+    const TRect title = FGrid->CellRect(1, 0);
     rwapp::Report("border_Name=" + At(Point(title.right, title.top + 5)));
     rwapp::Report("ready=1");
   }
 
-  TTable* table_ = nullptr;
-  TVelmora* grid_ = nullptr;
+  TTable* FTable = nullptr;
+  TVelmora* FGrid = nullptr;
 };
 
 }  // namespace

@@ -31,25 +31,25 @@ class DBMemoTest : public RealWindowTest {
   void SetUp() override {
     RealWindowTest::SetUp();
     if (IsSkipped()) return;
-    program_ = std::make_unique<Program>("DBMemo", std::vector<std::string>{file_});
-    ASSERT_TRUE(program_->WaitForLine("ready")) << program_->Log();
-    form_ = WaitForForm("rw db memo", kYellow, 300, 250);
-    ASSERT_TRUE(form_) << program_->Log();
+    FProgram = std::make_unique<Program>("DBMemo", std::vector<std::string>{FFile});
+    ASSERT_TRUE(FProgram->WaitForLine("ready")) << FProgram->Log();
+    FForm = WaitForForm("rw db memo", kYellow, 300, 250);
+    ASSERT_TRUE(FForm) << FProgram->Log();
     // A click in the memo's text, below its last line, gives it the focus.
-    Xdo(MoveTo(*form_, kEditLeft + 150, kEditTop + 80) + " click 1");
-    ASSERT_TRUE(WaitForFocus(form_->id));
+    Xdo(MoveTo(*FForm, kEditLeft + 150, kEditTop + 80) + " click 1");
+    ASSERT_TRUE(WaitForFocus(FForm->id));
   }
-  vtest::TempFolder folder_{"velmora-rw-memo"};
-  std::string file_ = folder_.File("notes.sqlite");
-  std::unique_ptr<Program> program_;
-  std::optional<WindowGeometry> form_;
+  vtest::TempFolder FFolder{"velmora-rw-memo"};
+  std::string FFile = FFolder.File("notes.sqlite");
+  std::unique_ptr<Program> FProgram;
+  std::optional<WindowGeometry> FForm;
 };
 
 TEST_F(DBMemoTest, TypedAtTheEndItReachesTheFile) {
   Xdo("key ctrl+End type B");
   Xdo("key F2");
-  ASSERT_TRUE(program_->WaitForLine("posted")) << program_->Log();
-  EXPECT_EQ(Sqlite3(file_, "SELECT hex(Body) FROM Notes"), "61620D0A636442\n") << "ab CR LF cdB";
+  ASSERT_TRUE(FProgram->WaitForLine("posted")) << FProgram->Log();
+  EXPECT_EQ(Sqlite3(FFile, "SELECT hex(Body) FROM Notes"), "61620D0A636442\n") << "ab CR LF cdB";
   Screenshot::Take().Save("db_memo_typed");
 }
 
@@ -57,8 +57,8 @@ TEST_F(DBMemoTest, CopyAndPasteGoThroughTheXClipboard) {
   ASSERT_TRUE(SetClipboardText("P"));
   Xdo("key ctrl+End key ctrl+v");
   Xdo("key F2");
-  ASSERT_TRUE(program_->WaitForLine("posted")) << program_->Log();
-  EXPECT_EQ(Sqlite3(file_, "SELECT hex(Body) FROM Notes"), "61620D0A636450\n") << "ab CR LF cdP";
+  ASSERT_TRUE(FProgram->WaitForLine("posted")) << FProgram->Log();
+  EXPECT_EQ(Sqlite3(FFile, "SELECT hex(Body) FROM Notes"), "61620D0A636450\n") << "ab CR LF cdP";
   // Copied from the memo, another program reads it from the X clipboard.
   Xdo("key ctrl+a key ctrl+c");
   std::string copied;

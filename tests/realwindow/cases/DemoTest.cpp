@@ -48,8 +48,8 @@ class DemoTest : public RealWindowTest {
   void SetUp() override {
     RealWindowTest::SetUp();
     if (IsSkipped()) return;
-    setenv("VELMORA_DB_CONFIG", folder_.File("aliases.ini").c_str(), 1);
-    const std::string make = std::string(REALWINDOW_DEMO_SAMPLE) + " " + folder_.File("dbdemos.sqlite") + " >/dev/null";
+    setenv("VELMORA_DB_CONFIG", FFolder.File("aliases.ini").c_str(), 1);
+    const std::string make = std::string(REALWINDOW_DEMO_SAMPLE) + " " + FFolder.File("dbdemos.sqlite") + " >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
   }
   void TearDown() override { unsetenv("VELMORA_DB_CONFIG"); }
@@ -59,7 +59,7 @@ class DemoTest : public RealWindowTest {
     Xdo(MoveTo(w, x, w.height - 150 + y) + " click 1");
   }
 
-  vtest::TempFolder folder_{"velmora-rw-demo"};
+  vtest::TempFolder FFolder{"velmora-rw-demo"};
 };
 
 TEST_F(DemoTest, OpensMaximisedAndThePanelSwitchesTheGrid) {

@@ -22,12 +22,12 @@ class GridTest : public RealWindowTest {
   void SetUp() override {
     RealWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    running_ = std::make_unique<rw::Program>("Grid", std::vector<std::string>{file_});
-    form_ = WaitForForm("rw grid", kYellow, 300, kGridHeight + 20);
-    ASSERT_TRUE(form_) << Program().Log();
+    FRunning = std::make_unique<rw::Program>("Grid", std::vector<std::string>{FFile});
+    FForm = WaitForForm("rw grid", kYellow, 300, kGridHeight + 20);
+    ASSERT_TRUE(FForm) << Program().Log();
     ASSERT_TRUE(Program().WaitForLine("ready=1")) << Program().Log();
     // With a window manager the first click must not be the one that gives the form the focus.
-    ASSERT_TRUE(WaitForFocus(form_->id));
+    ASSERT_TRUE(WaitForFocus(FForm->id));
   }
   // A reported point "x,y" of the form's client area, on the screen where X has the form now.
   std::pair<int, int> Point(const std::string& key) {
@@ -35,7 +35,7 @@ class GridTest : public RealWindowTest {
     EXPECT_TRUE(value) << key << "\n" << Program().Log();
     int x = 0, y = 0;
     if (value) std::sscanf(value->c_str(), "%d,%d", &x, &y);
-    return At(*form_, x, y);
+    return At(*FForm, x, y);
   }
   // A reported cell rectangle "x,y,w,h", its corner placed as Point places it.
   std::array<int, 4> Rect(const std::string& key) {
@@ -43,7 +43,7 @@ class GridTest : public RealWindowTest {
     EXPECT_TRUE(value) << key << "\n" << Program().Log();
     std::array<int, 4> r{};
     if (value) std::sscanf(value->c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]);
-    std::tie(r[0], r[1]) = At(*form_, r[0], r[1]);
+    std::tie(r[0], r[1]) = At(*FForm, r[0], r[1]);
     return r;
   }
   static bool SameArea(const Screenshot& a, const Screenshot& b, const std::array<int, 4>& r) {
@@ -57,7 +57,7 @@ class GridTest : public RealWindowTest {
   }
   // The first column of the first row, read by the sqlite3 shell as another program would.
   std::string Sql(const std::string& query) const {
-    const std::string command = "sqlite3 '" + file_ + "' \"" + query + "\" 2>&1";
+    const std::string command = "sqlite3 '" + FFile + "' \"" + query + "\" 2>&1";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[256];
@@ -74,13 +74,13 @@ class GridTest : public RealWindowTest {
     }
     return false;
   }
-  rw::Program& Program() { return *running_; }
+  rw::Program& Program() { return *FRunning; }
   bool WaitForName(const std::string& name) { return Program().WaitForLine("name=" + name); }
 
-  vtest::TempFolder folder_{"velmora-rw-grid"};
-  std::string file_ = folder_.File("grid.sqlite");
-  std::unique_ptr<rw::Program> running_;
-  std::optional<WindowGeometry> form_;
+  vtest::TempFolder FFolder{"velmora-rw-grid"};
+  std::string FFile = FFolder.File("grid.sqlite");
+  std::unique_ptr<rw::Program> FRunning;
+  std::optional<WindowGeometry> FForm;
 };
 
 TEST_F(GridTest, ABooleanClickReachesTheFile) {
@@ -171,7 +171,7 @@ TEST_F(GridTest, ARightClickOnTheCornerCellOpensTheMenuAtTheMouse) {
   Xdo(Move(corner) + " click 3");
   // The menu runs below the short grid and the form, over the empty screen.
   const uint32_t menu = Rgb(clMenu);
-  const int below = form_->y + form_->height + 20;
+  const int below = FForm->y + FForm->height + 20;
   Screenshot shot = WaitForScreen([&](const Screenshot& s) { return s.At(corner.first + 30, below) == menu; });
   shot.Save("grid_corner_menu");
   EXPECT_EQ(shot.At(corner.first + 30, below), menu);

@@ -118,8 +118,8 @@ class SdlBackend : public Backend {
     SDL_StartTextInput();
   }
   ~SdlBackend() override {
-    for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
-    for (auto& [hwnd, native] : windows_) SDL_DestroyWindow(native.window);
+    for (auto& [id, cursor] : FCursors) SDL_FreeCursor(cursor);
+    for (auto& [hwnd, native] : FWindows) SDL_DestroyWindow(native.window);
     SDL_Quit();
   }
 
@@ -142,29 +142,29 @@ class SdlBackend : public Backend {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-      if (!display_) {
-        display_ = info.info.x11.display;
-        windowManager_ = WindowManagerRuns(display_);
+      if (!FDisplay) {
+        FDisplay = info.info.x11.display;
+        FWindowManager = WindowManagerRuns(FDisplay);
       }
       native.xwindow = info.info.x11.window;
     }
-    windows_[hwnd] = native;
-    ids_[SDL_GetWindowID(window)] = hwnd;
+    FWindows[hwnd] = native;
+    FIds[SDL_GetWindowID(window)] = hwnd;
   }
 
   void DestroyNativeWindow(HWND hwnd) override {
-    auto it = windows_.find(hwnd);
-    if (it == windows_.end()) return;
-    ids_.erase(SDL_GetWindowID(it->second.window));
+    auto it = FWindows.find(hwnd);
+    if (it == FWindows.end()) return;
+    FIds.erase(SDL_GetWindowID(it->second.window));
     SDL_DestroyWindow(it->second.window);
-    windows_.erase(it);
-    focusCheckPending_ = true;
+    FWindows.erase(it);
+    FFocusCheckPending = true;
   }
 
   void ShowNativeWindow(HWND hwnd, bool show, bool activate) override {
     SDL_Window* window = WindowOf(hwnd);
     if (!window) return;
-    focusCheckPending_ = true;
+    FFocusCheckPending = true;
     if (!show) {
       SDL_HideWindow(window);
       return;
@@ -196,7 +196,7 @@ class SdlBackend : public Backend {
     if (!window) return;
     // With nobody to maximise it the window already has the screen's size from the window
     // tree; asking SDL would only bring back the size it had before.
-    if (display_ && !windowManager_) return;
+    if (FDisplay && !FWindowManager) return;
     SDL_SetWindowResizable(window, SDL_TRUE);
     if (maximized) SDL_MaximizeWindow(window);
     else SDL_RestoreWindow(window);
@@ -205,7 +205,7 @@ class SdlBackend : public Backend {
   void RaiseNativeWindow(HWND hwnd) override {
     SDL_Window* window = WindowOf(hwnd);
     if (window && (hwnd->style & WS_VISIBLE)) SDL_RaiseWindow(window);
-    focusCheckPending_ = true;
+    FFocusCheckPending = true;
   }
 
   void Present(HWND hwnd, const RECT& dirty) override {
@@ -231,8 +231,8 @@ class SdlBackend : public Backend {
 
   void SetNativeCursor(int cursorId) override {
     SDL_SystemCursor shape = SystemCursorOf(cursorId);
-    auto it = cursors_.find(shape);
-    if (it == cursors_.end()) it = cursors_.emplace(shape, SDL_CreateSystemCursor(shape)).first;
+    auto it = FCursors.find(shape);
+    if (it == FCursors.end()) it = FCursors.emplace(shape, SDL_CreateSystemCursor(shape)).first;
     if (it->second) SDL_SetCursor(it->second);
   }
 
@@ -277,23 +277,23 @@ class SdlBackend : public Backend {
     if (!pictures_tried_) {
       pictures_tried_ = true;
       const char* driver = SDL_GetCurrentVideoDriver();
-      if (driver && std::strcmp(driver, "x11") == 0) pictures_ = x11::PictureClipboard::Connect();
+      if (driver && std::strcmp(driver, "x11") == 0) FPictures = x11::PictureClipboard::Connect();
     }
-    return pictures_.get();
+    return FPictures.get();
   }
 
   SDL_Window* WindowOf(HWND hwnd) {
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.window;
+    auto it = FWindows.find(hwnd);
+    return it == FWindows.end() ? nullptr : it->second.window;
   }
 
   HWND HwndOf(Uint32 windowId) {
-    auto it = ids_.find(windowId);
-    return it == ids_.end() ? nullptr : Win(it->second);
+    auto it = FIds.find(windowId);
+    return it == FIds.end() ? nullptr : Win(it->second);
   }
 
   bool IsOurs(::Window xwindow) const {
-    for (const auto& [hwnd, native] : windows_)
+    for (const auto& [hwnd, native] : FWindows)
       if (native.xwindow == xwindow) return true;
     return false;
   }
@@ -319,23 +319,23 @@ class SdlBackend : public Backend {
   // when it rests on another of the program's windows or, with no window manager, on none.
   // The focus of other programs is left alone.
   void KeepInputFocus() {
-    if (!focusCheckPending_ || !display_) return;
-    focusCheckPending_ = false;
+    if (!FFocusCheckPending || !FDisplay) return;
+    FFocusCheckPending = false;
     HWND active = Win(State().active);
-    auto it = windows_.find(active);
-    if (!active || it == windows_.end() || !it->second.xwindow || !(active->style & WS_VISIBLE)) return;
+    auto it = FWindows.find(active);
+    if (!active || it == FWindows.end() || !it->second.xwindow || !(active->style & WS_VISIBLE)) return;
     ::Window target = it->second.xwindow;
     ::Window focus = 0;
     int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
+    XGetInputFocus(FDisplay, &focus, &revert);
     if (focus == target) return;
-    const bool nobodys = focus == None || focus == PointerRoot || focus == DefaultRootWindow(display_);
-    if (!(nobodys && !windowManager_) && !IsOurs(focus)) return;
+    const bool nobodys = focus == None || focus == PointerRoot || focus == DefaultRootWindow(FDisplay);
+    if (!(nobodys && !FWindowManager) && !IsOurs(focus)) return;
     // Focusing a window that is not viewable is an X error, which would end the program.
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, target, &attributes) || attributes.map_state != IsViewable) return;
-    XSetInputFocus(display_, target, RevertToParent, CurrentTime);
-    XFlush(display_);
+    if (!XGetWindowAttributes(FDisplay, target, &attributes) || attributes.map_state != IsViewable) return;
+    XSetInputFocus(FDisplay, target, RevertToParent, CurrentTime);
+    XFlush(FDisplay);
   }
 
   POINT ScreenPointOf(Uint32 windowId, int x, int y) {
@@ -355,7 +355,7 @@ class SdlBackend : public Backend {
         return;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (event.type == SDL_MOUSEBUTTONDOWN) focusCheckPending_ = true;
+        if (event.type == SDL_MOUSEBUTTONDOWN) FFocusCheckPending = true;
         e.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
         e.button = event.button.button == SDL_BUTTON_RIGHT ? 1 : event.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
         e.pt = ScreenPointOf(event.button.windowID, event.button.x, event.button.y);
@@ -415,13 +415,13 @@ class SdlBackend : public Backend {
     }
   }
 
-  std::unordered_map<HWND, NativeWindow> windows_;
-  std::unordered_map<Uint32, HWND> ids_;
-  std::unordered_map<int, SDL_Cursor*> cursors_;
-  Display* display_ = nullptr;      // the X connection, when SDL's video driver is X11
-  bool windowManager_ = false;      // one ran when the first window was made
-  bool focusCheckPending_ = false;  // windows changed since the X focus was last looked at
-  std::unique_ptr<x11::PictureClipboard> pictures_;  // made on first use
+  std::unordered_map<HWND, NativeWindow> FWindows;
+  std::unordered_map<Uint32, HWND> FIds;
+  std::unordered_map<int, SDL_Cursor*> FCursors;
+  Display* FDisplay = nullptr;      // the X connection, when SDL's video driver is X11
+  bool FWindowManager = false;      // one ran when the first window was made
+  bool FFocusCheckPending = false;  // windows changed since the X focus was last looked at
+  std::unique_ptr<x11::PictureClipboard> FPictures;  // made on first use
   bool pictures_tried_ = false;
 };
 

@@ -21,40 +21,40 @@ constexpr int kFetchTimeoutMs = 1000;
 
 class XPictureClipboard : public PictureClipboard {
  public:
-  XPictureClipboard(Display* display, std::string displayName) : display_(display), name_(std::move(displayName)) {
-    owner_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-    targets_ = XInternAtom(display_, "TARGETS", False);
-    if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
-    XFlush(display_);
-    server_ = std::thread([this] { Serve(); });
+  XPictureClipboard(Display* display, std::string displayName) : FDisplay(display), FName(std::move(displayName)) {
+    FOwner = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 1, 1, 0, 0, 0);
+    FClipboard = XInternAtom(FDisplay, "CLIPBOARD", False);
+    FTargets = XInternAtom(FDisplay, "TARGETS", False);
+    if (pipe(FWake) != 0) FWake[0] = FWake[1] = -1;
+    XFlush(FDisplay);
+    FServer = std::thread([this] { Serve(); });
   }
 
   ~XPictureClipboard() override {
-    stop_ = true;
+    FStop = true;
     Wake();
-    server_.join();
-    XDestroyWindow(display_, owner_);
-    XCloseDisplay(display_);
-    for (int fd : wake_)
+    FServer.join();
+    XDestroyWindow(FDisplay, FOwner);
+    XCloseDisplay(FDisplay);
+    for (int fd : FWake)
       if (fd >= 0) close(fd);
   }
 
   void Offer(std::vector<ClipboardFormat> formats) override {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      formats_ = std::move(formats);
-      claim_ = true;
+      std::lock_guard<std::mutex> lock(FMutex);
+      FFormats = std::move(formats);
+      FClaim = true;
     }
     Wake();
   }
 
   bool Fetch(const std::vector<std::string>& types, ClipboardFormat& found) override {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (claim_ || owning_) return Local(types, found);
+      std::lock_guard<std::mutex> lock(FMutex);
+      if (FClaim || FOwning) return Local(types, found);
     }
-    Display* display = XOpenDisplay(name_.c_str());
+    Display* display = XOpenDisplay(FName.c_str());
     if (!display) return false;
     Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(display, window, PropertyChangeMask);
@@ -83,7 +83,7 @@ class XPictureClipboard : public PictureClipboard {
  private:
   bool Local(const std::vector<std::string>& types, ClipboardFormat& found) const {
     for (const std::string& type : types)
-      for (const ClipboardFormat& format : formats_)
+      for (const ClipboardFormat& format : FFormats)
         if (format.type == type) {
           found = format;
           return true;
@@ -93,46 +93,46 @@ class XPictureClipboard : public PictureClipboard {
 
   void Wake() {
     const char byte = 1;
-    if (wake_[1] >= 0 && write(wake_[1], &byte, 1) != 1) {
+    if (FWake[1] >= 0 && write(FWake[1], &byte, 1) != 1) {
       // A full pipe is already a pending wake-up.
     }
   }
 
-  // The serving thread owns display_ after construction.
+  // The serving thread owns FDisplay after construction.
   void Serve() {
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    while (!stop_) {
-      while (XPending(display_)) {
+    pollfd fds[2] = {{ConnectionNumber(FDisplay), POLLIN, 0}, {FWake[0], POLLIN, 0}};
+    while (!FStop) {
+      while (XPending(FDisplay)) {
         XEvent event;
-        XNextEvent(display_, &event);
+        XNextEvent(FDisplay, &event);
         if (event.type == SelectionRequest) Answer(event.xselectionrequest);
         else if (event.type == SelectionClear) Drop();
       }
-      if (poll(fds, wake_[0] >= 0 ? 2 : 1, 200) > 0 && (fds[1].revents & POLLIN)) {
+      if (poll(fds, FWake[0] >= 0 ? 2 : 1, 200) > 0 && (fds[1].revents & POLLIN)) {
         char drain[64];
-        if (read(wake_[0], drain, sizeof drain) < 0) {
+        if (read(FWake[0], drain, sizeof drain) < 0) {
           // Nothing to drain.
         }
       }
       bool claim = false;
       {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::swap(claim, claim_);
-        if (claim) owning_ = true;
+        std::lock_guard<std::mutex> lock(FMutex);
+        std::swap(claim, FClaim);
+        if (claim) FOwning = true;
       }
       if (claim) {
-        XSetSelectionOwner(display_, clipboard_, owner_, CurrentTime);
-        if (XGetSelectionOwner(display_, clipboard_) != owner_) Drop();
-        XFlush(display_);
+        XSetSelectionOwner(FDisplay, FClipboard, FOwner, CurrentTime);
+        if (XGetSelectionOwner(FDisplay, FClipboard) != FOwner) Drop();
+        XFlush(FDisplay);
       }
     }
   }
 
   void Drop() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (claim_) return;  // a newer offer is on its way
-    owning_ = false;
-    formats_.clear();
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FClaim) return;  // a newer offer is on its way
+    FOwning = false;
+    FFormats.clear();
   }
 
   void Answer(const XSelectionRequestEvent& request) {
@@ -146,26 +146,26 @@ class XPictureClipboard : public PictureClipboard {
     // Obsolete clients name no property: the target stands in for it.
     const Atom property = request.property != None ? request.property : request.target;
     reply.property = Provide(request.requestor, request.target, property) ? property : None;
-    XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-    XFlush(display_);
+    XSendEvent(FDisplay, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+    XFlush(FDisplay);
   }
 
   bool Provide(Window requestor, Atom target, Atom property) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!owning_ || formats_.empty()) return false;
-    if (target == targets_) {
-      std::vector<Atom> atoms{targets_};
-      for (const ClipboardFormat& format : formats_) atoms.push_back(XInternAtom(display_, format.type.c_str(), False));
-      XChangeProperty(display_, requestor, property, XA_ATOM, 32, PropModeReplace,
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (!FOwning || FFormats.empty()) return false;
+    if (target == FTargets) {
+      std::vector<Atom> atoms{FTargets};
+      for (const ClipboardFormat& format : FFormats) atoms.push_back(XInternAtom(FDisplay, format.type.c_str(), False));
+      XChangeProperty(FDisplay, requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
       return true;
     }
-    const long limit = (XExtendedMaxRequestSize(display_) ? XExtendedMaxRequestSize(display_) : XMaxRequestSize(display_)) * 4 - 1024;
-    for (const ClipboardFormat& format : formats_) {
-      if (XInternAtom(display_, format.type.c_str(), False) != target) continue;
+    const long limit = (XExtendedMaxRequestSize(FDisplay) ? XExtendedMaxRequestSize(FDisplay) : XMaxRequestSize(FDisplay)) * 4 - 1024;
+    for (const ClipboardFormat& format : FFormats) {
+      if (XInternAtom(FDisplay, format.type.c_str(), False) != target) continue;
       // FIXME: a picture larger than one request would need the INCR protocol; it is refused.
       if (static_cast<long>(format.data.size()) > limit) return false;
-      XChangeProperty(display_, requestor, property, target, 8, PropModeReplace, format.data.data(),
+      XChangeProperty(FDisplay, requestor, property, target, 8, PropModeReplace, format.data.data(),
                       static_cast<int>(format.data.size()));
       return true;
     }
@@ -228,18 +228,18 @@ class XPictureClipboard : public PictureClipboard {
     }
   }
 
-  Display* display_;
-  std::string name_;
-  Window owner_ = None;
-  Atom clipboard_ = None;
-  Atom targets_ = None;
-  int wake_[2] = {-1, -1};
-  std::thread server_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::vector<ClipboardFormat> formats_;
-  bool claim_ = false;   // an offer waits for the serving thread to take the selection
-  bool owning_ = false;  // the selection is ours
+  Display* FDisplay;
+  std::string FName;
+  Window FOwner = None;
+  Atom FClipboard = None;
+  Atom FTargets = None;
+  int FWake[2] = {-1, -1};
+  std::thread FServer;
+  std::atomic<bool> FStop{false};
+  std::mutex FMutex;
+  std::vector<ClipboardFormat> FFormats;
+  bool FClaim = false;   // an offer waits for the serving thread to take the selection
+  bool FOwning = false;  // the selection is ours
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST_F(PanelTest, BevelsFrameTheClientAreaAndTheCaptionIsCentred) {
   panel->SetCaption("Status");
   panel->SetBevelInner(bvLowered);
   panel->SetBevelWidth(2);
-  auto* child = new TPanel(form_);
+  auto* child = new TPanel(FForm);
   child->SetParent(panel);
   child->SetAlign(alTop);
   child->SetHeight(10);
@@ -62,7 +62,7 @@ TEST_F(ImageTest, DrawsBitmapsAndJpegsCentredAndAutoSizes) {
   EXPECT_EQ(image->Width(), 6);
   EXPECT_EQ(image->Height(), 4);
   Show();
-  EXPECT_EQ(hl::ClientPixel(form_->Handle(), 10, 10), 0xFF0000u) << "red top-left of the sample";
+  EXPECT_EQ(hl::ClientPixel(FForm->Handle(), 10, 10), 0xFF0000u) << "red top-left of the sample";
 
   auto* jpeg = Make<TImage>(150, 10, 120, 120);
   jpeg->SetCenter(true);
@@ -70,8 +70,8 @@ TEST_F(ImageTest, DrawsBitmapsAndJpegsCentredAndAutoSizes) {
   Pump();
   const TRect dest = jpeg->DestRect();
   EXPECT_EQ(dest.left, (120 - jpeg->Picture()->Width()) / 2);
-  EXPECT_NE(hl::ClientPixel(form_->Handle(), 150 + dest.left + 2, 10 + dest.top + 2),
-            hl::ClientPixel(form_->Handle(), 150 + 1, 10 + 1));
+  EXPECT_NE(hl::ClientPixel(FForm->Handle(), 150 + dest.left + 2, 10 + dest.top + 2),
+            hl::ClientPixel(FForm->Handle(), 150 + 1, 10 + 1));
   jpeg->SetStretch(true);
   EXPECT_EQ(jpeg->DestRect(), (TRect{0, 0, 120, 120}));
 }
@@ -80,8 +80,8 @@ TEST_F(ImageTest, RightClickOpensItsPopupMenu) {
   auto* box = Make<TScrollBox>(10, 10, 200, 150);
   auto* image = Make<TImage>(0, 0, 10, 10, box);
   image->SetAlign(alClient);
-  auto* menu = new TPopupMenu(form_);
-  auto* clear = new TMenuItem(form_);
+  auto* menu = new TPopupMenu(FForm);
+  auto* clear = new TMenuItem(FForm);
   clear->SetCaption("Clear...");
   clear->SetTag(4);
   int tag = 0;
@@ -109,14 +109,14 @@ TEST(ImageHolderTest, WorksWithoutAParent) {
 class StatusBarTest : public StdControlsTest {};
 
 TEST_F(StatusBarTest, SitsAtTheBottomWithPanelsOrSimpleText) {
-  auto* bar = new TStatusBar(form_);
-  bar->SetParent(form_);
+  auto* bar = new TStatusBar(FForm);
+  bar->SetParent(FForm);
   bar->Panels()->Add()->SetText("Row 1");
   bar->Panels()->Items(0)->SetWidth(80);
   bar->Panels()->Add()->SetText("Col 2");
   Show();
   EXPECT_EQ(bar->Align(), alBottom);
-  EXPECT_EQ(bar->Top() + bar->Height(), form_->ClientHeight());
+  EXPECT_EQ(bar->Top() + bar->Height(), FForm->ClientHeight());
   EXPECT_EQ(bar->PanelRect(1).left, 80);
   EXPECT_EQ(bar->PanelRect(1).right, bar->ClientWidth() - 2);
   EXPECT_EQ(Pixel(bar, 0, 2), Rgb(clBtnShadow)) << "panels are lowered";

@@ -17,7 +17,7 @@ class MessageDlgTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    keepPicture_ = false;
+    FKeepPicture = false;
     Show();
   }
 };
@@ -186,9 +186,9 @@ class FileDialogTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    keepPicture_ = false;
-    fs::create_directories(folder_ / "sub");
-    for (const char* name : {"a.bmp", "B.BMP", "photo.jpg", "notes.txt"}) std::ofstream(folder_ / name) << "x";
+    FKeepPicture = false;
+    fs::create_directories(FFolder / "sub");
+    for (const char* name : {"a.bmp", "B.BMP", "photo.jpg", "notes.txt"}) std::ofstream(FFolder / name) << "x";
     Show();
   }
   static std::vector<String> ListedItems(TFileDialogForm* form) {
@@ -196,16 +196,16 @@ class FileDialogTest : public StdControlsTest {
     for (Integer i = 0; i < form->FileList->Items()->Count(); ++i) items.push_back(form->FileList->Items()->Strings(i));
     return items;
   }
-  vtest::TempFolder temp_{"velmora-std"};
-  fs::path folder_ = temp_.Path();
+  vtest::TempFolder FTemp{"velmora-std"};
+  fs::path FFolder = FTemp.Path();
 };
 
 TEST_F(FileDialogTest, OpenListsFoldersAndMatchingFilesAndReturnsTheChosenOne) {
-  TOpenDialog dialog(form_);
+  TOpenDialog dialog(FForm);
   dialog.SetTitle("Load Bitmap File");
   dialog.SetDefaultExt("BMP");
   dialog.SetFilter("Bitmap files (*.BMP)|*.BMP|All files (*.*)|*.*");
-  dialog.SetInitialDir(folder_.string());
+  dialog.SetInitialDir(FFolder.string());
   dialog.SetOptions(TOpenOptions{ofHideReadOnly, ofShowHelp, ofPathMustExist, ofFileMustExist});
   std::vector<String> listed, all;
   String caption;
@@ -233,13 +233,13 @@ TEST_F(FileDialogTest, OpenListsFoldersAndMatchingFilesAndReturnsTheChosenOne) {
   EXPECT_EQ(caption, "Load Bitmap File");
   EXPECT_EQ(listed, (std::vector<String>{"[..]", "[sub]", "B.BMP", "a.bmp"}));
   EXPECT_EQ(all, (std::vector<String>{"[..]", "[sub]", "B.BMP", "a.bmp", "notes.txt", "photo.jpg"}));
-  EXPECT_EQ(dialog.FileName(), (folder_ / "a.bmp").string());
+  EXPECT_EQ(dialog.FileName(), (FFolder / "a.bmp").string());
   EXPECT_EQ(dialog.FilterIndex(), 1);
 }
 
 TEST_F(FileDialogTest, MissingFileIsReportedAndTheDialogStaysOpen) {
-  TOpenDialog dialog(form_);
-  dialog.SetInitialDir(folder_.string());
+  TOpenDialog dialog(FForm);
+  dialog.SetInitialDir(FFolder.string());
   dialog.SetOptions(TOpenOptions{ofPathMustExist, ofFileMustExist});
   String warning;
   Application->QueueTestStep([&] { hl::TypeText("missing.bmp\r"); });
@@ -253,10 +253,10 @@ TEST_F(FileDialogTest, MissingFileIsReportedAndTheDialogStaysOpen) {
 }
 
 TEST_F(FileDialogTest, SaveAppendsTheDefaultExtensionAndAsksBeforeReplacing) {
-  TSaveDialog dialog(form_);
+  TSaveDialog dialog(FForm);
   dialog.SetDefaultExt("BMP");
   dialog.SetFilter("Bitmap files (*.BMP)|*.BMP|Jpeg files (*.JPG)|*.JPG|All files (*.*)|*.*");
-  dialog.SetInitialDir(folder_.string());
+  dialog.SetInitialDir(FFolder.string());
   dialog.SetOptions(TOpenOptions{ofOverwritePrompt, ofCreatePrompt});
   String question;
   Application->QueueTestStep([&] { hl::TypeText("picture\r"); });
@@ -265,11 +265,11 @@ TEST_F(FileDialogTest, SaveAppendsTheDefaultExtensionAndAsksBeforeReplacing) {
     hl::KeyStroke(VK_RETURN);  // Yes, create it
   });
   ASSERT_TRUE(dialog.Execute());
-  EXPECT_EQ(dialog.FileName(), (folder_ / "picture.BMP").string());
+  EXPECT_EQ(dialog.FileName(), (FFolder / "picture.BMP").string());
   EXPECT_NE(question.find("does not exist"), String::npos);
 
   int prompts = 0;
-  dialog.SetFileName((folder_ / "a.bmp").string());
+  dialog.SetFileName((FFolder / "a.bmp").string());
   Application->QueueTestStep([&] { hl::KeyStroke(VK_RETURN); });
   Application->QueueTestStep([&] {
     ++prompts;
@@ -283,8 +283,8 @@ TEST_F(FileDialogTest, SaveAppendsTheDefaultExtensionAndAsksBeforeReplacing) {
 }
 
 TEST_F(FileDialogTest, AMissingFolderShowsTheErrorAndStaysUsable) {
-  TOpenDialog dialog(form_);
-  dialog.SetInitialDir((folder_ / "gone" / "deeper").string());
+  TOpenDialog dialog(FForm);
+  dialog.SetInitialDir((FFolder / "gone" / "deeper").string());
   String error;
   Application->QueueTestStep([&] {
     error = dialog.Form()->FolderError();
@@ -298,11 +298,11 @@ TEST_F(FileDialogTest, AMissingFolderShowsTheErrorAndStaysUsable) {
     hl::KeyStroke(VK_RETURN);
   });
   Application->QueueTestStep([&] {
-    EXPECT_EQ(dialog.Form()->Folder(), folder_.string());
+    EXPECT_EQ(dialog.Form()->Folder(), FFolder.string());
     EXPECT_TRUE(dialog.Form()->FolderError().empty());
     hl::TypeText("notes.txt\r");
   });
   ASSERT_TRUE(dialog.Execute());
   EXPECT_NE(error.find("Cannot open the folder"), String::npos) << error;
-  EXPECT_EQ(dialog.FileName(), (folder_ / "notes.txt").string());
+  EXPECT_EQ(dialog.FileName(), (FFolder / "notes.txt").string());
 }

@@ -12,226 +12,226 @@ class MemoTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    edit_ = Make<TEdit>(10, 10, 150, 21);
-    memo_ = Make<TMemo>(10, 40, 200, 120);
-    memo_->SetScrollBars(ssVertical);
-    memo_->OnChange = [this](TObject*) { ++changes_; };
+    FEdit = Make<TEdit>(10, 10, 150, 21);
+    FMemo = Make<TMemo>(10, 40, 200, 120);
+    FMemo->SetScrollBars(ssVertical);
+    FMemo->OnChange = [this](TObject*) { ++FChanges; };
     Show();
-    memo_->SetFocus();
+    FMemo->SetFocus();
     Pump();
   }
-  TEdit* edit_ = nullptr;
-  TMemo* memo_ = nullptr;
-  int changes_ = 0;
+  TEdit* FEdit = nullptr;
+  TMemo* FMemo = nullptr;
+  int FChanges = 0;
 };
 
 TEST_F(MemoTest, TypingInsertsTextAndFiresOnChange) {
   Type("Hello");
   Key(VK_RETURN);
   Type("world");
-  EXPECT_EQ(memo_->Text(), "Hello\r\nworld");
-  EXPECT_EQ(memo_->Lines()->Count(), 2);
-  EXPECT_EQ(memo_->Lines()->Strings(1), "world");
-  EXPECT_EQ(changes_, 11);
-  EXPECT_TRUE(memo_->Modified());
+  EXPECT_EQ(FMemo->Text(), "Hello\r\nworld");
+  EXPECT_EQ(FMemo->Lines()->Count(), 2);
+  EXPECT_EQ(FMemo->Lines()->Strings(1), "world");
+  EXPECT_EQ(FChanges, 11);
+  EXPECT_TRUE(FMemo->Modified());
 }
 
 TEST_F(MemoTest, ShiftArrowsSelectAndBackspaceDeletesTheSelection) {
-  memo_->SetText("abcdef");
+  FMemo->SetText("abcdef");
   Key(VK_END);
   Key(VK_LEFT, {VK_SHIFT});
   Key(VK_LEFT, {VK_SHIFT});
-  EXPECT_EQ(memo_->SelText(), "ef");
+  EXPECT_EQ(FMemo->SelText(), "ef");
   Key(VK_BACK);
-  EXPECT_EQ(memo_->Text(), "abcd");
+  EXPECT_EQ(FMemo->Text(), "abcd");
   Key(VK_HOME);
   Key(VK_RIGHT, {VK_SHIFT, VK_CONTROL});
-  EXPECT_EQ(memo_->SelLength(), 4);
+  EXPECT_EQ(FMemo->SelLength(), 4);
 }
 
 TEST_F(MemoTest, SetSelSelectsAllOrPlacesTheCaret) {
-  memo_->SetText("one\r\ntwo");
-  SendMessageA(memo_->Handle(), EM_SETSEL, 0, -1);
-  EXPECT_EQ(memo_->SelStart(), 0);
-  EXPECT_EQ(memo_->SelLength(), 8);
+  FMemo->SetText("one\r\ntwo");
+  SendMessageA(FMemo->Handle(), EM_SETSEL, 0, -1);
+  EXPECT_EQ(FMemo->SelStart(), 0);
+  EXPECT_EQ(FMemo->SelLength(), 8);
   DWORD start = 99, end = 99;
-  SendMessageA(memo_->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendMessageA(FMemo->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);
   EXPECT_EQ(end, 8u);
-  SendMessageA(memo_->Handle(), EM_SETSEL, 8, 8);
-  EXPECT_EQ(memo_->SelStart(), 8);
-  EXPECT_EQ(memo_->SelLength(), 0);
+  SendMessageA(FMemo->Handle(), EM_SETSEL, 8, 8);
+  EXPECT_EQ(FMemo->SelStart(), 8);
+  EXPECT_EQ(FMemo->SelLength(), 0);
   Type("!");
-  EXPECT_EQ(memo_->Text(), "one\r\ntwo!");
+  EXPECT_EQ(FMemo->Text(), "one\r\ntwo!");
 }
 
 TEST_F(MemoTest, ScrollCaretBringsTheLastLineIntoView) {
   String text;
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
-  memo_->SetText(text);
-  EXPECT_EQ(memo_->TopRow(), 0);
-  SendMessageA(memo_->Handle(), EM_SETSEL, static_cast<WPARAM>(text.size()), static_cast<LPARAM>(text.size()));
-  EXPECT_EQ(memo_->TopRow(), 0);
-  SendMessageA(memo_->Handle(), EM_SCROLLCARET, 0, 0);
+  FMemo->SetText(text);
+  EXPECT_EQ(FMemo->TopRow(), 0);
+  SendMessageA(FMemo->Handle(), EM_SETSEL, static_cast<WPARAM>(text.size()), static_cast<LPARAM>(text.size()));
+  EXPECT_EQ(FMemo->TopRow(), 0);
+  SendMessageA(FMemo->Handle(), EM_SCROLLCARET, 0, 0);
   Pump();
-  const TRect caret = memo_->CaretRect();
-  EXPECT_GT(memo_->TopRow(), 150);
+  const TRect caret = FMemo->CaretRect();
+  EXPECT_GT(FMemo->TopRow(), 150);
   EXPECT_GE(caret.top, 0);
-  EXPECT_LE(caret.bottom, memo_->ClientHeight());
+  EXPECT_LE(caret.bottom, FMemo->ClientHeight());
   SCROLLINFO si;
   si.fMask = SIF_POS;
-  GetScrollInfo(memo_->Handle(), SB_VERT, &si);
-  EXPECT_EQ(si.nPos, memo_->TopRow());
+  GetScrollInfo(FMemo->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nPos, FMemo->TopRow());
 }
 
 TEST_F(MemoTest, CutCopyPasteGoThroughTheClipboard) {
-  memo_->SetText("copy me");
-  SendMessageA(memo_->Handle(), EM_SETSEL, 0, 4);
+  FMemo->SetText("copy me");
+  SendMessageA(FMemo->Handle(), EM_SETSEL, 0, 4);
   Key('C', {VK_CONTROL});
   EXPECT_EQ(Clipboard()->AsText(), "copy");
-  SendMessageA(memo_->Handle(), WM_CUT, 0, 0);
-  EXPECT_EQ(memo_->Text(), " me");
-  SendMessageA(memo_->Handle(), EM_SETSEL, 3, 3);
+  SendMessageA(FMemo->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(FMemo->Text(), " me");
+  SendMessageA(FMemo->Handle(), EM_SETSEL, 3, 3);
   Key('V', {VK_CONTROL});
-  EXPECT_EQ(memo_->Text(), " mecopy");
+  EXPECT_EQ(FMemo->Text(), " mecopy");
   Clipboard()->SetAsText("a\nb");
-  SendMessageA(memo_->Handle(), WM_PASTE, 0, 0);
-  EXPECT_EQ(memo_->Text(), " mecopya\r\nb");
+  SendMessageA(FMemo->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(FMemo->Text(), " mecopya\r\nb");
 }
 
 TEST_F(MemoTest, WordWrapBreaksAtSpacesWithinTheWidth) {
-  memo_->SetText("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu");
-  EXPECT_GT(memo_->TextLayout().RowCount(), 1);
-  for (Integer i = 0; i < memo_->TextLayout().RowCount(); ++i) {
-    const auto row = memo_->TextLayout().Row(i);
+  FMemo->SetText("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu");
+  EXPECT_GT(FMemo->TextLayout().RowCount(), 1);
+  for (Integer i = 0; i < FMemo->TextLayout().RowCount(); ++i) {
+    const auto row = FMemo->TextLayout().Row(i);
     if (row.Start > 0) {
-      EXPECT_EQ(memo_->Text()[static_cast<size_t>(row.Start - 1)], ' ');
+      EXPECT_EQ(FMemo->Text()[static_cast<size_t>(row.Start - 1)], ' ');
     }
   }
-  memo_->SetWordWrap(false);
-  EXPECT_EQ(memo_->TextLayout().RowCount(), 1);
+  FMemo->SetWordWrap(false);
+  EXPECT_EQ(FMemo->TextLayout().RowCount(), 1);
 }
 
 TEST_F(MemoTest, MouseClickPlacesTheCaretAndDragSelects) {
-  memo_->SetText("first line\r\nsecond line");
-  const int lineHeight = memo_->TextLayout().LineHeight();
-  ClickAt(memo_, 3, lineHeight + lineHeight / 2);
-  EXPECT_EQ(memo_->SelStart(), 12);
+  FMemo->SetText("first line\r\nsecond line");
+  const int lineHeight = FMemo->TextLayout().LineHeight();
+  ClickAt(FMemo, 3, lineHeight + lineHeight / 2);
+  EXPECT_EQ(FMemo->SelStart(), 12);
   // From the left edge, before the first letter whatever the font's widths.
-  const TPoint from = memo_->ClientToScreen(Point(0, 3));
-  const TPoint to = memo_->ClientToScreen(Point(memo_->ClientWidth() - 5, 3));
+  const TPoint from = FMemo->ClientToScreen(Point(0, 3));
+  const TPoint to = FMemo->ClientToScreen(Point(FMemo->ClientWidth() - 5, 3));
   hl::MoveMouse(from.x, from.y);
   hl::PressMouse(hl::mbLeftButton, from.x, from.y);
   hl::MoveMouse(to.x, to.y);
   hl::ReleaseMouse(hl::mbLeftButton, to.x, to.y);
   Pump();
-  EXPECT_EQ(memo_->SelText(), "first line");
+  EXPECT_EQ(FMemo->SelText(), "first line");
 }
 
 TEST_F(MemoTest, BadTextIsShownWithoutHarm) {
   String bad = "tab\there \x01\x7F bytes \xC3\x28 \xE2\x82 end";
   bad += String(20000, 'x');
-  memo_->SetText(bad);
+  FMemo->SetText(bad);
   Pump();
-  memo_->Invalidate();
+  FMemo->Invalidate();
   Pump();
-  SendMessageA(memo_->Handle(), EM_SETSEL, 0, -1);
-  EXPECT_EQ(memo_->SelText(), bad);
+  SendMessageA(FMemo->Handle(), EM_SETSEL, 0, -1);
+  EXPECT_EQ(FMemo->SelText(), bad);
   Key(VK_END, {VK_CONTROL});
   Key(VK_LEFT);
-  EXPECT_EQ(memo_->SelStart(), static_cast<Integer>(bad.size()) - 1);
+  EXPECT_EQ(FMemo->SelStart(), static_cast<Integer>(bad.size()) - 1);
 }
 
 TEST_F(MemoTest, AHundredThousandCharactersEditAndScroll) {
   String text;
   while (text.size() < 100000) text += "The quick brown fox jumps over the lazy dog. ";
-  memo_->SetText(text);
+  FMemo->SetText(text);
   Pump();
   for (int i = 0; i < 20; ++i) Type("z");
   Key(VK_END, {VK_CONTROL});
   Type("end");
-  EXPECT_EQ(memo_->Text().size(), text.size() + 23);
-  EXPECT_GT(memo_->TopRow(), 100);
+  EXPECT_EQ(FMemo->Text().size(), text.size() + 23);
+  EXPECT_GT(FMemo->TopRow(), 100);
 }
 
 TEST_F(MemoTest, EditKeepsOneLineAndSelectsAllOnTab) {
-  edit_->SetText("abc");
-  edit_->SetFocus();
+  FEdit->SetText("abc");
+  FEdit->SetFocus();
   Pump();
-  EXPECT_EQ(edit_->SelLength(), 3);
+  EXPECT_EQ(FEdit->SelLength(), 3);
   Key(VK_END);
   Clipboard()->SetAsText("x\r\ny");
   Key('V', {VK_CONTROL});
-  EXPECT_EQ(edit_->Text(), "abcx");
+  EXPECT_EQ(FEdit->Text(), "abcx");
   Key(VK_HOME, {VK_SHIFT});
-  EXPECT_EQ(edit_->SelText(), "abcx");
+  EXPECT_EQ(FEdit->SelText(), "abcx");
 }
 
 TEST_F(MemoTest, ReadOnlyRefusesEditsButCopies) {
-  memo_->SetText("fixed");
-  memo_->SetReadOnly(true);
+  FMemo->SetText("fixed");
+  FMemo->SetReadOnly(true);
   Type("zz");
   Key(VK_DELETE);
-  EXPECT_EQ(memo_->Text(), "fixed");
-  SendMessageA(memo_->Handle(), EM_SETSEL, 0, 2);
-  SendMessageA(memo_->Handle(), WM_COPY, 0, 0);
+  EXPECT_EQ(FMemo->Text(), "fixed");
+  SendMessageA(FMemo->Handle(), EM_SETSEL, 0, 2);
+  SendMessageA(FMemo->Handle(), WM_COPY, 0, 0);
   EXPECT_EQ(Clipboard()->AsText(), "fi");
 }
 
 TEST_F(MemoTest, LinesBehaveAsTheFrameworksMemoLines) {
-  TStrings* lines = memo_->Lines();
+  TStrings* lines = FMemo->Lines();
   EXPECT_EQ(lines->Count(), 0);
   lines->Add("first");
   lines->Add("second");
-  EXPECT_EQ(memo_->Text(), "first\r\nsecond\r\n");
+  EXPECT_EQ(FMemo->Text(), "first\r\nsecond\r\n");
   EXPECT_EQ(lines->Count(), 2);
   lines->Insert(1, "middle");
   lines->Delete(0);
   lines->SetStrings(1, "last");
-  EXPECT_EQ(memo_->Text(), "middle\r\nlast\r\n");
+  EXPECT_EQ(FMemo->Text(), "middle\r\nlast\r\n");
   lines->SetText("a\nb");
-  EXPECT_EQ(memo_->Text(), "a\r\nb");
+  EXPECT_EQ(FMemo->Text(), "a\r\nb");
   EXPECT_THROW(lines->Strings(5), EListError);
   lines->Clear();
-  EXPECT_EQ(memo_->Text(), "");
+  EXPECT_EQ(FMemo->Text(), "");
 }
 
 TEST_F(MemoTest, LongLinesScrollSidewaysWithoutWordWrap) {
-  memo_->SetWordWrap(false);
-  memo_->SetScrollBars(ssBoth);
+  FMemo->SetWordWrap(false);
+  FMemo->SetScrollBars(ssBoth);
   Pump();
-  memo_->SetFocus();
-  memo_->SetText(String(2000, 'w') + "\r\nshort");
+  FMemo->SetFocus();
+  FMemo->SetText(String(2000, 'w') + "\r\nshort");
   Key(VK_END);
-  EXPECT_GT(memo_->ScrollX(), 1000);
-  const TRect caret = memo_->CaretRect();
-  EXPECT_LT(caret.left, memo_->ClientWidth());
+  EXPECT_GT(FMemo->ScrollX(), 1000);
+  const TRect caret = FMemo->CaretRect();
+  EXPECT_LT(caret.left, FMemo->ClientWidth());
   EXPECT_GT(caret.left, 0);
   SCROLLINFO si;
   si.fMask = SIF_POS | SIF_RANGE;
-  ASSERT_TRUE(GetScrollInfo(memo_->Handle(), SB_HORZ, &si));
-  EXPECT_EQ(si.nPos, memo_->ScrollX());
+  ASSERT_TRUE(GetScrollInfo(FMemo->Handle(), SB_HORZ, &si));
+  EXPECT_EQ(si.nPos, FMemo->ScrollX());
   Key(VK_DOWN);
-  EXPECT_EQ(memo_->ScrollX(), 0) << "the short line's end is in view at the left";
-  EXPECT_EQ(memo_->CaretPos().y, 1);
+  EXPECT_EQ(FMemo->ScrollX(), 0) << "the short line's end is in view at the left";
+  EXPECT_EQ(FMemo->CaretPos().y, 1);
 }
 
 TEST_F(MemoTest, UndoTakesBackTheLastEditAndRedoesIt) {
-  memo_->SetText("base");
-  EXPECT_FALSE(memo_->CanUndo()) << "setting the text is not an edit";
+  FMemo->SetText("base");
+  EXPECT_FALSE(FMemo->CanUndo()) << "setting the text is not an edit";
   Key(VK_END, {VK_CONTROL});
   Type(" word");
   Key(VK_BACK);
   Key('Z', {VK_CONTROL});
-  EXPECT_EQ(memo_->Text(), "base word") << "the deletions were one edit";
+  EXPECT_EQ(FMemo->Text(), "base word") << "the deletions were one edit";
   Key('Z', {VK_CONTROL});
-  EXPECT_EQ(memo_->Text(), "base wor") << "undo again redoes";
-  SendMessageA(memo_->Handle(), EM_SETSEL, 0, 4);
+  EXPECT_EQ(FMemo->Text(), "base wor") << "undo again redoes";
+  SendMessageA(FMemo->Handle(), EM_SETSEL, 0, 4);
   Key(VK_DELETE);
-  EXPECT_EQ(memo_->Text(), " wor");
-  EXPECT_EQ(SendMessageA(memo_->Handle(), WM_UNDO, 0, 0), 1);
-  EXPECT_EQ(memo_->Text(), "base wor");
-  EXPECT_EQ(memo_->SelText(), "base");
+  EXPECT_EQ(FMemo->Text(), " wor");
+  EXPECT_EQ(SendMessageA(FMemo->Handle(), WM_UNDO, 0, 0), 1);
+  EXPECT_EQ(FMemo->Text(), "base wor");
+  EXPECT_EQ(FMemo->SelText(), "base");
 }
 
 // Text typed as UTF-8 bytes, as the window system delivers it: caret moves and deletions take
@@ -251,7 +251,7 @@ TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
       {"ShiftLeftSelectsOneCharacter", {{VK_LEFT, {VK_SHIFT}}}, "x", "\xC3\xA4\xC3\xB6x"},
       {"EuroSignAndBackspace", {}, "\xE2\x82\xAC\x08", "\xC3\xA4\xC3\xB6\xC3\xBC"},
   };
-  for (TCustomEdit* control : {static_cast<TCustomEdit*>(edit_), static_cast<TCustomEdit*>(memo_)}) {
+  for (TCustomEdit* control : {static_cast<TCustomEdit*>(FEdit), static_cast<TCustomEdit*>(FMemo)}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(control->ClassName() + " " + c.name);
       control->SetText("");

@@ -22,9 +22,9 @@ TEST_P(FocusReturnTest, TypingReachesTheEditAfterTheWindowCloses) {
   Show();
   edit->SetFocus();
   Pump();
-  GetParam().openAndClose(form_);
+  GetParam().openAndClose(FForm);
   Pump();
-  EXPECT_EQ(GetActiveWindow(), form_->Handle());
+  EXPECT_EQ(GetActiveWindow(), FForm->Handle());
   EXPECT_EQ(GetFocus(), edit->Handle());
   Type("ok");
   EXPECT_EQ(edit->Text(), "ok");

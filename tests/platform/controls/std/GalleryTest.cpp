@@ -12,15 +12,15 @@ using namespace stdtest;
 class GalleryTest : public StdControlsTest {};
 
 TEST_F(GalleryTest, EveryControlOnOneForm) {
-  keepPicture_ = false;
-  form_->SetBounds(50, 50, 640, 440);
-  form_->SetColor(clBtnFace);
+  FKeepPicture = false;
+  FForm->SetBounds(50, 50, 640, 440);
+  FForm->SetColor(clBtnFace);
 
   auto* top = Make<TPanel>(0, 0, 640, 36);
   top->SetAlign(alTop);
   top->SetCaption("TPanel: raised outer bevel, caption centred");
-  auto* bar = new TStatusBar(form_);
-  bar->SetParent(form_);
+  auto* bar = new TStatusBar(FForm);
+  bar->SetParent(FForm);
   bar->Panels()->Add()->SetText("Row 3 of 25");
   bar->Panels()->Items(0)->SetWidth(120);
   bar->Panels()->Add()->SetText("TStatusBar with panels and a size grip");
@@ -79,17 +79,17 @@ TEST_F(GalleryTest, EveryControlOnOneForm) {
 
   auto* speedPanel = Make<TPanel>(330, 108, 300, 33);
   speedPanel->SetBevelOuter(bvLowered);
-  auto* flat = new TSpeedButton(form_);
+  auto* flat = new TSpeedButton(FForm);
   flat->SetParent(speedPanel);
   flat->SetBounds(4, 4, 75, 25);
   flat->SetCaption("&Flat");
   flat->SetFlat(true);
-  auto* hovered = new TSpeedButton(form_);
+  auto* hovered = new TSpeedButton(FForm);
   hovered->SetParent(speedPanel);
   hovered->SetBounds(84, 4, 75, 25);
   hovered->SetCaption("Flat, hot");
   hovered->SetFlat(true);
-  auto* raised = new TSpeedButton(form_);
+  auto* raised = new TSpeedButton(FForm);
   raised->SetParent(speedPanel);
   raised->SetBounds(164, 4, 75, 25);
   raised->SetCaption("&Speed");
@@ -119,7 +119,7 @@ TEST_F(GalleryTest, EveryControlOnOneForm) {
   Pump();
   edit->SelectAll();
   Pump();
-  hl::SaveWindowPng(form_->Handle(), OutputPath("std_gallery.png"));
+  hl::SaveWindowPng(FForm->Handle(), OutputPath("std_gallery.png"));
   SCROLLINFO si;
   si.fMask = SIF_RANGE;
   GetScrollInfo(box->Handle(), SB_HORZ, &si);

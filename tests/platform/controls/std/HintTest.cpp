@@ -10,7 +10,7 @@ TEST_F(HintWindowTest, ShownMovedAndReleasedWithoutTakingTheFocus) {
   Show();
   edit->SetFocus();
   Pump();
-  THintWindow* hint = Application->CreateHintWindow(form_);
+  THintWindow* hint = Application->CreateHintWindow(FForm);
   hint->SetColor(Application->HintColor());
   const String text = "A cell text wider than its column";
   TRect r = hint->CalcHintRect(GetSystemMetrics(SM_CXSCREEN), text, nullptr);

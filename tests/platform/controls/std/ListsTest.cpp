@@ -10,21 +10,21 @@ class CheckListBoxTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    list_ = Make<TCheckListBox>(10, 10, 200, 120);
-    list_->SetColor(clBtnFace);
-    list_->SetStyle(lbOwnerDrawFixed);
-    list_->SetItemHeight(17);
-    list_->Font()->SetColor(clGreen);
-    for (const char* name : {"Species No", "Category", "Common_Name"}) list_->Items()->Add(name);
-    list_->SetChecked(1, true);
-    list_->OnDrawItem = [this](TWinControl*, Integer index, TRect rect, TOwnerDrawState state) {
-      TCanvas* canvas = list_->Canvas();
-      draws_.push_back({index, rect, state, canvas->Brush()->Color(), canvas->Font()->Color()});
+    FList = Make<TCheckListBox>(10, 10, 200, 120);
+    FList->SetColor(clBtnFace);
+    FList->SetStyle(lbOwnerDrawFixed);
+    FList->SetItemHeight(17);
+    FList->Font()->SetColor(clGreen);
+    for (const char* name : {"Species No", "Category", "Common_Name"}) FList->Items()->Add(name);
+    FList->SetChecked(1, true);
+    FList->OnDrawItem = [this](TWinControl*, Integer index, TRect rect, TOwnerDrawState state) {
+      TCanvas* canvas = FList->Canvas();
+      FDraws.push_back({index, rect, state, canvas->Brush()->Color(), canvas->Font()->Color()});
       canvas->FillRect(rect);
-      canvas->TextOut(rect.left + 4, rect.top + 1, list_->Items()->Strings(index));
+      canvas->TextOut(rect.left + 4, rect.top + 1, FList->Items()->Strings(index));
     };
     Show();
-    list_->SetFocus();
+    FList->SetFocus();
     Pump();
   }
   struct Draw {
@@ -34,12 +34,12 @@ class CheckListBoxTest : public StdControlsTest {
     TColor brush, font;
   };
   const Draw* LastDrawOf(Integer index) const {
-    for (auto it = draws_.rbegin(); it != draws_.rend(); ++it)
+    for (auto it = FDraws.rbegin(); it != FDraws.rend(); ++it)
       if (it->index == index) return &*it;
     return nullptr;
   }
-  TCheckListBox* list_ = nullptr;
-  std::vector<Draw> draws_;
+  TCheckListBox* FList = nullptr;
+  std::vector<Draw> FDraws;
 };
 
 TEST_F(CheckListBoxTest, StripIsTheSystemCheckBoxWidthPlusTwo) {
@@ -51,14 +51,14 @@ TEST_F(CheckListBoxTest, StripIsTheSystemCheckBoxWidthPlusTwo) {
 }
 
 TEST_F(CheckListBoxTest, OwnerDrawGetsTheRectRightOfTheStripAndPreparedColours) {
-  list_->SetItemIndex(0);
-  draws_.clear();
-  list_->Invalidate();
+  FList->SetItemIndex(0);
+  FDraws.clear();
+  FList->Invalidate();
   Pump();
   const Draw* selected = LastDrawOf(0);
   const Draw* plain = LastDrawOf(2);
   ASSERT_TRUE(selected && plain);
-  EXPECT_EQ(plain->rect, (TRect{TCheckListBox::CheckStripWidth(), 34, list_->ClientWidth(), 51}));
+  EXPECT_EQ(plain->rect, (TRect{TCheckListBox::CheckStripWidth(), 34, FList->ClientWidth(), 51}));
   EXPECT_EQ(plain->brush, clBtnFace);
   EXPECT_EQ(plain->font, clGreen);
   EXPECT_FALSE(plain->state.Contains(odSelected));
@@ -67,36 +67,36 @@ TEST_F(CheckListBoxTest, OwnerDrawGetsTheRectRightOfTheStripAndPreparedColours) 
   EXPECT_TRUE(selected->state.Contains(odSelected));
   EXPECT_TRUE(selected->state.Contains(odFocused));
   // The focus rectangle is drawn after the event: dotted, so every other pixel of the edge changed.
-  EXPECT_TRUE(Pixel(list_, selected->rect.left, selected->rect.top) != Rgb(clHighlight) ||
-              Pixel(list_, selected->rect.left + 1, selected->rect.top) != Rgb(clHighlight));
+  EXPECT_TRUE(Pixel(FList, selected->rect.left, selected->rect.top) != Rgb(clHighlight) ||
+              Pixel(FList, selected->rect.left + 1, selected->rect.top) != Rgb(clHighlight));
   // It surrounds the rect the event got, so the strip keeps its colour.
   for (int x = 0; x < selected->rect.left; ++x)
-    EXPECT_EQ(Pixel(list_, x, selected->rect.top), Rgb(clBtnFace)) << "strip pixel " << x;
+    EXPECT_EQ(Pixel(FList, x, selected->rect.top), Rgb(clBtnFace)) << "strip pixel " << x;
   // The check box of item 1 shows its mark; the box sits in the strip.
   const int strip = TCheckListBox::CheckStripWidth();
   uint32_t darkest = 0xFFFFFF;
   for (int y = 17; y < 34; ++y)
-    for (int x = 0; x < strip; ++x) darkest = std::min(darkest, Pixel(list_, x, y));
+    for (int x = 0; x < strip; ++x) darkest = std::min(darkest, Pixel(FList, x, y));
   EXPECT_EQ(darkest, Rgb(clWindowText));
 }
 
 TEST_F(CheckListBoxTest, StripClickTogglesAndTextClickOnlySelects) {
-  ClickAt(list_, 6, 17 * 2 + 8);
-  EXPECT_TRUE(list_->Checked(2));
-  EXPECT_EQ(list_->ItemIndex(), 2);
-  ClickAt(list_, 100, 8);
-  EXPECT_FALSE(list_->Checked(0));
-  EXPECT_EQ(list_->ItemIndex(), 0);
+  ClickAt(FList, 6, 17 * 2 + 8);
+  EXPECT_TRUE(FList->Checked(2));
+  EXPECT_EQ(FList->ItemIndex(), 2);
+  ClickAt(FList, 100, 8);
+  EXPECT_FALSE(FList->Checked(0));
+  EXPECT_EQ(FList->ItemIndex(), 0);
   Key(VK_SPACE);
-  EXPECT_TRUE(list_->Checked(0)) << "Space toggles the selected item";
+  EXPECT_TRUE(FList->Checked(0)) << "Space toggles the selected item";
   Key(VK_DOWN);
   Key(VK_SPACE);
-  EXPECT_FALSE(list_->Checked(1));
+  EXPECT_FALSE(FList->Checked(1));
 }
 
 TEST_F(CheckListBoxTest, EscapeReachesOnKeyPress) {
   char seen = 0;
-  list_->OnKeyPress = [&](TObject*, char& key) { seen = key; };
+  FList->OnKeyPress = [&](TObject*, char& key) { seen = key; };
   Key(VK_ESCAPE);
   EXPECT_EQ(seen, 27);
 }
@@ -106,84 +106,84 @@ class ListBoxTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    list_ = Make<TListBox>(10, 10, 150, 60);
-    for (int i = 0; i < 20; ++i) list_->Items()->Add("Item " + std::to_string(i));
-    list_->OnClick = [this](TObject*) { ++clicks_; };
-    combo_ = Make<TComboBox>(200, 10, 150, 21);
-    combo_->SetStyle(csDropDownList);
-    for (const char* s : {"Bitmap files (*.BMP)", "Jpeg files (*.JPG)", "All files (*.*)"}) combo_->Items()->Add(s);
-    combo_->SetItemIndex(0);
-    combo_->OnChange = [this](TObject*) { ++changes_; };
+    FList = Make<TListBox>(10, 10, 150, 60);
+    for (int i = 0; i < 20; ++i) FList->Items()->Add("Item " + std::to_string(i));
+    FList->OnClick = [this](TObject*) { ++FClicks; };
+    FCombo = Make<TComboBox>(200, 10, 150, 21);
+    FCombo->SetStyle(csDropDownList);
+    for (const char* s : {"Bitmap files (*.BMP)", "Jpeg files (*.JPG)", "All files (*.*)"}) FCombo->Items()->Add(s);
+    FCombo->SetItemIndex(0);
+    FCombo->OnChange = [this](TObject*) { ++FChanges; };
     Show();
   }
-  TListBox* list_ = nullptr;
-  TComboBox* combo_ = nullptr;
-  int clicks_ = 0;
-  int changes_ = 0;
+  TListBox* FList = nullptr;
+  TComboBox* FCombo = nullptr;
+  int FClicks = 0;
+  int FChanges = 0;
 };
 
 TEST_F(ListBoxTest, KeysAndClicksSelectAndScroll) {
-  ClickAt(list_, 20, 5);
-  EXPECT_EQ(list_->ItemIndex(), 0);
-  EXPECT_EQ(clicks_, 1);
+  ClickAt(FList, 20, 5);
+  EXPECT_EQ(FList->ItemIndex(), 0);
+  EXPECT_EQ(FClicks, 1);
   Key(VK_END);
-  EXPECT_EQ(list_->ItemIndex(), 19);
-  EXPECT_GT(list_->TopIndex(), 10);
+  EXPECT_EQ(FList->ItemIndex(), 19);
+  EXPECT_GT(FList->TopIndex(), 10);
   Key(VK_HOME);
-  EXPECT_EQ(list_->TopIndex(), 0);
-  EXPECT_EQ(clicks_, 3);
+  EXPECT_EQ(FList->TopIndex(), 0);
+  EXPECT_EQ(FClicks, 3);
   Type("I");
-  EXPECT_EQ(list_->ItemIndex(), 1) << "a letter goes to the next item that begins with it";
+  EXPECT_EQ(FList->ItemIndex(), 1) << "a letter goes to the next item that begins with it";
 }
 
 TEST_F(ListBoxTest, ScrolledDownThenEnlargedItShowsItsFirstItems) {
-  list_->SetFocus();
+  FList->SetFocus();
   Pump();
   Key(VK_END);
-  ASSERT_GT(list_->TopIndex(), 10);
-  list_->SetHeight(20 * list_->ItemHeight() + 40);
+  ASSERT_GT(FList->TopIndex(), 10);
+  FList->SetHeight(20 * FList->ItemHeight() + 40);
   Pump();
-  EXPECT_EQ(list_->TopIndex(), 0);
+  EXPECT_EQ(FList->TopIndex(), 0);
   SCROLLINFO si{};
   si.fMask = SIF_ALL;
-  GetScrollInfo(list_->Handle(), SB_VERT, &si);
+  GetScrollInfo(FList->Handle(), SB_VERT, &si);
   EXPECT_EQ(si.nPos, 0);
-  EXPECT_EQ(list_->ItemAtPos(Point(5, 2), true), 0);
+  EXPECT_EQ(FList->ItemAtPos(Point(5, 2), true), 0);
 }
 
 TEST_F(ListBoxTest, ComboOpensWithF4AndAltDownAndPicksWithTheMouse) {
-  combo_->SetFocus();
+  FCombo->SetFocus();
   Pump();
   Key(VK_F4);
-  ASSERT_TRUE(combo_->DroppedDown());
+  ASSERT_TRUE(FCombo->DroppedDown());
   Key(VK_ESCAPE);
-  EXPECT_FALSE(combo_->DroppedDown());
-  EXPECT_EQ(changes_, 0);
+  EXPECT_FALSE(FCombo->DroppedDown());
+  EXPECT_EQ(FChanges, 0);
   Key(VK_DOWN, {VK_MENU});
-  ASSERT_TRUE(combo_->DroppedDown());
-  TComboListWindow* list = combo_->ListWindow();
+  ASSERT_TRUE(FCombo->DroppedDown());
+  TComboListWindow* list = FCombo->ListWindow();
   hl::SaveWindowPng(list->Handle(), OutputPath("std_combo_list.png"));
-  const int itemHeight = combo_->ItemHeight();
+  const int itemHeight = FCombo->ItemHeight();
   const TPoint p = list->ClientToScreen(Point(20, itemHeight * 2 + itemHeight / 2));
   ClickScreen(p);
   Pump();
-  EXPECT_FALSE(combo_->DroppedDown());
-  EXPECT_EQ(combo_->ItemIndex(), 2);
-  EXPECT_EQ(combo_->Text(), "All files (*.*)");
-  EXPECT_EQ(changes_, 1);
-  EXPECT_TRUE(combo_->Focused()) << "the focus stays with the box";
+  EXPECT_FALSE(FCombo->DroppedDown());
+  EXPECT_EQ(FCombo->ItemIndex(), 2);
+  EXPECT_EQ(FCombo->Text(), "All files (*.*)");
+  EXPECT_EQ(FChanges, 1);
+  EXPECT_TRUE(FCombo->Focused()) << "the focus stays with the box";
   Key(VK_UP);
-  EXPECT_EQ(combo_->ItemIndex(), 1) << "a closed box steps through its items";
-  EXPECT_EQ(changes_, 2);
+  EXPECT_EQ(FCombo->ItemIndex(), 1) << "a closed box steps through its items";
+  EXPECT_EQ(FChanges, 2);
 }
 
 TEST_F(ListBoxTest, ComboClickOpensAndEnterTakesTheHighlightedItem) {
-  ClickAt(combo_, 140, 10);
-  ASSERT_TRUE(combo_->DroppedDown());
+  ClickAt(FCombo, 140, 10);
+  ASSERT_TRUE(FCombo->DroppedDown());
   Key(VK_DOWN);
   Key(VK_RETURN);
-  EXPECT_FALSE(combo_->DroppedDown());
-  EXPECT_EQ(combo_->ItemIndex(), 1);
+  EXPECT_FALSE(FCombo->DroppedDown());
+  EXPECT_EQ(FCombo->ItemIndex(), 1);
 }
 
 // The demo's colour pickers.

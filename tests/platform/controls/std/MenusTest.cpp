@@ -9,29 +9,29 @@ class PopupMenuTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    target_ = Make<TButton>(10, 10, 100, 25);
-    menu_ = new TPopupMenu(form_);
+    FTarget = Make<TButton>(10, 10, 100, 25);
+    FMenu = new TPopupMenu(FForm);
     for (const char* caption : {"Auto &Size", "Auto &Width", "-", "&Print Grid", "Export &Grid"}) {
-      auto* item = new TMenuItem(form_);
+      auto* item = new TMenuItem(FForm);
       item->SetCaption(caption);
       if (item->Caption() != "-")
         item->OnClick = [this, item](TObject*) {
-          chosen_ = item->Caption();
-          menuShownDuringClick_ = menu_->Window() != nullptr;
+          FChosen = item->Caption();
+          FMenuShownDuringClick = FMenu->Window() != nullptr;
         };
-      menu_->Items()->Add(item);
+      FMenu->Items()->Add(item);
     }
-    menu_->Items()->Items(4)->SetEnabled(false);
-    menu_->OnPopup = [this](TObject*) {
-      ++popups_;
-      menu_->Items()->Items(1)->SetChecked(autoWidth_);
+    FMenu->Items()->Items(4)->SetEnabled(false);
+    FMenu->OnPopup = [this](TObject*) {
+      ++FPopups;
+      FMenu->Items()->Items(1)->SetChecked(FAutoWidth);
     };
-    target_->SetPopupMenu(menu_);
+    FTarget->SetPopupMenu(FMenu);
     Show();
   }
   // Screen point of an entry's middle while the menu is shown.
   TPoint EntryPoint(Integer index) {
-    TMenuWindow* window = menu_->Window();
+    TMenuWindow* window = FMenu->Window();
     const TRect r = window->EntryRect(index);
     return window->ClientToScreen(Point(r.left + 20, r.top + r.Height() / 2));
   }
@@ -41,24 +41,24 @@ class PopupMenuTest : public StdControlsTest {
       ClickScreen(p);
     });
   }
-  TButton* target_ = nullptr;
-  TPopupMenu* menu_ = nullptr;
-  String chosen_;
-  bool menuShownDuringClick_ = true;
-  bool autoWidth_ = true;
-  int popups_ = 0;
+  TButton* FTarget = nullptr;
+  TPopupMenu* FMenu = nullptr;
+  String FChosen;
+  bool FMenuShownDuringClick = true;
+  bool FAutoWidth = true;
+  int FPopups = 0;
 };
 
 TEST_F(PopupMenuTest, MouseChoiceRunsOnClickAfterTheMenuClosed) {
-  target_->SetFocus();
+  FTarget->SetFocus();
   Pump();
   QueueClickOn(3);
-  menu_->Popup(300, 200);
-  EXPECT_TRUE(target_->Focused()) << "the menu leaves the focus where it was";
-  EXPECT_EQ(chosen_, "&Print Grid");
-  EXPECT_FALSE(menuShownDuringClick_);
-  EXPECT_EQ(popups_, 1);
-  EXPECT_EQ(menu_->Window(), nullptr);
+  FMenu->Popup(300, 200);
+  EXPECT_TRUE(FTarget->Focused()) << "the menu leaves the focus where it was";
+  EXPECT_EQ(FChosen, "&Print Grid");
+  EXPECT_FALSE(FMenuShownDuringClick);
+  EXPECT_EQ(FPopups, 1);
+  EXPECT_EQ(FMenu->Window(), nullptr);
 }
 
 TEST_F(PopupMenuTest, OnPopupSetsCheckMarksBeforeTheMenuShows) {
@@ -66,8 +66,8 @@ TEST_F(PopupMenuTest, OnPopupSetsCheckMarksBeforeTheMenuShows) {
   uint32_t markPixel = 0, plainPixel = 0;
   Application->QueueTestStep([&] {
     Pump();
-    checkedWhenShown = menu_->Items()->Items(1)->Checked();
-    TMenuWindow* window = menu_->Window();
+    checkedWhenShown = FMenu->Items()->Items(1)->Checked();
+    TMenuWindow* window = FMenu->Window();
     const TRect checked = window->EntryRect(1), unchecked = window->EntryRect(0);
     hl::SaveWindowPng(window->Handle(), OutputPath("std_menu_checked.png"));
     // The tick's middle column.
@@ -79,11 +79,11 @@ TEST_F(PopupMenuTest, OnPopupSetsCheckMarksBeforeTheMenuShows) {
       plainPixel = std::min(plainPixel, hl::ClientPixel(window->Handle(), unchecked.left + 8, y));
     hl::KeyStroke(VK_ESCAPE);
   });
-  menu_->Popup(300, 200);
+  FMenu->Popup(300, 200);
   EXPECT_TRUE(checkedWhenShown);
   EXPECT_EQ(markPixel, Rgb(clMenuText));
   EXPECT_EQ(plainPixel, Rgb(clMenu));
-  EXPECT_EQ(chosen_, "") << "Esc chooses nothing";
+  EXPECT_EQ(FChosen, "") << "Esc chooses nothing";
 }
 
 TEST_F(PopupMenuTest, KeysMoveOverSeparatorsAndDisabledEntriesAreNotChosen) {
@@ -93,23 +93,23 @@ TEST_F(PopupMenuTest, KeysMoveOverSeparatorsAndDisabledEntriesAreNotChosen) {
     hl::KeyStroke(VK_DOWN);   // skips the line: Print Grid
     hl::KeyStroke(VK_RETURN);
   });
-  menu_->Popup(300, 200);
-  EXPECT_EQ(chosen_, "&Print Grid");
+  FMenu->Popup(300, 200);
+  EXPECT_EQ(FChosen, "&Print Grid");
 
   Application->QueueTestStep([] {
     hl::KeyStroke(VK_UP);  // from nothing, the last entry: the disabled Export Grid
     hl::KeyStroke(VK_RETURN);
     hl::KeyStroke(VK_ESCAPE);
   });
-  chosen_.clear();
-  menu_->Popup(300, 200);
-  EXPECT_EQ(chosen_, "");
+  FChosen.clear();
+  FMenu->Popup(300, 200);
+  EXPECT_EQ(FChosen, "");
 }
 
 TEST_F(PopupMenuTest, AcceleratorLetterChoosesItsEntry) {
   Application->QueueTestStep([] { hl::TypeText("w"); });
-  menu_->Popup(300, 200);
-  EXPECT_EQ(chosen_, "Auto &Width");
+  FMenu->Popup(300, 200);
+  EXPECT_EQ(FChosen, "Auto &Width");
 }
 
 TEST_F(PopupMenuTest, PressOutsideClosesWithoutChoice) {
@@ -118,33 +118,33 @@ TEST_F(PopupMenuTest, PressOutsideClosesWithoutChoice) {
     hl::PressMouse(hl::mbLeftButton, 20, 20);
     hl::ReleaseMouse(hl::mbLeftButton, 20, 20);
   });
-  menu_->Popup(300, 200);
-  EXPECT_EQ(chosen_, "");
-  EXPECT_EQ(menu_->Window(), nullptr);
+  FMenu->Popup(300, 200);
+  EXPECT_EQ(FChosen, "");
+  EXPECT_EQ(FMenu->Window(), nullptr);
 }
 
 TEST_F(PopupMenuTest, RightClickOpensTheControlsMenuAtTheCursorAndStaysOnScreen) {
   int left = -1, top = -1;
   Application->QueueTestStep([&] {
-    left = menu_->Window()->Left();
-    top = menu_->Window()->Top();
-    EXPECT_EQ(menu_->PopupComponent(), target_);
+    left = FMenu->Window()->Left();
+    top = FMenu->Window()->Top();
+    EXPECT_EQ(FMenu->PopupComponent(), FTarget);
     hl::KeyStroke(VK_ESCAPE);
   });
-  const TPoint p = target_->ClientToScreen(Point(10, 10));
+  const TPoint p = FTarget->ClientToScreen(Point(10, 10));
   ClickScreen(p, hl::mbRightButton);
   Pump();
-  EXPECT_EQ(popups_, 1);
+  EXPECT_EQ(FPopups, 1);
   EXPECT_EQ(left, p.x);
   EXPECT_EQ(top, p.y);
 
   Application->QueueTestStep([&] {
-    const TMenuWindow* window = menu_->Window();
+    const TMenuWindow* window = FMenu->Window();
     EXPECT_LE(window->Left() + window->Width(), 1024);
     EXPECT_LE(window->Top() + window->Height(), 768);
     hl::KeyStroke(VK_ESCAPE);
   });
-  menu_->Popup(1020, 760);
+  FMenu->Popup(1020, 760);
 }
 
 TEST(MenuItemTest, ItemsWithoutOwnerAreFreedWithTheirParent) {

@@ -11,63 +11,63 @@ class PopupActivationTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    form_->SetBorderStyle(bsDialog);
-    combo_ = Make<TComboBox>(10, 10, 150, 21);
-    combo_->SetStyle(csDropDownList);
-    for (const char* s : {"Bitmap files (*.BMP)", "Jpeg files (*.JPG)", "All files (*.*)"}) combo_->Items()->Add(s);
-    combo_->SetItemIndex(0);
-    menu_ = new TPopupMenu(form_);
+    FForm->SetBorderStyle(bsDialog);
+    FCombo = Make<TComboBox>(10, 10, 150, 21);
+    FCombo->SetStyle(csDropDownList);
+    for (const char* s : {"Bitmap files (*.BMP)", "Jpeg files (*.JPG)", "All files (*.*)"}) FCombo->Items()->Add(s);
+    FCombo->SetItemIndex(0);
+    FMenu = new TPopupMenu(FForm);
     for (const char* caption : {"Auto &Size", "&Print Grid"}) {
-      auto* item = new TMenuItem(form_);
+      auto* item = new TMenuItem(FForm);
       item->SetCaption(caption);
-      item->OnClick = [this, item](TObject*) { chosen_ = item->Caption(); };
-      menu_->Items()->Add(item);
+      item->OnClick = [this, item](TObject*) { FChosen = item->Caption(); };
+      FMenu->Items()->Add(item);
     }
-    form_->OnActivate = [this](TObject*) { ++activations_; };
-    form_->OnDeactivate = [this](TObject*) { ++deactivations_; };
+    FForm->OnActivate = [this](TObject*) { ++FActivations; };
+    FForm->OnDeactivate = [this](TObject*) { ++FDeactivations; };
     Show();
-    combo_->SetFocus();
+    FCombo->SetFocus();
     Pump();
-    ASSERT_EQ(activations_, 1);
+    ASSERT_EQ(FActivations, 1);
   }
   void ExpectTheDialogStillActive() {
-    EXPECT_EQ(GetActiveWindow(), form_->Handle());
-    EXPECT_TRUE(form_->Active());
-    EXPECT_EQ(activations_, 1) << "OnActivate runs once per showing";
-    EXPECT_EQ(deactivations_, 0);
-    EXPECT_TRUE(combo_->Focused());
+    EXPECT_EQ(GetActiveWindow(), FForm->Handle());
+    EXPECT_TRUE(FForm->Active());
+    EXPECT_EQ(FActivations, 1) << "OnActivate runs once per showing";
+    EXPECT_EQ(FDeactivations, 0);
+    EXPECT_TRUE(FCombo->Focused());
   }
   static void PressOn(TWinControl* popup, int x, int y) {
     hl::FocusNativeWindow(popup->Handle());
     const TPoint p = popup->ClientToScreen(Point(x, y));
     ClickScreen(p);
   }
-  TComboBox* combo_ = nullptr;
-  TPopupMenu* menu_ = nullptr;
-  String chosen_;
-  int activations_ = 0;
-  int deactivations_ = 0;
+  TComboBox* FCombo = nullptr;
+  TPopupMenu* FMenu = nullptr;
+  String FChosen;
+  int FActivations = 0;
+  int FDeactivations = 0;
 };
 
 TEST_F(PopupActivationTest, PickingFromTheDropDownList) {
-  ClickAt(combo_, 140, 10);
-  ASSERT_TRUE(combo_->DroppedDown());
-  PressOn(combo_->ListWindow(), 20, combo_->ItemHeight() * 2 + 2);
+  ClickAt(FCombo, 140, 10);
+  ASSERT_TRUE(FCombo->DroppedDown());
+  PressOn(FCombo->ListWindow(), 20, FCombo->ItemHeight() * 2 + 2);
   Pump();
-  EXPECT_FALSE(combo_->DroppedDown());
-  EXPECT_EQ(combo_->ItemIndex(), 2);
+  EXPECT_FALSE(FCombo->DroppedDown());
+  EXPECT_EQ(FCombo->ItemIndex(), 2);
   ExpectTheDialogStillActive();
 }
 
 TEST_F(PopupActivationTest, ChoosingFromThePopupMenu) {
   Application->QueueTestStep([this] {
-    TMenuWindow* window = menu_->Window();
+    TMenuWindow* window = FMenu->Window();
     const TRect r = window->EntryRect(1);
     PressOn(window, r.left + 20, r.top + r.Height() / 2);
   });
-  menu_->Popup(300, 200);
+  FMenu->Popup(300, 200);
   Pump();
-  EXPECT_EQ(chosen_, "&Print Grid");
+  EXPECT_EQ(FChosen, "&Print Grid");
   ExpectTheDialogStillActive();
 }
 

@@ -91,15 +91,15 @@ TEST_F(HugeSizes, BoundsAreCutToWhatTheWindowSystemKeeps) {
     Pump();
     delete panel;
   }
-  form_->SetClientWidth(INT_MAX);
-  EXPECT_EQ(form_->Width(), 32767);
+  FForm->SetClientWidth(INT_MAX);
+  EXPECT_EQ(FForm->Width(), 32767);
 }
 
 TEST_F(HugeSizes, AFormTooLargeForASurfaceIsCutToTheCap) {
   struct Case {
     int width, height;
   } cases[] = {{30000, 8900}, {100000, 100000}};
-  keepPicture_ = false;
+  FKeepPicture = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     TForm* form = NewForm(0, 0, c.width, c.height);

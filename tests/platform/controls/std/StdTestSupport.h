@@ -22,28 +22,28 @@ class StdControlsTest : public vtest::HeadlessFormTest {
   void SetUp() override {
     HeadlessFormTest::SetUp();
     hl::SetScreenSize(1024, 768);
-    form_ = NewForm(100, 100, 400, 300);
-    form_->Font()->SetName("Tahoma");
-    form_->Font()->SetHeight(-11);
+    FForm = NewForm(100, 100, 400, 300);
+    FForm->Font()->SetName("Tahoma");
+    FForm->Font()->SetHeight(-11);
   }
   void TearDown() override {
-    if (form_ && form_->HandleAllocated() && keepPicture_) hl::SaveWindowPng(form_->Handle(), OutputPath("std_" + TestName() + ".png"));
+    if (FForm && FForm->HandleAllocated() && FKeepPicture) hl::SaveWindowPng(FForm->Handle(), OutputPath("std_" + TestName() + ".png"));
     HeadlessFormTest::TearDown();
   }
   void Show() {
-    form_->Show();
+    FForm->Show();
     Pump();
   }
   template <class T>
   T* Make(int left, int top, int width, int height, TWinControl* parent = nullptr) {
-    T* control = new T(form_);
-    control->SetParent(parent ? parent : form_);
+    T* control = new T(FForm);
+    control->SetParent(parent ? parent : FForm);
     control->SetBounds(left, top, width, height);
     return control;
   }
 
-  TForm* form_ = nullptr;
-  bool keepPicture_ = true;
+  TForm* FForm = nullptr;
+  bool FKeepPicture = true;
 };
 
 }  // namespace stdtest

@@ -8,11 +8,11 @@ class WheelTest : public StdControlsTest {
  protected:
   void SetUp() override {
     StdControlsTest::SetUp();
-    edit_ = Make<TEdit>(10, 10, 150, 21);
-    list_ = Make<TListBox>(200, 10, 150, 120);
-    for (int i = 0; i < 100; ++i) list_->Items()->Add("Item " + std::to_string(i));
+    FEdit = Make<TEdit>(10, 10, 150, 21);
+    FList = Make<TListBox>(200, 10, 150, 120);
+    for (int i = 0; i < 100; ++i) FList->Items()->Add("Item " + std::to_string(i));
     Show();
-    edit_->SetFocus();
+    FEdit->SetFocus();
     Pump();
   }
   void WheelOver(TControl* c, int delta) {
@@ -24,26 +24,26 @@ class WheelTest : public StdControlsTest {
   // The pixels of the list's first row.
   std::vector<uint32_t> FirstRow() {
     std::vector<uint32_t> row;
-    for (int y = 1; y < list_->ItemHeight(); ++y)
-      for (int x = 2; x < 80; ++x) row.push_back(Pixel(list_, x, y));
+    for (int y = 1; y < FList->ItemHeight(); ++y)
+      for (int x = 2; x < 80; ++x) row.push_back(Pixel(FList, x, y));
     return row;
   }
-  TEdit* edit_ = nullptr;
-  TListBox* list_ = nullptr;
+  TEdit* FEdit = nullptr;
+  TListBox* FList = nullptr;
 };
 
 TEST_F(WheelTest, TheUnfocusedListUnderThePointerScrolls) {
   const auto before = FirstRow();
-  WheelOver(list_, -WHEEL_DELTA);
-  EXPECT_GT(list_->TopIndex(), 0);
+  WheelOver(FList, -WHEEL_DELTA);
+  EXPECT_GT(FList->TopIndex(), 0);
   EXPECT_NE(FirstRow(), before) << "the first row shows another item";
-  EXPECT_TRUE(edit_->Focused()) << "the focus stays in the edit";
-  WheelOver(list_, WHEEL_DELTA);
-  EXPECT_EQ(list_->TopIndex(), 0);
+  EXPECT_TRUE(FEdit->Focused()) << "the focus stays in the edit";
+  WheelOver(FList, WHEEL_DELTA);
+  EXPECT_EQ(FList->TopIndex(), 0);
   EXPECT_EQ(FirstRow(), before);
 }
 
 TEST_F(WheelTest, TheWheelOverTheFocusedEditLeavesTheList) {
-  WheelOver(edit_, -WHEEL_DELTA);
-  EXPECT_EQ(list_->TopIndex(), 0);
+  WheelOver(FEdit, -WHEEL_DELTA);
+  EXPECT_EQ(FList->TopIndex(), 0);
 }

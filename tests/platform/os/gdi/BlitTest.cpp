@@ -7,61 +7,61 @@ class MemoryDC : public SurfaceTest {
  protected:
   void SetUp() override {
     SurfaceTest::SetUp();
-    memory_ = CreateCompatibleDC(dc_);
-    bitmap_ = CreateCompatibleBitmap(dc_, 20, 10);
-    old_ = SelectObject(memory_, bitmap_);
+    FMemory = CreateCompatibleDC(FDc);
+    FBitmap = CreateCompatibleBitmap(FDc, 20, 10);
+    FOld = SelectObject(FMemory, FBitmap);
   }
   void TearDown() override {
-    SelectObject(memory_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(memory_);
+    SelectObject(FMemory, FOld);
+    DeleteObject(FBitmap);
+    DeleteDC(FMemory);
     SurfaceTest::TearDown();
   }
-  HDC memory_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  HDC FMemory = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
 };
 
 TEST_F(MemoryDC, DrawsIntoTheSelectedBitmap) {
   HBRUSH brush = CreateSolidBrush(kRed);
   RECT r{0, 0, 10, 10};
-  FillRect(memory_, &r, brush);
+  FillRect(FMemory, &r, brush);
   DeleteObject(brush);
-  EXPECT_EQ(SurfaceColor(os::SurfaceOfBitmap(bitmap_), 9, 9), kRed);
-  EXPECT_EQ(SurfaceColor(os::SurfaceOfBitmap(bitmap_), 10, 9), kWhite);
-  EXPECT_EQ(os::SurfaceOfDC(memory_), os::SurfaceOfBitmap(bitmap_));
-  EXPECT_EQ(GetPixel(memory_, 25, 0), CLR_INVALID);  // outside the bitmap
+  EXPECT_EQ(SurfaceColor(os::SurfaceOfBitmap(FBitmap), 9, 9), kRed);
+  EXPECT_EQ(SurfaceColor(os::SurfaceOfBitmap(FBitmap), 10, 9), kWhite);
+  EXPECT_EQ(os::SurfaceOfDC(FMemory), os::SurfaceOfBitmap(FBitmap));
+  EXPECT_EQ(GetPixel(FMemory, 25, 0), CLR_INVALID);  // outside the bitmap
 }
 
 TEST_F(MemoryDC, BitBltCopiesABlock) {
   HBRUSH brush = CreateSolidBrush(kBlue);
   RECT r{5, 0, 10, 5};
-  FillRect(memory_, &r, brush);
+  FillRect(FMemory, &r, brush);
   DeleteObject(brush);
-  BitBlt(dc_, 30, 30, 20, 10, memory_, 0, 0, SRCCOPY);
+  BitBlt(FDc, 30, 30, 20, 10, FMemory, 0, 0, SRCCOPY);
   EXPECT_EQ(At(35, 30), kBlue);
   EXPECT_EQ(At(34, 30), kWhite);
   EXPECT_EQ(At(39, 34), kBlue);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kBlue), 25);
   // From a source offset, and clipped by the destination's clip.
-  IntersectClipRect(dc_, 0, 0, 3, 48);
-  BitBlt(dc_, 0, 0, 5, 5, memory_, 5, 0, SRCCOPY);
+  IntersectClipRect(FDc, 0, 0, 3, 48);
+  BitBlt(FDc, 0, 0, 5, 5, FMemory, 5, 0, SRCCOPY);
   EXPECT_EQ(CountColor(RECT{0, 0, 10, 10}, kBlue), 15);
 }
 
 TEST_F(MemoryDC, OverlappingCopyOnOneSurfaceComesOutRight) {
-  for (int x = 0; x < 10; ++x) SetPixel(dc_, x, 0, RGB(x * 20, 0, 0));
-  BitBlt(dc_, 2, 0, 10, 1, dc_, 0, 0, SRCCOPY);
+  for (int x = 0; x < 10; ++x) SetPixel(FDc, x, 0, RGB(x * 20, 0, 0));
+  BitBlt(FDc, 2, 0, 10, 1, FDc, 0, 0, SRCCOPY);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(At(x + 2, 0), RGB(x * 20, 0, 0)) << x;
 }
 
 TEST_F(MemoryDC, StretchBltScalesSmoothly) {
   HBRUSH black = CreateSolidBrush(kBlack);
   RECT left{0, 0, 10, 10};
-  FillRect(memory_, &left, black);
+  FillRect(FMemory, &left, black);
   DeleteObject(black);
   // 20x10 (black left half, white right half) into 40x20.
-  StretchBlt(dc_, 0, 0, 40, 20, memory_, 0, 0, 20, 10, SRCCOPY);
+  StretchBlt(FDc, 0, 0, 40, 20, FMemory, 0, 0, 20, 10, SRCCOPY);
   EXPECT_EQ(At(2, 2), kBlack);
   EXPECT_EQ(At(37, 17), kWhite);
   EXPECT_EQ(At(41, 2), kWhite);  // nothing outside the target
@@ -85,21 +85,21 @@ TEST_F(MemoryDC, RasterOperationsTable) {
       {DSTINVERT, kBlack, kRed, kWhite},
   };
   for (const Case& c : cases) {
-    SetPixel(dc_, 0, 0, c.destination);
-    SetPixel(memory_, 0, 0, c.source);
-    BitBlt(dc_, 0, 0, 1, 1, memory_, 0, 0, c.rop);
+    SetPixel(FDc, 0, 0, c.destination);
+    SetPixel(FMemory, 0, 0, c.source);
+    BitBlt(FDc, 0, 0, 1, 1, FMemory, 0, 0, c.rop);
     EXPECT_EQ(At(0, 0), c.result) << std::hex << c.rop;
   }
 }
 
 TEST_F(MemoryDC, ABitmapDeletedWhileSelectedIsFreedOnDeselect) {
-  HBITMAP other = CreateCompatibleBitmap(dc_, 4, 4);
-  HGDIOBJ previous = SelectObject(memory_, other);
-  EXPECT_EQ(previous, bitmap_);
+  HBITMAP other = CreateCompatibleBitmap(FDc, 4, 4);
+  HGDIOBJ previous = SelectObject(FMemory, other);
+  EXPECT_EQ(previous, FBitmap);
   DeleteObject(other);
-  SetPixel(memory_, 1, 1, kRed);
-  EXPECT_EQ(GetPixel(memory_, 1, 1), kRed);
-  SelectObject(memory_, bitmap_);
+  SetPixel(FMemory, 1, 1, kRed);
+  EXPECT_EQ(GetPixel(FMemory, 1, 1), kRed);
+  SelectObject(FMemory, FBitmap);
 }
 
 TEST(BitmapCreation, CreateBitmapTakesTopDownPixels) {

@@ -5,13 +5,13 @@ using namespace gdi_test;
 class RegionAlgebra : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (HRGN r : regions_) DeleteObject(r);
+    for (HRGN r : FRegions) DeleteObject(r);
   }
   HRGN Rgn(int l, int t, int r, int b) {
-    regions_.push_back(CreateRectRgn(l, t, r, b));
-    return regions_.back();
+    FRegions.push_back(CreateRectRgn(l, t, r, b));
+    return FRegions.back();
   }
-  std::vector<HRGN> regions_;
+  std::vector<HRGN> FRegions;
 };
 
 TEST_F(RegionAlgebra, CombineModesTable) {
@@ -49,11 +49,11 @@ class ClipRegion : public SurfaceTest {};
 
 TEST_F(ClipRegion, GetClipRgnTellsWhetherThereIsOne) {
   HRGN saved = CreateRectRgn(0, 0, 0, 0);
-  EXPECT_EQ(GetClipRgn(dc_, saved), 0);
+  EXPECT_EQ(GetClipRgn(FDc, saved), 0);
   HRGN clip = CreateRectRgn(10, 10, 20, 20);
-  SelectClipRgn(dc_, clip);
+  SelectClipRgn(FDc, clip);
   DeleteObject(clip);
-  EXPECT_EQ(GetClipRgn(dc_, saved), 1);
+  EXPECT_EQ(GetClipRgn(FDc, saved), 1);
   RECT box;
   GetRgnBox(saved, &box);
   EXPECT_EQ(box, (RECT{10, 10, 20, 20}));
@@ -62,51 +62,51 @@ TEST_F(ClipRegion, GetClipRgnTellsWhetherThereIsOne) {
 
 TEST_F(ClipRegion, SaveIntersectRestore) {
   HRGN saved = CreateRectRgn(0, 0, 0, 0);
-  bool hadClip = GetClipRgn(dc_, saved) == 1;
+  bool hadClip = GetClipRgn(FDc, saved) == 1;
   RECT glyph{20, 20, 33, 33};
   HRGN narrow = CreateRectRgnIndirect(&glyph);
-  ExtSelectClipRgn(dc_, narrow, RGN_AND);
+  ExtSelectClipRgn(FDc, narrow, RGN_AND);
   DeleteObject(narrow);
   Fill(RECT{0, 0, 64, 48}, kRed);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kRed), 13 * 13);
-  SelectClipRgn(dc_, hadClip ? saved : nullptr);
+  SelectClipRgn(FDc, hadClip ? saved : nullptr);
   DeleteObject(saved);
   Fill(RECT{0, 0, 64, 48}, kBlue);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kBlue), 64 * 48);
 }
 
 TEST_F(ClipRegion, RestoringASavedClipBringsItBack) {
-  IntersectClipRect(dc_, 0, 0, 32, 48);
+  IntersectClipRect(FDc, 0, 0, 32, 48);
   HRGN saved = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_EQ(GetClipRgn(dc_, saved), 1);
-  IntersectClipRect(dc_, 0, 0, 10, 10);
-  SelectClipRgn(dc_, saved);
+  ASSERT_EQ(GetClipRgn(FDc, saved), 1);
+  IntersectClipRect(FDc, 0, 0, 10, 10);
+  SelectClipRgn(FDc, saved);
   DeleteObject(saved);
   Fill(RECT{0, 0, 64, 48}, kRed);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kRed), 32 * 48);
 }
 
 TEST_F(ClipRegion, ExcludeClipRectLeavesAHole) {
-  ExcludeClipRect(dc_, 10, 10, 20, 20);
+  ExcludeClipRect(FDc, 10, 10, 20, 20);
   Fill(RECT{0, 0, 64, 48}, kRed);
   EXPECT_EQ(At(15, 15), kWhite);
   EXPECT_EQ(At(9, 15), kRed);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kWhite), 100);
   RECT box;
-  EXPECT_EQ(GetClipBox(dc_, &box), COMPLEXREGION);
+  EXPECT_EQ(GetClipBox(FDc, &box), COMPLEXREGION);
   EXPECT_EQ(box, (RECT{0, 0, 64, 48}));
 }
 
 TEST_F(ClipRegion, ClipAppliesToTextToo) {
-  IntersectClipRect(dc_, 0, 0, 10, 48);
-  SetBkMode(dc_, TRANSPARENT);
-  TextOutA(dc_, 2, 2, "WWWWWWWW", -1);
+  IntersectClipRect(FDc, 0, 0, 10, 48);
+  SetBkMode(FDc, TRANSPARENT);
+  TextOutA(FDc, 2, 2, "WWWWWWWW", -1);
   EXPECT_GT(CountOther(RECT{0, 0, 10, 48}, kWhite, kWhite), 0);
   EXPECT_EQ(CountOther(RECT{10, 0, 64, 48}, kWhite, kWhite), 0);
 }
 
 TEST_F(ClipRegion, ClipIsInDeviceCoordinatesOfAChildDC) {
-  HDC child = os::CreateSurfaceDC(surface_, POINT{30, 0}, RECT{30, 0, 64, 48});
+  HDC child = os::CreateSurfaceDC(FSurface, POINT{30, 0}, RECT{30, 0, 64, 48});
   IntersectClipRect(child, 0, 0, 5, 5);
   HBRUSH brush = CreateSolidBrush(kRed);
   RECT all{0, 0, 100, 100};

@@ -23,8 +23,8 @@ class CheckBoxes : public SurfaceTest {
 
 TEST_F(CheckBoxes, ThreeDimensionalBoxIsSunkenWhiteWithACheckMark) {
   RECT clear = Box(2), checked = Box(20);
-  DrawFrameControl(dc_, &clear, DFC_BUTTON, DFCS_BUTTONCHECK);
-  DrawFrameControl(dc_, &checked, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+  DrawFrameControl(FDc, &clear, DFC_BUTTON, DFCS_BUTTONCHECK);
+  DrawFrameControl(FDc, &checked, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
   for (const RECT& b : {clear, checked}) {
     EXPECT_EQ(At(b.left, b.top), kShadow);           // outer top-left
     EXPECT_EQ(At(b.right - 1, b.bottom - 1), kHighlight);  // outer bottom-right
@@ -40,8 +40,8 @@ TEST_F(CheckBoxes, ThreeDimensionalBoxIsSunkenWhiteWithACheckMark) {
 
 TEST_F(CheckBoxes, FlatBoxHasAGreyOuterAndADarkInnerBorderLine) {
   RECT checked = Box(2), clear = Box(20);
-  DrawFrameControl(dc_, &checked, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT);
-  DrawFrameControl(dc_, &clear, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
+  DrawFrameControl(FDc, &checked, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT);
+  DrawFrameControl(FDc, &clear, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
   for (const RECT& b : {checked, clear}) {
     EXPECT_EQ(At(b.left, b.top), kShadow);
     EXPECT_EQ(At(b.right - 1, b.bottom - 1), kShadow);
@@ -57,17 +57,17 @@ TEST_F(CheckBoxes, FlatBoxHasAGreyOuterAndADarkInnerBorderLine) {
 TEST_F(CheckBoxes, NormalFlatLookDrawnOnePixelLargerWithTheBorderClippedAway) {
   RECT g = Box(20);
   HRGN saved = CreateRectRgn(0, 0, 0, 0);
-  bool hadClip = GetClipRgn(dc_, saved) == 1;
+  bool hadClip = GetClipRgn(FDc, saved) == 1;
   HRGN glyph = CreateRectRgnIndirect(&g);
-  ExtSelectClipRgn(dc_, glyph, RGN_AND);
+  ExtSelectClipRgn(FDc, glyph, RGN_AND);
   DeleteObject(glyph);
   InflateRect(&g, 1, 1);
-  DrawFrameControl(dc_, &g, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT);
-  SelectClipRgn(dc_, hadClip ? saved : nullptr);
+  DrawFrameControl(FDc, &g, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT);
+  SelectClipRgn(FDc, hadClip ? saved : nullptr);
   DeleteObject(saved);
   InflateRect(&g, -1, -1);
   HBRUSH gray = CreateSolidBrush(RGB(128, 128, 128));
-  FrameRect(dc_, &g, gray);
+  FrameRect(FDc, &g, gray);
   DeleteObject(gray);
   EXPECT_EQ(At(19, 1), kFace);  // the larger box's border never reached the screen
   EXPECT_EQ(At(20, 2), RGB(128, 128, 128));
@@ -77,8 +77,8 @@ TEST_F(CheckBoxes, NormalFlatLookDrawnOnePixelLargerWithTheBorderClippedAway) {
 
 TEST_F(CheckBoxes, InactiveAndPushedBoxesHaveAFaceColouredInterior) {
   RECT inactive = Box(2), pushed = Box(20);
-  DrawFrameControl(dc_, &inactive, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
-  DrawFrameControl(dc_, &pushed, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_PUSHED);
+  DrawFrameControl(FDc, &inactive, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE);
+  DrawFrameControl(FDc, &pushed, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_PUSHED);
   EXPECT_EQ(At(4, 4), kFace);
   EXPECT_EQ(MarkPixels(inactive), 0);  // the mark is grey
   EXPECT_GE(CountColor(RECT{4, 4, 13, 13}, kShadow), 20);
@@ -118,7 +118,7 @@ TEST_F(Bevels, RaisedAndSunkenEdgesTable) {
   for (const Case& c : cases) {
     Fill(RECT{0, 0, 64, 48}, kFace);
     RECT r{5, 5, 30, 20};
-    DrawEdge(dc_, &r, c.edge, BF_RECT | BF_ADJUST);
+    DrawEdge(FDc, &r, c.edge, BF_RECT | BF_ADJUST);
     EXPECT_EQ(At(5, 10), c.outerTopLeft) << c.edge;
     EXPECT_EQ(At(6, 10), c.innerTopLeft) << c.edge;
     EXPECT_EQ(At(29, 10), c.outerBottomRight) << c.edge;
@@ -130,16 +130,16 @@ TEST_F(Bevels, RaisedAndSunkenEdgesTable) {
 
 TEST_F(Bevels, PushButtonsAndScrollArrows) {
   RECT button{2, 2, 30, 20};
-  DrawFrameControl(dc_, &button, DFC_BUTTON, DFCS_BUTTONPUSH);
+  DrawFrameControl(FDc, &button, DFC_BUTTON, DFCS_BUTTONPUSH);
   EXPECT_EQ(At(2, 2), kLight);
   EXPECT_EQ(At(10, 10), kFace);
   RECT flat{34, 2, 60, 20};
-  DrawFrameControl(dc_, &flat, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT);
+  DrawFrameControl(FDc, &flat, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT);
   EXPECT_EQ(At(34, 2), kShadow);
   EXPECT_EQ(At(59, 19), kShadow);
   RECT up{2, 24, 18, 40}, down{20, 24, 36, 40};
-  DrawFrameControl(dc_, &up, DFC_SCROLL, DFCS_SCROLLUP);
-  DrawFrameControl(dc_, &down, DFC_SCROLL, DFCS_SCROLLDOWN | DFCS_INACTIVE);
+  DrawFrameControl(FDc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+  DrawFrameControl(FDc, &down, DFC_SCROLL, DFCS_SCROLLDOWN | DFCS_INACTIVE);
   EXPECT_GE(CountColor(RECT{4, 26, 16, 38}, kBlack), 6);
   EXPECT_EQ(CountColor(RECT{22, 26, 34, 38}, kBlack), 0);
   EXPECT_GE(CountColor(RECT{22, 26, 34, 38}, kShadow), 6);

@@ -30,25 +30,25 @@ class SurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override { Open(64, 48); }
   void TearDown() override {
-    os::WriteSurfacePng(surface_, PngPath("gdi_" + vtest::TestName()));
+    os::WriteSurfacePng(FSurface, PngPath("gdi_" + vtest::TestName()));
     Close();
   }
   void Open(int width, int height) {
     Close();
-    surface_ = os::CreateSurface(width, height);
-    dc_ = os::CreateSurfaceDC(surface_, POINT{0, 0}, RECT{0, 0, width, height});
+    FSurface = os::CreateSurface(width, height);
+    FDc = os::CreateSurfaceDC(FSurface, POINT{0, 0}, RECT{0, 0, width, height});
   }
   void Close() {
-    if (dc_) DeleteDC(dc_);
-    if (surface_) os::DestroySurface(surface_);
-    dc_ = nullptr;
-    surface_ = nullptr;
+    if (FDc) DeleteDC(FDc);
+    if (FSurface) os::DestroySurface(FSurface);
+    FDc = nullptr;
+    FSurface = nullptr;
   }
-  COLORREF At(int x, int y) { return SurfaceColor(surface_, x, y); }
+  COLORREF At(int x, int y) { return SurfaceColor(FSurface, x, y); }
   // Paints the rectangle with a solid colour through a brush of its own.
   void Fill(RECT r, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc_, &r, brush);
+    FillRect(FDc, &r, brush);
     DeleteObject(brush);
   }
   int CountColor(RECT area, COLORREF color) {
@@ -67,8 +67,8 @@ class SurfaceTest : public ::testing::Test {
   // The box around pixels that differ from `background`.
   RECT InkBox(COLORREF background = kWhite) {
     RECT box{1 << 20, 1 << 20, -1, -1};
-    for (int y = 0; y < os::SurfaceHeight(surface_); ++y)
-      for (int x = 0; x < os::SurfaceWidth(surface_); ++x)
+    for (int y = 0; y < os::SurfaceHeight(FSurface); ++y)
+      for (int x = 0; x < os::SurfaceWidth(FSurface); ++x)
         if (At(x, y) != background) {
           box.left = std::min<LONG>(box.left, x);
           box.top = std::min<LONG>(box.top, y);
@@ -79,8 +79,8 @@ class SurfaceTest : public ::testing::Test {
     return box;
   }
 
-  os::Surface* surface_ = nullptr;
-  HDC dc_ = nullptr;
+  os::Surface* FSurface = nullptr;
+  HDC FDc = nullptr;
 };
 
 }  // namespace gdi_test

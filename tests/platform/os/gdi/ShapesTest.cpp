@@ -23,14 +23,14 @@ TEST_F(RectangleCoverage, EmptyAndInvertedRectsPaintNothing) {
 
 TEST_F(RectangleCoverage, NullBrushPaintsNothing) {
   RECT r{0, 0, 30, 30};
-  FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+  FillRect(FDc, &r, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kWhite), 64 * 48);
 }
 
 TEST_F(RectangleCoverage, FrameRectIsOnePixelInside) {
   HBRUSH brush = CreateSolidBrush(kBlue);
   RECT r{4, 4, 14, 10};
-  FrameRect(dc_, &r, brush);
+  FrameRect(FDc, &r, brush);
   DeleteObject(brush);
   EXPECT_EQ(At(4, 4), kBlue);
   EXPECT_EQ(At(13, 9), kBlue);
@@ -44,17 +44,17 @@ TEST_F(RectangleCoverage, FrameRectIsOnePixelInside) {
 TEST_F(RectangleCoverage, RectangleOutlinesWithPenAndFillsWithBrush) {
   HPEN pen = CreatePen(PS_SOLID, 1, kBlue);
   HBRUSH brush = CreateSolidBrush(kRed);
-  HGDIOBJ oldPen = SelectObject(dc_, pen);
-  HGDIOBJ oldBrush = SelectObject(dc_, brush);
-  Rectangle(dc_, 2, 2, 12, 8);
+  HGDIOBJ oldPen = SelectObject(FDc, pen);
+  HGDIOBJ oldBrush = SelectObject(FDc, brush);
+  Rectangle(FDc, 2, 2, 12, 8);
   EXPECT_EQ(At(2, 2), kBlue);
   EXPECT_EQ(At(11, 7), kBlue);
   EXPECT_EQ(At(12, 7), kWhite);
   EXPECT_EQ(At(3, 3), kRed);
   EXPECT_EQ(At(10, 6), kRed);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kRed), 8 * 4);
-  SelectObject(dc_, oldPen);
-  SelectObject(dc_, oldBrush);
+  SelectObject(FDc, oldPen);
+  SelectObject(FDc, oldBrush);
   DeleteObject(pen);
   DeleteObject(brush);
 }
@@ -64,21 +64,21 @@ class PolylineEnds : public SurfaceTest {
  protected:
   void SetUp() override {
     SurfaceTest::SetUp();
-    pen_ = CreatePen(PS_SOLID, 1, kBlack);
-    old_ = SelectObject(dc_, pen_);
+    FPen = CreatePen(PS_SOLID, 1, kBlack);
+    FOld = SelectObject(FDc, FPen);
   }
   void TearDown() override {
-    SelectObject(dc_, old_);
-    DeleteObject(pen_);
+    SelectObject(FDc, FOld);
+    DeleteObject(FPen);
     SurfaceTest::TearDown();
   }
-  HPEN pen_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  HPEN FPen = nullptr;
+  HGDIOBJ FOld = nullptr;
 };
 
 TEST_F(PolylineEnds, LastPointIsLeftOut) {
   POINT points[] = {{5, 20}, {5, 5}, {30, 5}};
-  Polyline(dc_, points, 3);
+  Polyline(FDc, points, 3);
   EXPECT_EQ(At(5, 20), kBlack);  // the first point is painted
   EXPECT_EQ(At(5, 5), kBlack);   // a corner is painted once
   EXPECT_EQ(At(29, 5), kBlack);
@@ -87,19 +87,19 @@ TEST_F(PolylineEnds, LastPointIsLeftOut) {
 }
 
 TEST_F(PolylineEnds, LineToStopsShortAndMovesThePosition) {
-  MoveToEx(dc_, 10, 10, nullptr);
-  LineTo(dc_, 10, 20);
+  MoveToEx(FDc, 10, 10, nullptr);
+  LineTo(FDc, 10, 20);
   EXPECT_EQ(At(10, 10), kBlack);
   EXPECT_EQ(At(10, 19), kBlack);
   EXPECT_EQ(At(10, 20), kWhite);
   POINT at;
-  GetCurrentPositionEx(dc_, &at);
+  GetCurrentPositionEx(FDc, &at);
   EXPECT_EQ(at, (POINT{10, 20}));
 }
 
 TEST_F(PolylineEnds, DiagonalLinesLandOnWholePixels) {
-  MoveToEx(dc_, 0, 0, nullptr);
-  LineTo(dc_, 10, 10);
+  MoveToEx(FDc, 0, 0, nullptr);
+  LineTo(FDc, 10, 10);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(At(i, i), kBlack) << i;
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kBlack), 10);
   EXPECT_EQ(CountOther(RECT{0, 0, 64, 48}, kBlack, kWhite), 0);
@@ -107,33 +107,33 @@ TEST_F(PolylineEnds, DiagonalLinesLandOnWholePixels) {
 
 TEST_F(PolylineEnds, DottedPenLeavesGapsAndNullPenDrawsNothing) {
   HPEN dot = CreatePen(PS_DOT, 1, kBlack);
-  SelectObject(dc_, dot);
-  SetBkMode(dc_, TRANSPARENT);
-  MoveToEx(dc_, 0, 2, nullptr);
-  LineTo(dc_, 60, 2);
+  SelectObject(FDc, dot);
+  SetBkMode(FDc, TRANSPARENT);
+  MoveToEx(FDc, 0, 2, nullptr);
+  LineTo(FDc, 60, 2);
   int inked = CountColor(RECT{0, 2, 60, 3}, kBlack);
   EXPECT_GT(inked, 20);
   EXPECT_LT(inked, 40);
-  SelectObject(dc_, GetStockObject(NULL_PEN));
-  MoveToEx(dc_, 0, 6, nullptr);
-  LineTo(dc_, 60, 6);
+  SelectObject(FDc, GetStockObject(NULL_PEN));
+  MoveToEx(FDc, 0, 6, nullptr);
+  LineTo(FDc, 60, 6);
   EXPECT_EQ(CountColor(RECT{0, 6, 60, 7}, kBlack), 0);
-  SelectObject(dc_, pen_);
+  SelectObject(FDc, FPen);
   DeleteObject(dot);
 }
 
 TEST_F(PolylineEnds, CornerTriangleFillsWithBrushInsidePenOutline) {
   HBRUSH brush = CreateSolidBrush(kRed);
-  HGDIOBJ oldBrush = SelectObject(dc_, brush);
+  HGDIOBJ oldBrush = SelectObject(FDc, brush);
   POINT triangle[] = {{10, 10}, {30, 10}, {10, 30}};
-  Polygon(dc_, triangle, 3);
+  Polygon(FDc, triangle, 3);
   EXPECT_EQ(At(10, 10), kBlack);
   EXPECT_EQ(At(30, 10), kBlack);  // a closed outline paints every vertex
   EXPECT_EQ(At(10, 30), kBlack);
   EXPECT_EQ(At(13, 13), kRed);
   EXPECT_EQ(At(25, 25), kWhite);
   EXPECT_EQ(CountOther(RECT{0, 0, 64, 48}, kRed, kWhite) - CountColor(RECT{0, 0, 64, 48}, kBlack), 0);
-  SelectObject(dc_, oldBrush);
+  SelectObject(FDc, oldBrush);
   DeleteObject(brush);
 }
 
@@ -142,20 +142,20 @@ class FocusRectangle : public SurfaceTest {};
 TEST_F(FocusRectangle, IsDottedAndDrawingItTwiceRestoresThePixels) {
   Fill(RECT{0, 0, 64, 48}, RGB(0, 0, 128));
   RECT r{5, 5, 25, 15};
-  DrawFocusRect(dc_, &r);
+  DrawFocusRect(FDc, &r);
   EXPECT_NE(At(5, 5), At(6, 5));
   EXPECT_EQ(At(5, 5), RGB(255, 255, 127));
   EXPECT_EQ(At(10, 10), RGB(0, 0, 128));
-  WriteSurfacePng(surface_, PngPath("gdi_FocusRectangle_once"));
-  DrawFocusRect(dc_, &r);
+  WriteSurfacePng(FSurface, PngPath("gdi_FocusRectangle_once"));
+  DrawFocusRect(FDc, &r);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, RGB(0, 0, 128)), 64 * 48);
 }
 
 TEST_F(FocusRectangle, OneRowHighRectangleStillRestores) {
   RECT r{5, 5, 25, 6};
-  DrawFocusRect(dc_, &r);
+  DrawFocusRect(FDc, &r);
   EXPECT_GT(CountColor(RECT{0, 0, 64, 48}, kBlack), 5);
-  DrawFocusRect(dc_, &r);
+  DrawFocusRect(FDc, &r);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kWhite), 64 * 48);
 }
 
@@ -163,7 +163,7 @@ TEST_F(FocusRectangle, OneRowHighRectangleStillRestores) {
 class ChildWindowDC : public SurfaceTest {};
 
 TEST_F(ChildWindowDC, DrawsAtItsOriginAndNeverOutsideItsBounds) {
-  HDC child = os::CreateSurfaceDC(surface_, POINT{20, 10}, RECT{20, 10, 40, 30});
+  HDC child = os::CreateSurfaceDC(FSurface, POINT{20, 10}, RECT{20, 10, 40, 30});
   HBRUSH brush = CreateSolidBrush(kRed);
   RECT all{-100, -100, 100, 100};
   FillRect(child, &all, brush);
@@ -173,14 +173,14 @@ TEST_F(ChildWindowDC, DrawsAtItsOriginAndNeverOutsideItsBounds) {
   EXPECT_EQ(At(40, 29), kWhite);
   EXPECT_EQ(GetPixel(child, 0, 0), kRed);
   EXPECT_EQ(GetPixel(child, 25, 0), CLR_INVALID);
-  EXPECT_EQ(os::SurfaceOfDC(child), surface_);
+  EXPECT_EQ(os::SurfaceOfDC(child), FSurface);
   DeleteObject(brush);
   DeleteDC(child);
 }
 
 TEST_F(ChildWindowDC, ViewportOriginShiftsLogicalCoordinates) {
   POINT previous;
-  SetViewportOrgEx(dc_, 10, 10, &previous);
+  SetViewportOrgEx(FDc, 10, 10, &previous);
   Fill(RECT{0, 0, 2, 2}, kRed);
   EXPECT_EQ(At(10, 10), kRed);
   EXPECT_EQ(At(0, 0), kWhite);
@@ -190,30 +190,30 @@ class SurfaceLife : public SurfaceTest {};
 
 TEST_F(SurfaceLife, ResizeKeepsWhatStillFitsAndClearsTheRestToWhite) {
   Fill(RECT{0, 0, 64, 48}, kRed);
-  os::ResizeSurface(surface_, 80, 20);
-  EXPECT_EQ(os::SurfaceWidth(surface_), 80);
-  EXPECT_EQ(os::SurfaceHeight(surface_), 20);
+  os::ResizeSurface(FSurface, 80, 20);
+  EXPECT_EQ(os::SurfaceWidth(FSurface), 80);
+  EXPECT_EQ(os::SurfaceHeight(FSurface), 20);
   EXPECT_EQ(At(63, 19), kRed);
   EXPECT_EQ(At(64, 0), kWhite);
   // The DC follows the new image.
-  DeleteDC(dc_);
-  dc_ = os::CreateSurfaceDC(surface_, POINT{}, RECT{0, 0, 80, 20});
+  DeleteDC(FDc);
+  FDc = os::CreateSurfaceDC(FSurface, POINT{}, RECT{0, 0, 80, 20});
   Fill(RECT{70, 0, 80, 20}, kBlue);
   EXPECT_EQ(At(79, 19), kBlue);
 }
 
 TEST_F(SurfaceLife, DirectPixelWritesShowThroughTheDC) {
   int stride = 0;
-  uint32_t* pixels = os::SurfacePixels(surface_, &stride);
+  uint32_t* pixels = os::SurfacePixels(FSurface, &stride);
   pixels[3 * stride + 4] = 0xFF00FF00u;
-  os::MarkSurfaceDirty(surface_);
-  EXPECT_EQ(GetPixel(dc_, 4, 3), RGB(0, 255, 0));
+  os::MarkSurfaceDirty(FSurface);
+  EXPECT_EQ(GetPixel(FDc, 4, 3), RGB(0, 255, 0));
 }
 
 TEST_F(SurfaceLife, SetPixelAndGetPixelRoundTrip) {
-  EXPECT_EQ(SetPixel(dc_, 7, 8, RGB(1, 2, 3)), RGB(1, 2, 3));
-  EXPECT_EQ(GetPixel(dc_, 7, 8), RGB(1, 2, 3));
-  EXPECT_EQ(GetPixel(dc_, 700, 8), CLR_INVALID);
+  EXPECT_EQ(SetPixel(FDc, 7, 8, RGB(1, 2, 3)), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(FDc, 7, 8), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(FDc, 700, 8), CLR_INVALID);
 }
 
 // GDI objects selected into a DC stay alive until the DC lets go of them.
@@ -221,12 +221,12 @@ class ObjectLife : public SurfaceTest {};
 
 TEST_F(ObjectLife, DeletingASelectedBrushWaitsForItsRelease) {
   HBRUSH brush = CreateSolidBrush(kRed);
-  HGDIOBJ old = SelectObject(dc_, brush);
+  HGDIOBJ old = SelectObject(FDc, brush);
   EXPECT_TRUE(DeleteObject(brush));
-  EXPECT_EQ(GetCurrentObject(dc_, OBJ_BRUSH), brush);
-  Rectangle(dc_, 0, 0, 10, 10);
+  EXPECT_EQ(GetCurrentObject(FDc, OBJ_BRUSH), brush);
+  Rectangle(FDc, 0, 0, 10, 10);
   EXPECT_EQ(At(5, 5), kRed);
-  SelectObject(dc_, old);  // frees it now; the leak checker would notice otherwise
+  SelectObject(FDc, old);  // frees it now; the leak checker would notice otherwise
 }
 
 TEST_F(ObjectLife, StockObjectsSurviveDeletion) {
@@ -238,13 +238,13 @@ TEST_F(ObjectLife, StockObjectsSurviveDeletion) {
 
 TEST_F(ObjectLife, SaveAndRestoreBringBackPensAndColours) {
   HPEN pen = CreatePen(PS_SOLID, 1, kRed);
-  int saved = SaveDC(dc_);
-  SelectObject(dc_, pen);
-  SetTextColor(dc_, kBlue);
+  int saved = SaveDC(FDc);
+  SelectObject(FDc, pen);
+  SetTextColor(FDc, kBlue);
   DeleteObject(pen);
-  RestoreDC(dc_, saved);
-  EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), GetStockObject(BLACK_PEN));
-  EXPECT_EQ(GetTextColor(dc_), kBlack);
+  RestoreDC(FDc, saved);
+  EXPECT_EQ(GetCurrentObject(FDc, OBJ_PEN), GetStockObject(BLACK_PEN));
+  EXPECT_EQ(GetTextColor(FDc), kBlack);
 }
 
 // Coordinates far outside the surface cost no more than what is visible.
@@ -252,35 +252,35 @@ class FarCoordinates : public SurfaceTest {};
 
 TEST_F(FarCoordinates, ShapesAreCutToWhatCanBeSeen) {
   HBRUSH brush = CreateSolidBrush(kRed);
-  HGDIOBJ oldBrush = SelectObject(dc_, brush);
-  MoveToEx(dc_, -2000000000, 10, nullptr);
-  LineTo(dc_, 2000000000, 10);
+  HGDIOBJ oldBrush = SelectObject(FDc, brush);
+  MoveToEx(FDc, -2000000000, 10, nullptr);
+  LineTo(FDc, 2000000000, 10);
   EXPECT_EQ(CountColor(RECT{0, 10, 64, 11}, kBlack), 64);
-  MoveToEx(dc_, 5, -1000000000, nullptr);
-  LineTo(dc_, 5, 1000000000);
+  MoveToEx(FDc, 5, -1000000000, nullptr);
+  LineTo(FDc, 5, 1000000000);
   EXPECT_EQ(At(5, 47), kBlack);
-  Ellipse(dc_, -1000000, -1000000, 1000000, 1000000);
+  Ellipse(FDc, -1000000, -1000000, 1000000, 1000000);
   EXPECT_EQ(At(32, 24), kRed);
   POINT far[] = {{-1000000000, -1000000000}, {1000000000, -1000000000}, {0, 1000000000}};
-  Polygon(dc_, far, 3);
+  Polygon(FDc, far, 3);
   RECT huge{-1000000000, -1000000000, 1000000000, 1000000000};
-  DrawFocusRect(dc_, &huge);
-  PatBlt(dc_, -1000000000, -1000000000, 2000000000, 2000000000, WHITENESS);
+  DrawFocusRect(FDc, &huge);
+  PatBlt(FDc, -1000000000, -1000000000, 2000000000, 2000000000, WHITENESS);
   EXPECT_EQ(CountColor(RECT{0, 0, 64, 48}, kWhite), 64 * 48);
-  HDC memory = CreateCompatibleDC(dc_);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc_, 4, 4);
+  HDC memory = CreateCompatibleDC(FDc);
+  HBITMAP bitmap = CreateCompatibleBitmap(FDc, 4, 4);
   HGDIOBJ old = SelectObject(memory, bitmap);
   SetPixel(memory, 0, 0, kBlue);
-  EXPECT_TRUE(BitBlt(dc_, -1000000000, -1000000000, 2000000000, 2000000000, memory, -1000000000, -1000000000, SRCCOPY));
+  EXPECT_TRUE(BitBlt(FDc, -1000000000, -1000000000, 2000000000, 2000000000, memory, -1000000000, -1000000000, SRCCOPY));
   EXPECT_EQ(At(0, 0), kBlue);
   // A stretch from a source reaching past its image draws only what is there.
   for (POINT p : {POINT{1, 0}, POINT{0, 1}, POINT{1, 1}}) SetPixel(memory, p.x, p.y, kBlue);
-  EXPECT_TRUE(StretchBlt(dc_, 10, 10, 16, 16, memory, -4, -4, 8, 8, SRCCOPY));
+  EXPECT_TRUE(StretchBlt(FDc, 10, 10, 16, 16, memory, -4, -4, 8, 8, SRCCOPY));
   EXPECT_EQ(At(19, 19), kBlue);
   EXPECT_EQ(At(10, 10), kWhite);
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  SelectObject(dc_, oldBrush);
+  SelectObject(FDc, oldBrush);
   DeleteObject(brush);
 }

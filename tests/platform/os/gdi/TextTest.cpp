@@ -20,15 +20,15 @@ class FontMetrics : public SurfaceTest {};
 
 TEST_F(FontMetrics, EightPointSansSerifIsThirteenPixelsHigh) {
   HFONT font = MakeFont("MS Sans Serif", -11);
-  HGDIOBJ old = SelectObject(dc_, font);
+  HGDIOBJ old = SelectObject(FDc, font);
   TEXTMETRICA tm;
-  ASSERT_TRUE(GetTextMetricsA(dc_, &tm));
+  ASSERT_TRUE(GetTextMetricsA(FDc, &tm));
   EXPECT_EQ(tm.tmHeight, 13);
   SIZE size;
-  GetTextExtentPoint32A(dc_, "Hg", 2, &size);
+  GetTextExtentPoint32A(FDc, "Hg", 2, &size);
   EXPECT_EQ(size.cy, 13);
   EXPECT_GT(size.cx, 8);
-  SelectObject(dc_, old);
+  SelectObject(FDc, old);
   DeleteObject(font);
 }
 
@@ -37,29 +37,29 @@ TEST_F(FontMetrics, FontsAreCachedByFaceAndSize) {
   HFONT b = MakeFont("MS Sans Serif", -11);
   HFONT big = MakeFont("MS Sans Serif", 20);  // a cell height
   TEXTMETRICA ta, tb, tbig;
-  SelectObject(dc_, a);
-  GetTextMetricsA(dc_, &ta);
-  SelectObject(dc_, b);
-  GetTextMetricsA(dc_, &tb);
-  SelectObject(dc_, big);
-  GetTextMetricsA(dc_, &tbig);
-  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  SelectObject(FDc, a);
+  GetTextMetricsA(FDc, &ta);
+  SelectObject(FDc, b);
+  GetTextMetricsA(FDc, &tb);
+  SelectObject(FDc, big);
+  GetTextMetricsA(FDc, &tbig);
+  SelectObject(FDc, GetStockObject(SYSTEM_FONT));
   EXPECT_EQ(ta.tmHeight, tb.tmHeight);
   EXPECT_EQ(tbig.tmHeight, 20);
   char face[64];
-  SelectObject(dc_, b);
-  EXPECT_GT(GetTextFaceA(dc_, sizeof face, face), 0);
-  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  SelectObject(FDc, b);
+  EXPECT_GT(GetTextFaceA(FDc, sizeof face, face), 0);
+  SelectObject(FDc, GetStockObject(SYSTEM_FONT));
   for (HFONT f : {a, b, big}) DeleteObject(f);
 }
 
 TEST_F(FontMetrics, BoldTextIsWider) {
   HFONT bold = MakeFont("MS Sans Serif", -11, FW_BOLD);
   SIZE plain, heavy;
-  GetTextExtentPoint32A(dc_, "Hello world", -1, &plain);
-  SelectObject(dc_, bold);
-  GetTextExtentPoint32A(dc_, "Hello world", -1, &heavy);
-  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  GetTextExtentPoint32A(FDc, "Hello world", -1, &plain);
+  SelectObject(FDc, bold);
+  GetTextExtentPoint32A(FDc, "Hello world", -1, &heavy);
+  SelectObject(FDc, GetStockObject(SYSTEM_FONT));
   DeleteObject(bold);
   EXPECT_GT(heavy.cx, plain.cx);
 }
@@ -71,8 +71,8 @@ class TextOutput : public SurfaceTest {
 };
 
 TEST_F(TextOutput, IsAntialiasedAndStartsAtTheTopLeft) {
-  SetBkMode(dc_, TRANSPARENT);
-  TextOutA(dc_, 10, 5, "Text", -1);
+  SetBkMode(FDc, TRANSPARENT);
+  TextOutA(FDc, 10, 5, "Text", -1);
   RECT ink = InkBox();
   EXPECT_GE(ink.left, 9);  // antialiasing may touch the pixel left of the pen
   EXPECT_LE(ink.left, 12);
@@ -82,9 +82,9 @@ TEST_F(TextOutput, IsAntialiasedAndStartsAtTheTopLeft) {
 }
 
 TEST_F(TextOutput, AlignmentTable) {
-  SetBkMode(dc_, TRANSPARENT);
+  SetBkMode(FDc, TRANSPARENT);
   SIZE size;
-  GetTextExtentPoint32A(dc_, "Mm", 2, &size);
+  GetTextExtentPoint32A(FDc, "Mm", 2, &size);
   struct Case {
     UINT align;
     int x;
@@ -92,32 +92,32 @@ TEST_F(TextOutput, AlignmentTable) {
   } cases[] = {{TA_LEFT, 60, 60}, {TA_RIGHT, 60, 60 - size.cx}, {TA_CENTER, 60, 60 - size.cx / 2}};
   for (const Case& c : cases) {
     Fill(RECT{0, 0, 120, 40}, kWhite);
-    SetTextAlign(dc_, c.align);
-    TextOutA(dc_, c.x, 5, "Mm", 2);
+    SetTextAlign(FDc, c.align);
+    TextOutA(FDc, c.x, 5, "Mm", 2);
     RECT ink = InkBox();
     EXPECT_NEAR(ink.left, c.expectedLeft, 1) << c.align;
     EXPECT_NEAR(ink.right, c.expectedLeft + size.cx, 2) << c.align;
   }
-  SetTextAlign(dc_, TA_LEFT);
+  SetTextAlign(FDc, TA_LEFT);
 }
 
 TEST_F(TextOutput, OpaqueModeFillsTheTextCellWithTheBackgroundColour) {
-  SetBkColor(dc_, kRed);
-  SetBkMode(dc_, OPAQUE);
-  TextOutA(dc_, 10, 10, "ab", 2);
+  SetBkColor(FDc, kRed);
+  SetBkMode(FDc, OPAQUE);
+  TextOutA(FDc, 10, 10, "ab", 2);
   SIZE size;
-  GetTextExtentPoint32A(dc_, "ab", 2, &size);
+  GetTextExtentPoint32A(FDc, "ab", 2, &size);
   EXPECT_EQ(At(10, 10), kRed);
   EXPECT_EQ(At(10 + size.cx - 1, 10 + size.cy - 1), kRed);
   EXPECT_EQ(At(10 + size.cx, 10), kWhite);
 }
 
 TEST_F(TextOutput, ClippedOpaqueOutputFillsTheRectAndStaysInside) {
-  SetBkColor(dc_, kBlue);
-  SetTextColor(dc_, kWhite);
+  SetBkColor(FDc, kBlue);
+  SetTextColor(FDc, kWhite);
   RECT cell{20, 10, 50, 25};
-  SetTextAlign(dc_, TA_LEFT);
-  ExtTextOutA(dc_, 22, 12, ETO_CLIPPED | ETO_OPAQUE, &cell, "A long cell text", -1, nullptr);
+  SetTextAlign(FDc, TA_LEFT);
+  ExtTextOutA(FDc, 22, 12, ETO_CLIPPED | ETO_OPAQUE, &cell, "A long cell text", -1, nullptr);
   EXPECT_EQ(At(20, 10), kBlue);
   EXPECT_EQ(At(49, 24), kBlue);
   EXPECT_GT(CountOther(RECT{20, 10, 50, 25}, kBlue, kBlue), 10);  // the text, in white
@@ -132,13 +132,13 @@ TEST_F(TextOutput, UnderlineDrawsALineUnderTheText) {
   log.lfUnderline = 1;
   std::strcpy(log.lfFaceName, "MS Sans Serif");
   HFONT font = CreateFontIndirectA(&log);
-  SelectObject(dc_, font);
-  SetBkMode(dc_, TRANSPARENT);
-  TextOutA(dc_, 10, 5, "oooo", -1);
-  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  SelectObject(FDc, font);
+  SetBkMode(FDc, TRANSPARENT);
+  TextOutA(FDc, 10, 5, "oooo", -1);
+  SelectObject(FDc, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
   TEXTMETRICA tm;
-  GetTextMetricsA(dc_, &tm);
+  GetTextMetricsA(FDc, &tm);
   int row = -1;
   for (int y = 5; y < 5 + tm.tmHeight; ++y)
     if (CountColor(RECT{10, y, 30, y + 1}, kBlack) >= 18) row = y;
@@ -150,67 +150,67 @@ class FormattedText : public SurfaceTest {
  protected:
   void SetUp() override {
     Open(200, 100);
-    SetBkMode(dc_, TRANSPARENT);
-    GetTextMetricsA(dc_, &tm_);
+    SetBkMode(FDc, TRANSPARENT);
+    GetTextMetricsA(FDc, &FTm);
   }
-  TEXTMETRICA tm_;
+  TEXTMETRICA FTm;
 };
 
 TEST_F(FormattedText, CalcRectMeasuresWrappedTextWithoutDrawing) {
   RECT r{0, 0, 60, 0};
   const char* text = "one two three four five six";
-  int height = DrawTextA(dc_, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-  EXPECT_EQ(height % tm_.tmHeight, 0);
-  EXPECT_GE(height, 3 * tm_.tmHeight);
+  int height = DrawTextA(FDc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  EXPECT_EQ(height % FTm.tmHeight, 0);
+  EXPECT_GE(height, 3 * FTm.tmHeight);
   EXPECT_EQ(r.bottom, height);
   EXPECT_LE(r.right, 60);
   EXPECT_EQ(CountColor(RECT{0, 0, 200, 100}, kWhite), 200 * 100);
   RECT single{0, 0, 60, 0};
-  EXPECT_EQ(DrawTextA(dc_, "one", -1, &single, DT_CALCRECT | DT_WORDBREAK), tm_.tmHeight);
+  EXPECT_EQ(DrawTextA(FDc, "one", -1, &single, DT_CALCRECT | DT_WORDBREAK), FTm.tmHeight);
 }
 
 TEST_F(FormattedText, WordBreakPutsWordsOnSeparateLines) {
   RECT r{0, 0, 60, 100};
-  int height = DrawTextA(dc_, "alpha beta gamma delta", -1, &r, DT_WORDBREAK | DT_NOPREFIX);
-  EXPECT_GE(height, 2 * tm_.tmHeight);
+  int height = DrawTextA(FDc, "alpha beta gamma delta", -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+  EXPECT_GE(height, 2 * FTm.tmHeight);
   RECT ink = InkBox();
   EXPECT_LE(ink.right, 60);
-  EXPECT_GT(ink.bottom, tm_.tmHeight);
+  EXPECT_GT(ink.bottom, FTm.tmHeight);
   // A hard line end breaks too.
   RECT calc{0, 0, 200, 0};
-  EXPECT_EQ(DrawTextA(dc_, "a\r\nb\nc", -1, &calc, DT_CALCRECT), 3 * tm_.tmHeight);
+  EXPECT_EQ(DrawTextA(FDc, "a\r\nb\nc", -1, &calc, DT_CALCRECT), 3 * FTm.tmHeight);
 }
 
 TEST_F(FormattedText, EndEllipsisShortensToTheWidth) {
   const char* text = "A rather long memo text that cannot fit";
   RECT r{10, 10, 80, 30};
-  DrawTextA(dc_, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  DrawTextA(FDc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   RECT ink = InkBox();
   EXPECT_LE(ink.right, 80);
   EXPECT_GT(ink.right, 60);  // the ellipsis fills up to the edge
-  EXPECT_LT(ink.bottom, 10 + tm_.tmHeight + 1);
+  EXPECT_LT(ink.bottom, 10 + FTm.tmHeight + 1);
   RECT calc{0, 0, 70, 0};
-  DrawTextA(dc_, text, -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  DrawTextA(FDc, text, -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
   EXPECT_LE(calc.right, 70);
 }
 
 TEST_F(FormattedText, PrefixMarksUnderlineAndDoubleAmpersandIsOne) {
   RECT a{0, 0, 200, 0}, b{0, 0, 200, 0}, c{0, 0, 200, 0};
-  DrawTextA(dc_, "&&", -1, &a, DT_CALCRECT | DT_SINGLELINE);
-  DrawTextA(dc_, "&", -1, &b, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  DrawTextA(dc_, "&&", -1, &c, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(FDc, "&&", -1, &a, DT_CALCRECT | DT_SINGLELINE);
+  DrawTextA(FDc, "&", -1, &b, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(FDc, "&&", -1, &c, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   EXPECT_EQ(a.right, b.right);
   EXPECT_EQ(c.right, 2 * b.right);
   RECT r{10, 10, 200, 40};
-  DrawTextA(dc_, "&x", -1, &r, DT_SINGLELINE);
+  DrawTextA(FDc, "&x", -1, &r, DT_SINGLELINE);
   RECT ink = InkBox();
   RECT plain{10, 50, 200, 80};
-  DrawTextA(dc_, "x", -1, &plain, DT_SINGLELINE);
+  DrawTextA(FDc, "x", -1, &plain, DT_SINGLELINE);
   // The underlined x reaches lower than the plain one.
   int underlineRows = 0;
-  for (int y = 10 + tm_.tmAscent; y < 10 + tm_.tmHeight; ++y) underlineRows += CountColor(RECT{10, y, 20, y + 1}, kBlack) > 3;
+  for (int y = 10 + FTm.tmAscent; y < 10 + FTm.tmHeight; ++y) underlineRows += CountColor(RECT{10, y, 20, y + 1}, kBlack) > 3;
   EXPECT_GE(underlineRows, 1);
-  EXPECT_GE(ink.bottom, 10 + tm_.tmAscent + 1);
+  EXPECT_GE(ink.bottom, 10 + FTm.tmAscent + 1);
 }
 
 TEST_F(FormattedText, HorizontalAndVerticalPlacement) {
@@ -223,7 +223,7 @@ TEST_F(FormattedText, HorizontalAndVerticalPlacement) {
   for (const Case& c : cases) {
     Fill(RECT{0, 0, 200, 100}, kWhite);
     RECT r{0, 0, 200, 100};
-    DrawTextA(dc_, "Mid", -1, &r, c.format);
+    DrawTextA(FDc, "Mid", -1, &r, c.format);
     RECT ink = InkBox();
     if (c.right) {
       EXPECT_GT(ink.left, 150);
@@ -243,9 +243,9 @@ TEST_F(FormattedText, HorizontalAndVerticalPlacement) {
 
 TEST_F(FormattedText, ExpandTabsMovesTextToTheNextStop) {
   RECT tabbed{0, 0, 200, 0}, plain{0, 0, 200, 0};
-  DrawTextA(dc_, "a\tb", -1, &tabbed, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-  DrawTextA(dc_, "ab", -1, &plain, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-  EXPECT_GE(tabbed.right, 8 * tm_.tmAveCharWidth);
+  DrawTextA(FDc, "a\tb", -1, &tabbed, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  DrawTextA(FDc, "ab", -1, &plain, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_GE(tabbed.right, 8 * FTm.tmAveCharWidth);
   EXPECT_LT(plain.right, tabbed.right);
 }
 
@@ -254,35 +254,35 @@ TEST_F(FormattedText, ALongTabbedLineWrapsOnlyWhereItsWidthRunsOut) {
   std::string text = "ab";
   for (int i = 1; i < 20000; ++i) text += "\tab";
   RECT whole{0, 0, 0, 0};
-  DrawTextA(dc_, text.c_str(), -1, &whole, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-  ASSERT_GE(whole.right, 19999 * 8 * tm_.tmAveCharWidth);
+  DrawTextA(FDc, text.c_str(), -1, &whole, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  ASSERT_GE(whole.right, 19999 * 8 * FTm.tmAveCharWidth);
   RECT fits{0, 0, whole.right, 0};
-  EXPECT_EQ(DrawTextA(dc_, text.c_str(), -1, &fits, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), tm_.tmHeight);
-  RECT short_{0, 0, whole.right - 1, 0};
-  EXPECT_EQ(DrawTextA(dc_, text.c_str(), -1, &short_, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 2 * tm_.tmHeight);
+  EXPECT_EQ(DrawTextA(FDc, text.c_str(), -1, &fits, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), FTm.tmHeight);
+  RECT FShort{0, 0, whole.right - 1, 0};
+  EXPECT_EQ(DrawTextA(FDc, text.c_str(), -1, &FShort, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 2 * FTm.tmHeight);
 }
 
 TEST_F(FormattedText, ClipsToTheRectUnlessNoClip) {
   RECT r{10, 10, 30, 30};
-  DrawTextA(dc_, "WWWWWWWW", -1, &r, DT_SINGLELINE);
+  DrawTextA(FDc, "WWWWWWWW", -1, &r, DT_SINGLELINE);
   EXPECT_EQ(CountOther(RECT{30, 0, 200, 100}, kWhite, kWhite), 0);
   RECT free{10, 50, 30, 70};
-  DrawTextA(dc_, "WWWWWWWW", -1, &free, DT_SINGLELINE | DT_NOCLIP);
+  DrawTextA(FDc, "WWWWWWWW", -1, &free, DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(CountOther(RECT{30, 50, 200, 70}, kWhite, kWhite), 0);
 }
 
 TEST_F(FontMetrics, ExtentExCountsWhatFits) {
   SIZE whole;
-  GetTextExtentPoint32A(dc_, "abcdef", 6, &whole);
+  GetTextExtentPoint32A(FDc, "abcdef", 6, &whole);
   int widths[6];
   int fit = 0;
   SIZE size;
-  GetTextExtentExPointA(dc_, "abcdef", 6, whole.cx / 2, &fit, widths, &size);
+  GetTextExtentExPointA(FDc, "abcdef", 6, whole.cx / 2, &fit, widths, &size);
   EXPECT_EQ(size.cx, whole.cx);
   EXPECT_EQ(widths[5], whole.cx);
   EXPECT_GT(fit, 0);
   EXPECT_LT(fit, 6);
   EXPECT_LE(widths[fit - 1], whole.cx / 2);
   EXPECT_GT(widths[fit], whole.cx / 2);
-  EXPECT_EQ(GetDeviceCaps(dc_, LOGPIXELSY), 96);
+  EXPECT_EQ(GetDeviceCaps(FDc, LOGPIXELSY), 96);
 }

@@ -26,16 +26,16 @@ class WordBreak : public SurfaceTest {
  protected:
   void SetUp() override {
     Open(300, 200);
-    SetBkMode(dc_, TRANSPARENT);
-    GetTextMetricsA(dc_, &tm_);
+    SetBkMode(FDc, TRANSPARENT);
+    GetTextMetricsA(FDc, &FTm);
   }
   // The lines DrawTextA makes of `text` in a rectangle `width` wide.
   int Lines(const std::string& text, int width, UINT extra = 0) {
     RECT r{0, 0, width, 0};
-    return DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r,
-                     DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | extra) / tm_.tmHeight;
+    return DrawTextA(FDc, text.c_str(), static_cast<int>(text.size()), &r,
+                     DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | extra) / FTm.tmHeight;
   }
-  TEXTMETRICA tm_;
+  TEXTMETRICA FTm;
 };
 
 TEST_F(WordBreak, EveryMixOfBlanksAndLongWordsFinishes) {
@@ -61,9 +61,9 @@ TEST_F(WordBreak, EveryMixOfBlanksAndLongWordsFinishes) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(vtest::FinishesWithin(std::chrono::seconds(20), [&] {
       RECT r{0, 0, c.width, 200};
-      DrawTextA(dc_, c.text.c_str(), static_cast<int>(c.text.size()), &r, DT_WORDBREAK | DT_NOPREFIX | c.format);
+      DrawTextA(FDc, c.text.c_str(), static_cast<int>(c.text.size()), &r, DT_WORDBREAK | DT_NOPREFIX | c.format);
       RECT calc{0, 0, c.width, 0};
-      DrawTextA(dc_, c.text.c_str(), static_cast<int>(c.text.size()), &calc,
+      DrawTextA(FDc, c.text.c_str(), static_cast<int>(c.text.size()), &calc,
                 DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | c.format);
     }));
   }
@@ -90,9 +90,9 @@ TEST_F(WordBreak, BlanksAtABreakBelongToNeitherLine) {
 TEST_F(WordBreak, TheLinesAfterATabBreakArePainted) {
   RECT r{0, 0, 40, 200};
   const std::string text = "ab\t" + kLongWord;
-  DrawTextA(dc_, text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  DrawTextA(FDc, text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   // The long word's line starts at the left edge, below the first line.
-  EXPECT_GT(CountOther(RECT{0, tm_.tmHeight, 6, 2 * tm_.tmHeight}, kWhite, kWhite), 0);
-  EXPECT_EQ(CountOther(RECT{0, 2 * tm_.tmHeight, 300, 200}, kWhite, kWhite), 0);
+  EXPECT_GT(CountOther(RECT{0, FTm.tmHeight, 6, 2 * FTm.tmHeight}, kWhite, kWhite), 0);
+  EXPECT_EQ(CountOther(RECT{0, 2 * FTm.tmHeight, 300, 200}, kWhite, kWhite), 0);
   EXPECT_EQ(CountOther(RECT{40, 0, 300, 200}, kWhite, kWhite), 0);  // clipped to the rectangle
 }

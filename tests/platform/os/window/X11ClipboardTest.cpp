@@ -39,25 +39,25 @@ class XClipboardTest : public ::testing::Test {
     // Displays apart for each run, so that servers of other test runs (whose sockets a private
     // temporary folder may hide) are not mistaken for ours.
     const int base = 90 + static_cast<int>(getpid() % 400);
-    for (int n = base; n < base + 40 && !clipboard_; ++n) {
+    for (int n = base; n < base + 40 && !FClipboard; ++n) {
       if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0 ||
           access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
         continue;
       if (!StartServer(n)) continue;
-      clipboard_ = os::x11::PictureClipboard::Connect(display_.c_str());
-      if (!clipboard_) StopServer();
+      FClipboard = os::x11::PictureClipboard::Connect(FDisplay.c_str());
+      if (!FClipboard) StopServer();
     }
-    ASSERT_NE(clipboard_, nullptr) << "no virtual display could be started";
+    ASSERT_NE(FClipboard, nullptr) << "no virtual display could be started";
   }
 
   // Starts Xvfb on display n and waits until it takes clients.
   bool StartServer(int n) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    server_ = fork();
-    if (server_ == 0) {
+    FServer = fork();
+    if (FServer == 0) {
       close(fds[0]);
-      if (!freopen(folder_.File("xvfb.log").c_str(), "w", stderr)) _exit(126);
+      if (!freopen(FFolder.File("xvfb.log").c_str(), "w", stderr)) _exit(126);
       const std::string display = ":" + std::to_string(n), fd = std::to_string(fds[1]);
       // A server that reset when its last client leaves would report its number again, to nobody.
       execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten",
@@ -66,38 +66,38 @@ class XClipboardTest : public ::testing::Test {
     }
     close(fds[1]);
     char number[16] = {};
-    const ssize_t got = server_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    const ssize_t got = FServer > 0 ? read(fds[0], number, sizeof number - 1) : -1;
     close(fds[0]);
-    display_ = ":" + std::to_string(n);
+    FDisplay = ":" + std::to_string(n);
     if (got <= 0) StopServer();
     return got > 0;
   }
   void StopServer() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
+    if (FServer > 0) {
+      kill(FServer, SIGTERM);
+      waitpid(FServer, nullptr, 0);
     }
-    server_ = -1;
+    FServer = -1;
   }
   void TearDown() override {
-    clipboard_.reset();
+    FClipboard.reset();
     StopServer();
   }
 
   // xclip's output as bytes; its leak reports would describe only the X libraries.
   std::vector<uint8_t> XclipOut(const std::string& target) const {
-    const std::string out = folder_.File("out.bin");
+    const std::string out = FFolder.File("out.bin");
     std::remove(out.c_str());
-    Run("xclip -display " + display_ + " -selection clipboard -t " + target + " -o > " + out);
+    Run("xclip -display " + FDisplay + " -selection clipboard -t " + target + " -o > " + out);
     return FileBytes(out);
   }
   // xclip takes the selection with the file's bytes and serves them in the background.
   void XclipIn(const std::string& target, const std::vector<uint8_t>& bytes) const {
-    const std::string in = folder_.File("in.bin");
+    const std::string in = FFolder.File("in.bin");
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    Run("xclip -display " + display_ + " -selection clipboard -t " + target + " -i " + in);
+    Run("xclip -display " + FDisplay + " -selection clipboard -t " + target + " -i " + in);
     // xclip serves from a child of its own, which takes the selection a moment later.
-    const std::string probe = "ASAN_OPTIONS=detect_leaks=0 timeout 10 xclip -display " + display_ +
+    const std::string probe = "ASAN_OPTIONS=detect_leaks=0 timeout 10 xclip -display " + FDisplay +
                               " -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx " + target;
     for (int i = 0; i < 250 && std::system(probe.c_str()) != 0; ++i) usleep(20000);
   }
@@ -112,17 +112,17 @@ class XClipboardTest : public ::testing::Test {
     return bytes;
   }
 
-  pid_t server_ = -1;
-  std::string display_;
-  vtest::TempFolder folder_{"velmora-xclip"};
-  std::unique_ptr<os::x11::PictureClipboard> clipboard_;
+  pid_t FServer = -1;
+  std::string FDisplay;
+  vtest::TempFolder FFolder{"velmora-xclip"};
+  std::unique_ptr<os::x11::PictureClipboard> FClipboard;
 };
 
 }  // namespace
 
 TEST_F(XClipboardTest, AnotherProgramReadsTheOfferedPictures) {
   const std::vector<uint8_t> png = Bytes(5000, 1), bmp = Bytes(70000, 2);
-  clipboard_->Offer({{"image/png", png}, {"image/bmp", bmp}});
+  FClipboard->Offer({{"image/png", png}, {"image/bmp", bmp}});
   std::vector<uint8_t> targets = XclipOut("TARGETS");
   const std::string listed(targets.begin(), targets.end());
   EXPECT_NE(listed.find("image/png"), std::string::npos) << listed;
@@ -141,27 +141,27 @@ TEST_F(XClipboardTest, APictureAnotherProgramOffersIsFetched) {
     const std::vector<uint8_t> png = Bytes(c.size, 3);
     XclipIn("image/png", png);
     os::ClipboardFormat found;
-    ASSERT_TRUE(clipboard_->Fetch({"image/jpeg", "image/png", "image/bmp"}, found));
+    ASSERT_TRUE(FClipboard->Fetch({"image/jpeg", "image/png", "image/bmp"}, found));
     EXPECT_EQ(found.type, "image/png");
     EXPECT_EQ(found.data, png);
-    EXPECT_FALSE(clipboard_->Fetch({"image/jpeg"}, found)) << "a type that is not offered";
+    EXPECT_FALSE(FClipboard->Fetch({"image/jpeg"}, found)) << "a type that is not offered";
   }
 }
 
 TEST_F(XClipboardTest, TakingTheSelectionBackReplacesTheOtherProgramsPicture) {
   XclipIn("image/png", Bytes(100, 4));
   const std::vector<uint8_t> mine = Bytes(200, 5);
-  clipboard_->Offer({{"image/png", mine}});
+  FClipboard->Offer({{"image/png", mine}});
   EXPECT_EQ(XclipOut("image/png"), mine);
   os::ClipboardFormat found;
-  ASSERT_TRUE(clipboard_->Fetch({"image/png"}, found));
+  ASSERT_TRUE(FClipboard->Fetch({"image/png"}, found));
   EXPECT_EQ(found.data, mine);
 }
 
 TEST_F(XClipboardTest, ThePicturesGoWhenAnotherProgramTakesTheClipboard) {
-  clipboard_->Offer({{"image/png", Bytes(100, 6)}});
+  FClipboard->Offer({{"image/png", Bytes(100, 6)}});
   EXPECT_FALSE(XclipOut("image/png").empty());
   XclipIn("UTF8_STRING", {'t', 'e', 'x', 't'});
   os::ClipboardFormat found;
-  EXPECT_FALSE(clipboard_->Fetch({"image/png"}, found));
+  EXPECT_FALSE(FClipboard->Fetch({"image/png"}, found));
 }
