@@ -43,9 +43,9 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
   Destroying();
   // Tell everyone who asked, then free what we own, then leave our owner.
-  while (!free_notifies_.empty()) {
-    TComponent* other = free_notifies_.back();
-    free_notifies_.pop_back();
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
     other->RemoveFreeNotifier(this);
     other->Notification(this, opRemove);
   }
@@ -135,13 +135,13 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TComponent::InsertFreeNotifier(TComponent* other) {
-  if (std::find(free_notifies_.begin(), free_notifies_.end(), other) == free_notifies_.end())
-    free_notifies_.push_back(other);
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), other) == FFreeNotifies.end())
+    FFreeNotifies.push_back(other);
 }
 
 void TComponent::RemoveFreeNotifier(TComponent* other) {
-  free_notifies_.erase(std::remove(free_notifies_.begin(), free_notifies_.end(), other),
-                       free_notifies_.end());
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), other),
+                       FFreeNotifies.end());
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
@@ -260,7 +260,7 @@ void TMemoryStream::SaveToFile(const String& fileName) {
   SaveToStream(&f);
 }
 
-TFileStream::TFileStream(const String& fileName, Word mode) : file_name_(fileName) {
+TFileStream::TFileStream(const String& fileName, Word mode) : FFileName(fileName) {
   if (mode == fmCreate) {
     FFd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (FFd < 0) throw EFCreateError("Cannot create file " + fileName);
@@ -308,5 +308,5 @@ Int64 TFileStream::Seek(Int64 offset, TSeekOrigin origin) {
 }
 
 void TFileStream::SetSize(Int64 newSize) {
-  if (::ftruncate(FFd, newSize) != 0) throw EWriteError("Cannot set the size of " + file_name_);
+  if (::ftruncate(FFd, newSize) != 0) throw EWriteError("Cannot set the size of " + FFileName);
 }

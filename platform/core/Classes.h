@@ -96,7 +96,7 @@ class TComponent : public TPersistent {
 
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;
-  std::vector<TComponent*> free_notifies_;
+  std::vector<TComponent*> FFreeNotifies;
   String FName;
   Integer FTag = 0;
   TComponentState FState;
@@ -164,11 +164,11 @@ class TFileStream : public TStream {
   Int64 Write(const void* buffer, Int64 count) override;
   Int64 Seek(Int64 offset, TSeekOrigin origin) override;
   void SetSize(Int64 newSize) override;
-  const String& FileName() const { return file_name_; }
+  const String& FileName() const { return FFileName; }
   String ClassName() const override { return "TFileStream"; }
 
  private:
-  String file_name_;
+  String FFileName;
   int FFd = -1;
 };
 

@@ -52,7 +52,7 @@ void TCollectionItem::SetIndex(Integer Value) {
 String TCollectionItem::DisplayName() const { return ClassName(); }
 
 void TCollectionItem::Changed(bool AllItems) {
-  if (FCollection != nullptr && FCollection->update_count_ == 0)
+  if (FCollection != nullptr && FCollection->FUpdateCount == 0)
     FCollection->Update(AllItems ? nullptr : this);
 }
 
@@ -61,10 +61,10 @@ TPersistent* TCollectionItem::GetOwner() { return FCollection; }
 // TCollection ----------------------------------------------------------------------------------
 
 TCollection::TCollection(TItemFactory ItemFactory, TPersistent* AOwner)
-    : item_factory_(std::move(ItemFactory)), FOwner(AOwner) {}
+    : FItemFactory(std::move(ItemFactory)), FOwner(AOwner) {}
 
 TCollection::~TCollection() {
-  update_count_ = 1;  // no Update while the owner may itself be going away
+  FUpdateCount = 1;  // no Update while the owner may itself be going away
   while (!FItems.empty()) {
     TCollectionItem* item = FItems.back();
     FItems.pop_back();
@@ -80,7 +80,7 @@ TCollectionItem* TCollection::Items(Integer Index) const {
 }
 
 TCollectionItem* TCollection::Add() {
-  TCollectionItem* item = item_factory_(this);
+  TCollectionItem* item = FItemFactory(this);
   if (item->FCollection != this) item->SetCollection(this);
   Notify(item, cnAdded);
   Changed();
@@ -91,7 +91,7 @@ TCollectionItem* TCollection::Insert(Integer Index) {
   BeginUpdate();
   TCollectionItem* item = nullptr;
   try {
-    item = item_factory_(this);
+    item = FItemFactory(this);
     if (item->FCollection != this) item->SetCollection(this);
     item->SetIndex(Index);
   } catch (...) {
@@ -139,20 +139,20 @@ void TCollection::Assign(TPersistent* Source) {
   for (TCollectionItem* item : source->FItems) Add()->Assign(item);
 }
 
-void TCollection::BeginUpdate() { ++update_count_; }
+void TCollection::BeginUpdate() { ++FUpdateCount; }
 
 void TCollection::EndUpdate() {
-  if (update_count_ > 0 && --update_count_ == 0) Changed();
+  if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
 }
 
 void TCollection::Changed() {
-  if (update_count_ == 0) Update(nullptr);
+  if (FUpdateCount == 0) Update(nullptr);
 }
 
 void TCollection::InsertItem(TCollectionItem* Item) {
   FItems.push_back(Item);
   Item->FCollection = this;
-  Item->FId = next_id_++;
+  Item->FId = FNextId++;
 }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {

@@ -64,7 +64,7 @@ class TCollection : public TPersistent {
 
   void BeginUpdate();
   void EndUpdate();
-  Integer UpdateCount() const { return update_count_; }
+  Integer UpdateCount() const { return FUpdateCount; }
 
   // The object that holds the collection as a property (the grid of its columns).
   TPersistent* Owner() const { return FOwner; }
@@ -82,9 +82,9 @@ class TCollection : public TPersistent {
   void InsertItem(TCollectionItem* Item);
   void RemoveItem(TCollectionItem* Item);
 
-  TItemFactory item_factory_;
+  TItemFactory FItemFactory;
   TPersistent* FOwner = nullptr;
   std::vector<TCollectionItem*> FItems;
-  Integer next_id_ = 0;
-  Integer update_count_ = 0;
+  Integer FNextId = 0;
+  Integer FUpdateCount = 0;
 };

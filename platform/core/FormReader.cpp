@@ -28,14 +28,14 @@ void TFormReader::Read(const String& text) {
 }
 
 void TFormReader::Read(const TFormObject& description) {
-  root_class_ = GetClassInfo(FRoot);
-  if (root_class_ == nullptr)
+  FRootClass = GetClassInfo(FRoot);
+  if (FRootClass == nullptr)
     Fail(description.Line, String(), "Class " + FRoot->ClassName() + " is not registered");
-  if (!SameText(root_class_->Name(), description.ClassName))
+  if (!SameText(FRootClass->Name(), description.ClassName))
     Fail(description.Line, String(),
-         "The description is of class " + description.ClassName + ", not " + root_class_->Name());
+         "The description is of class " + description.ClassName + ", not " + FRootClass->Name());
   FCreated.clear();
-  bound_fields_.clear();
+  FBoundFields.clear();
   FReferences.clear();
 
   FRoot->BeginLoading();
@@ -52,7 +52,7 @@ void TFormReader::Read(const TFormObject& description) {
         Fail(description.Line, String(), e.Message());
       }
     }
-    String rootContext = FRoot->Name().empty() ? root_class_->Name() : FRoot->Name();
+    String rootContext = FRoot->Name().empty() ? FRootClass->Name() : FRoot->Name();
     ApplyProperties(FRoot, description.Properties, rootContext);
     for (const TFormObject& child : description.Children) ReadChild(child, FRoot);
     ResolveReferences();
@@ -81,8 +81,8 @@ void TFormReader::Read(const TFormObject& description) {
 }
 
 void TFormReader::Rollback() {
-  for (const TBoundField& bound : bound_fields_) bound.Field->Bind(FRoot, nullptr);
-  bound_fields_.clear();
+  for (const TBoundField& bound : FBoundFields) bound.Field->Bind(FRoot, nullptr);
+  FBoundFields.clear();
   // Newest first: children go before the containers that might free them.
   for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
     if (Owns(FRoot, *it)) delete *it;
@@ -114,12 +114,12 @@ void TFormReader::ReadChild(const TFormObject& node, TComponent* parent) {
     Fail(node.Line, String(), e.Message());
   }
   if (!node.Name.empty()) {
-    if (const TFieldInfo* field = root_class_->FindField(node.Name)) {
+    if (const TFieldInfo* field = FRootClass->FindField(node.Name)) {
       if (!field->Bind(FRoot, component))
         Fail(node.Line, String(),
-             "Field " + root_class_->Name() + "." + field->Name + " is a " + field->ClassName +
+             "Field " + FRootClass->Name() + "." + field->Name + " is a " + field->ClassName +
                  ", not a " + info->Name());
-      bound_fields_.push_back({field});
+      FBoundFields.push_back({field});
     }
   }
   try {
@@ -244,12 +244,12 @@ void TFormReader::SetValue(TObject* instance, const TPropInfo& prop, const TForm
           prop.ClearMethod(instance);
           return;
         }
-        const TMethodInfo* method = root_class_->FindMethod(value.Text);
+        const TMethodInfo* method = FRootClass->FindMethod(value.Text);
         if (method == nullptr)
-          Fail(value.Line, context, "Method " + value.Text + " not found in " + root_class_->Name());
+          Fail(value.Line, context, "Method " + value.Text + " not found in " + FRootClass->Name());
         if (!prop.SetMethod(instance, FRoot, *method))
           Fail(value.Line, context,
-               "Method " + root_class_->Name() + "." + method->Name + " does not match the type of " + prop.Name);
+               "Method " + FRootClass->Name() + "." + method->Name + " does not match the type of " + prop.Name);
         return;
       }
       case pkBinary: {

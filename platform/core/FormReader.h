@@ -45,9 +45,9 @@ class TFormReader {
   [[noreturn]] void Fail(int line, const String& context, const String& what) const;
 
   TComponent* FRoot;
-  const TClassInfo* root_class_ = nullptr;
+  const TClassInfo* FRootClass = nullptr;
   std::vector<TComponent*> FCreated;
-  std::vector<TBoundField> bound_fields_;
+  std::vector<TBoundField> FBoundFields;
   std::vector<TPendingReference> FReferences;
 };
 

@@ -210,11 +210,11 @@ void TStrings::LoadFromFile(const String& FileName) {
 }
 
 void TStrings::BeginUpdate() {
-  if (update_count_++ == 0) SetUpdateState(true);
+  if (FUpdateCount++ == 0) SetUpdateState(true);
 }
 
 void TStrings::EndUpdate() {
-  if (update_count_ > 0 && --update_count_ == 0) SetUpdateState(false);
+  if (FUpdateCount > 0 && --FUpdateCount == 0) SetUpdateState(false);
 }
 
 bool TStrings::Equals(const TStrings* Strings) const {
@@ -254,7 +254,7 @@ void TStringList::SetUpdateState(bool Updating) {
 }
 
 int TStringList::CompareStrings(const String& S1, const String& S2) const {
-  if (case_sensitive_) return S1 < S2 ? -1 : S1 == S2 ? 0 : 1;
+  if (FCaseSensitive) return S1 < S2 ? -1 : S1 == S2 ? 0 : 1;
   return TStrings::CompareStrings(S1, S2);
 }
 
@@ -383,7 +383,7 @@ void TStringList::SetSorted(bool value) {
 }
 
 void TStringList::SetCaseSensitive(bool value) {
-  if (case_sensitive_ == value) return;
-  case_sensitive_ = value;
+  if (FCaseSensitive == value) return;
+  FCaseSensitive = value;
   if (FSorted) Sort();
 }

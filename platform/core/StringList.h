@@ -56,7 +56,7 @@ class TStrings : public TPersistent {
   // Suspends change notices (and sorting work in derived lists) while many lines change.
   void BeginUpdate();
   void EndUpdate();
-  Integer UpdateCount() const { return update_count_; }
+  Integer UpdateCount() const { return FUpdateCount; }
 
   bool Equals(const TStrings* Strings) const;
   void Assign(TPersistent* Source) override;
@@ -72,7 +72,7 @@ class TStrings : public TPersistent {
   [[noreturn]] static void ErrorIndex(Integer Index);
 
  private:
-  Integer update_count_ = 0;
+  Integer FUpdateCount = 0;
 };
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
@@ -98,7 +98,7 @@ class TStringList : public TStrings {
   void SetSorted(bool value);
   TDuplicates Duplicates() const { return FDuplicates; }
   void SetDuplicates(TDuplicates value) { FDuplicates = value; }
-  bool CaseSensitive() const { return case_sensitive_; }
+  bool CaseSensitive() const { return FCaseSensitive; }
   void SetCaseSensitive(bool value);
 
   TNotifyEvent OnChange;
@@ -123,6 +123,6 @@ class TStringList : public TStrings {
 
   std::vector<Item> FItems;
   bool FSorted = false;
-  bool case_sensitive_ = false;
+  bool FCaseSensitive = false;
   TDuplicates FDuplicates = dupIgnore;
 };

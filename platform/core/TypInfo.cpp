@@ -324,13 +324,13 @@ TPropInfo& TClassInfo::AddProperty(std::unique_ptr<TPropInfo> prop) {
   auto it = std::find_if(FProperties.begin(), FProperties.end(), same);
   if (it != FProperties.end()) {
     // Declared again: an ancestor's property keeps its place; the class's own is a mistake.
-    for (const auto& own : own_properties_)
+    for (const auto& own : FOwnProperties)
       if (own.get() == *it) throw EInvalidOperation("Property " + FName + "." + added.Name + " is declared twice");
     *it = &added;
   } else {
     FProperties.push_back(&added);
   }
-  own_properties_.push_back(std::move(prop));
+  FOwnProperties.push_back(std::move(prop));
   return added;
 }
 
@@ -339,7 +339,7 @@ void TClassInfo::AddMethod(std::unique_ptr<TMethodInfo> method) {
                          [&](const TMethodInfo* m) { return SameText(m->Name, method->Name); });
   if (it != FMethods.end()) *it = method.get();
   else FMethods.push_back(method.get());
-  own_methods_.push_back(std::move(method));
+  FOwnMethods.push_back(std::move(method));
 }
 
 void TClassInfo::AddField(std::unique_ptr<TFieldInfo> field) {
@@ -347,14 +347,14 @@ void TClassInfo::AddField(std::unique_ptr<TFieldInfo> field) {
                          [&](const TFieldInfo* f) { return SameText(f->Name, field->Name); });
   if (it != FFields.end()) *it = field.get();
   else FFields.push_back(field.get());
-  own_fields_.push_back(std::move(field));
+  FOwnFields.push_back(std::move(field));
 }
 
 void TClassInfo::RunDeferred() {
   std::lock_guard<std::recursive_mutex> guard(Registry().lock);
-  if (deferred_done_) return;
+  if (FDeferredDone) return;
   // Set first: a deferred step may come back to this class.
-  deferred_done_ = true;
+  FDeferredDone = true;
   auto steps = std::move(FDeferred);
   FDeferred.clear();
   for (auto& step : steps) step();

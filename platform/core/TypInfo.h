@@ -229,15 +229,15 @@ class TClassInfo {
   String FName;
   std::type_index FType;
   const TClassInfo* FParent = nullptr;
-  std::vector<std::unique_ptr<TPropInfo>> own_properties_;
+  std::vector<std::unique_ptr<TPropInfo>> FOwnProperties;
   std::vector<const TPropInfo*> FProperties;
-  std::vector<std::unique_ptr<TMethodInfo>> own_methods_;
+  std::vector<std::unique_ptr<TMethodInfo>> FOwnMethods;
   std::vector<const TMethodInfo*> FMethods;
-  std::vector<std::unique_ptr<TFieldInfo>> own_fields_;
+  std::vector<std::unique_ptr<TFieldInfo>> FOwnFields;
   std::vector<const TFieldInfo*> FFields;
   std::function<TComponent*(TComponent*)> FFactory;
   std::vector<std::function<void()>> FDeferred;
-  bool deferred_done_ = false;
+  bool FDeferredDone = false;
 };
 
 // The registry --------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : FField(Field
     Data().assign(data.begin(), data.end());
   }
   if (Mode == bmRead) return;
-  field_name_ = Field->DisplayName();
+  FFieldName = Field->DisplayName();
   // A stream of a calculated value lives inside OnCalcFields; a record's streams are tracked so
   // that posting takes their data and ending the edit stops them.
   FCalculating = dataset->State() == dsCalcFields;
@@ -46,7 +46,7 @@ TBlobStream::~TBlobStream() {
 void TBlobStream::CheckWritable() const {
   if (FMode == bmRead) throw EWriteError("Cannot write to a BLOB opened for reading");
   if (!FCalculating && FDataSet == nullptr)
-    throw EWriteError("Cannot write to field '" + field_name_ +
+    throw EWriteError("Cannot write to field '" + FFieldName +
                       "': the record the stream was opened on was posted or cancelled");
 }
 

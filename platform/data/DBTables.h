@@ -56,7 +56,7 @@ class TSession : public TComponent {
   void GetTableNames(const String& DatabaseName, TStrings* List);
 
   // How long a write waits for another writer's lock before it fails.
-  Integer BusyTimeout() const { return busy_timeout_ms_; }
+  Integer BusyTimeout() const { return FBusyTimeoutMs; }
   void SetBusyTimeout(Integer Milliseconds);
 
   // The file a DatabaseName stands for, and a connection to it shared by every table open on
@@ -77,8 +77,8 @@ class TSession : public TComponent {
   TAlias* FindAlias(const String& name);
 
   std::vector<TAlias> FAliases;
-  bool config_loaded_ = false;
-  Integer busy_timeout_ms_ = 2000;
+  bool FConfigLoaded = false;
+  Integer FBusyTimeoutMs = 2000;
   std::map<String, std::weak_ptr<TDbConnection>> FConnections;
 };
 
@@ -131,7 +131,7 @@ class TTable : public TDataSet {
   // (or the order the records were added in, for a table without one).
   const String& IndexFieldNames() const { return FIndexFieldNames; }
   void SetIndexFieldNames(const String& Value);
-  TIndexDefs& IndexDefs() { return index_defs_; }
+  TIndexDefs& IndexDefs() { return FIndexDefs; }
 
   bool Exists();
   // Makes the table from FieldDefs and IndexDefs; an existing table is left alone
@@ -196,29 +196,29 @@ class TTable : public TDataSet {
   String FDatabaseName;
   String FTableName;
   String FIndexFieldNames;
-  TIndexDefs index_defs_;
+  TIndexDefs FIndexDefs;
 
   std::shared_ptr<TDbConnection> FConnection;
-  String stored_name_;
-  String rowid_name_ = "rowid";
+  String FStoredName;
+  String FRowidName = "rowid";
   std::vector<TColumn> FColumns;
-  std::vector<Integer> order_columns_;  // indexes into FColumns, before the row id
-  String select_list_;
-  String order_ascending_;
-  String order_descending_;
-  Integer record_count_ = -1;
+  std::vector<Integer> FOrderColumns;  // indexes into FColumns, before the row id
+  String FSelectList;
+  String FOrderAscending;
+  String FOrderDescending;
+  Integer FRecordCount = -1;
 
   // The last rows read, consecutive in the current order, so that walking the table reads it
   // a page at a time.
   std::vector<TRecordPtr> FCache;
-  bool cache_at_start_ = false;
-  bool cache_at_end_ = false;
-  size_t cache_hint_ = 0;
+  bool FCacheAtStart = false;
+  bool FCacheAtEnd = false;
+  size_t FCacheHint = 0;
 
   // A forward walk in an order no index gives: the row ids in that order, sorted by the
   // database once, so each page is read by row id instead of sorting the whole table again.
-  std::vector<Int64> order_keys_;
-  size_t order_keys_next_ = 0;  // where the page after the last one read starts
-  int order_needs_sort_ = -1;   // -1 until asked
-  int after_misses_ = 0;        // pages read after a boundary in a row
+  std::vector<Int64> FOrderKeys;
+  size_t FOrderKeysNext = 0;  // where the page after the last one read starts
+  int FOrderNeedsSort = -1;   // -1 until asked
+  int FAfterMisses = 0;        // pages read after a boundary in a row
 };

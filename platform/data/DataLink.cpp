@@ -141,13 +141,13 @@ void TDataLink::UpdateState() {
       EditingChanged();
     }
     FActive = false;
-    first_record_ = 0;
+    FFirstRecord = 0;
     ActiveChanged();
     return;
   }
   if (active && !FActive) {
     FActive = true;
-    first_record_ = 0;
+    FFirstRecord = 0;
     UpdateRange(0);
     ActiveChanged();
   }
@@ -160,16 +160,16 @@ void TDataLink::UpdateState() {
 void TDataLink::UpdateRange(Integer shift) {
   TDataSet* dataset = DataSet();
   if (!FActive || dataset == nullptr) {
-    first_record_ = 0;
+    FFirstRecord = 0;
     return;
   }
   Integer size = static_cast<Integer>(dataset->FWindow.size());
-  Integer current = std::max(0, dataset->current_record_);
-  Integer first = first_record_ - shift;
+  Integer current = std::max(0, dataset->FCurrentRecord);
+  Integer first = FFirstRecord - shift;
   first = std::min(first, current);
   first = std::max(first, current - FBufferCount + 1);
   first = std::min(first, std::max(0, size - FBufferCount));
-  first_record_ = std::max(first, 0);
+  FFirstRecord = std::max(first, 0);
 }
 
 void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
@@ -191,9 +191,9 @@ void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
       break;
     case deDataSetScroll: {
       Integer shift = static_cast<Integer>(info);
-      Integer before = first_record_ - shift;  // where the old first record is now
+      Integer before = FFirstRecord - shift;  // where the old first record is now
       UpdateRange(shift);
-      DataSetScrolled(first_record_ - before);
+      DataSetScrolled(FFirstRecord - before);
       break;
     }
     case deLayoutChange:
@@ -218,20 +218,20 @@ void TDataLink::SetBufferCount(Integer Value) {
 Integer TDataLink::ActiveRecord() const {
   TDataSet* dataset = DataSet();
   if (!FActive || dataset == nullptr || dataset->FWindow.empty()) return 0;
-  return dataset->active_record_ - first_record_;
+  return dataset->FActiveRecord - FFirstRecord;
 }
 
 void TDataLink::SetActiveRecord(Integer Value) {
   TDataSet* dataset = DataSet();
   if (!FActive || dataset == nullptr || dataset->FWindow.empty()) return;
   Integer last = static_cast<Integer>(dataset->FWindow.size()) - 1;
-  dataset->active_record_ = std::clamp(Value + first_record_, 0, last);
+  dataset->FActiveRecord = std::clamp(Value + FFirstRecord, 0, last);
 }
 
 Integer TDataLink::RecordCount() const {
   TDataSet* dataset = DataSet();
   if (!FActive || dataset == nullptr) return 0;
-  Integer inRange = static_cast<Integer>(dataset->FWindow.size()) - first_record_;
+  Integer inRange = static_cast<Integer>(dataset->FWindow.size()) - FFirstRecord;
   return std::max(0, std::min(FBufferCount, inRange));
 }
 

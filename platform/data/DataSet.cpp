@@ -31,7 +31,7 @@ bool DecodeKey(const TBookmark& bookmark, Int64& key) {
 
 void LinkDataRegistrations();
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FFields(this), field_defs_(this) {
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FFields(this), FFieldDefs(this) {
   LinkDataRegistrations();
 }
 
@@ -44,7 +44,7 @@ TDataSet::~TDataSet() {
   Destroying();
   DetachBlobStreams();
   // Descendants have closed already; a dataset that was never opened just lets go of its fields.
-  for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) source->SetDataSet(nullptr);
+  for (TDataSource* source : std::vector<TDataSource*>(FDataSources)) source->SetDataSet(nullptr);
   for (TField* field : std::vector<TField*>(FFields.FItems)) {
     if (field->FDynamic)
       delete field;
@@ -76,7 +76,7 @@ bool TDataSet::CanModify() const { return Active() && !FReadOnly; }
 
 void TDataSet::SetActive(bool Value) {
   if (IsLoading()) {
-    stream_active_ = Value;
+    FStreamActive = Value;
     return;
   }
   if (Value)
@@ -87,8 +87,8 @@ void TDataSet::SetActive(bool Value) {
 
 void TDataSet::Loaded() {
   TComponent::Loaded();
-  if (stream_active_) {
-    stream_active_ = false;
+  if (FStreamActive) {
+    FStreamActive = false;
     Open();
   }
 }
@@ -123,15 +123,15 @@ void TDataSet::Close() {
   DoEvent(BeforeClose);
   if (IsEditing(FState)) {
     DetachBlobStreams();
-    edit_row_.reset();
-    original_row_.reset();
-    return_row_.reset();
+    FEditRow.reset();
+    FOriginalRow.reset();
+    FReturnRow.reset();
     FDisplaced.reset();
   }
   FModified = false;
   SetState(dsInactive);
   FWindow.clear();
-  current_record_ = active_record_ = -1;
+  FCurrentRecord = FActiveRecord = -1;
   FBof = FEof = true;
   InternalClose();
   UnbindFields();
@@ -139,31 +139,31 @@ void TDataSet::Close() {
 }
 
 void TDataSet::BindFields() {
-  if (field_defs_.Count() == 0) InitFieldDefs();
+  if (FFieldDefs.Count() == 0) InitFieldDefs();
   if (FFields.FItems.empty()) {
-    for (Integer i = 0; i < field_defs_.Count(); ++i) {
-      TFieldDef* def = field_defs_.Items(i);
+    for (Integer i = 0; i < FFieldDefs.Count(); ++i) {
+      TFieldDef* def = FFieldDefs.Items(i);
       if (def->DataType() == ftUnknown || def->DataType() == ftCursor) continue;
       TField* field = def->CreateField(this);
       field->FDynamic = true;
     }
   }
-  calc_field_count_ = 0;
+  FCalcFieldCount = 0;
   for (TField* field : FFields.FItems) {
     if (field->FieldKind() == fkData) {
-      Integer index = field_defs_.IndexOf(field->FieldName());
+      Integer index = FFieldDefs.IndexOf(field->FieldName());
       if (index < 0) DatabaseError("Field '" + field->FieldName() + "' not found");
-      TFieldDef* def = field_defs_.Items(index);
+      TFieldDef* def = FFieldDefs.Items(index);
       bool sameFamily = def->DataType() == field->DataType() ||
                         (field->IsBlob() && (def->DataType() >= ftBlob && def->DataType() <= ftTypedBinary));
       if (!sameFamily)
         DatabaseError("Type mismatch for field '" + field->FieldName() + "', expecting: " +
                       FieldTypeName(field->DataType()) + " actual: " + FieldTypeName(def->DataType()));
       field->FFieldNo = def->FieldNo();
-      field->calc_index_ = -1;
+      field->FCalcIndex = -1;
     } else {
       field->FFieldNo = 0;
-      field->calc_index_ = calc_field_count_++;
+      field->FCalcIndex = FCalcFieldCount++;
     }
   }
   for (TField* field : FFields.FItems) {
@@ -177,7 +177,7 @@ void TDataSet::BindFields() {
 void TDataSet::UnbindFields() {
   for (TField* field : std::vector<TField*>(FFields.FItems))
     if (field->FDynamic) delete field;  // leaves the list through RemoveField
-  calc_field_count_ = 0;
+  FCalcFieldCount = 0;
 }
 
 void TDataSet::AddField(TField* field) {
@@ -223,7 +223,7 @@ void TDataSet::SetState(TDataSetState value) {
 }
 
 void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
-  if (disable_count_ == 0) {
+  if (FDisableCount == 0) {
     NotifySources(Event, Info);
     return;
   }
@@ -235,47 +235,47 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
       NotifySources(Event, Info);
       break;
     case deUpdateState:
-      if (FState == dsInactive && disable_state_ != dsInactive) {
+      if (FState == dsInactive && FDisableState != dsInactive) {
         // Controls must not go on reading a closed dataset.
-        disable_state_ = dsInactive;
+        FDisableState = dsInactive;
         NotifySources(Event, Info);
       }
       break;
-    case deLayoutChange: enable_event_ = deLayoutChange; break;
+    case deLayoutChange: FEnableEvent = deLayoutChange; break;
     default: break;
   }
 }
 
 void TDataSet::NotifySources(TDataEvent event, intptr_t info) {
-  if (data_sources_.empty()) return;
-  for (TDataSource* source : std::vector<TDataSource*>(data_sources_)) {
-    if (std::find(data_sources_.begin(), data_sources_.end(), source) != data_sources_.end())
+  if (FDataSources.empty()) return;
+  for (TDataSource* source : std::vector<TDataSource*>(FDataSources)) {
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
       source->DataEvent(event, info);
   }
 }
 
 void TDataSet::DisableControls() {
-  if (disable_count_++ == 0) {
-    disable_state_ = FState;
-    enable_event_ = deDataSetChange;
+  if (FDisableCount++ == 0) {
+    FDisableState = FState;
+    FEnableEvent = deDataSetChange;
   }
 }
 
 void TDataSet::EnableControls() {
-  if (disable_count_ == 0) return;
-  if (--disable_count_ != 0) return;
-  if (disable_state_ != FState) NotifySources(deUpdateState, 0);
-  if (disable_state_ != dsInactive && FState != dsInactive) NotifySources(enable_event_, 0);
+  if (FDisableCount == 0) return;
+  if (--FDisableCount != 0) return;
+  if (FDisableState != FState) NotifySources(deUpdateState, 0);
+  if (FDisableState != dsInactive && FState != dsInactive) NotifySources(FEnableEvent, 0);
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {
-  data_sources_.push_back(source);
+  FDataSources.push_back(source);
   UpdateBufferCount();
 }
 
 void TDataSet::RemoveDataSource(TDataSource* source) {
-  data_sources_.erase(std::remove(data_sources_.begin(), data_sources_.end(), source),
-                      data_sources_.end());
+  FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), source),
+                      FDataSources.end());
   UpdateBufferCount();
 }
 
@@ -284,50 +284,50 @@ void TDataSet::RemoveDataSource(TDataSource* source) {
 void TDataSet::UpdateBufferCount() {
   if (IsDestroying()) return;
   Integer wanted = 1;
-  for (TDataSource* source : data_sources_)
+  for (TDataSource* source : FDataSources)
     for (TDataLink* link : source->FLinks) wanted = std::max(wanted, link->BufferCount());
-  if (wanted == buffer_count_) return;
-  buffer_count_ = wanted;
+  if (wanted == FBufferCount) return;
+  FBufferCount = wanted;
   if (!Active()) return;
   if (!FWindow.empty()) {
-    if (IsEditing(FState) && static_cast<Integer>(FWindow.size()) > buffer_count_) {
+    if (IsEditing(FState) && static_cast<Integer>(FWindow.size()) > FBufferCount) {
       // Keep the record being edited; drop buffered neighbours around it.
       std::vector<TRecordBuffer> kept;
-      Integer from = std::max(0, std::min(current_record_, static_cast<Integer>(FWindow.size()) - buffer_count_));
-      for (Integer i = from; i < from + buffer_count_; ++i) kept.push_back(std::move(FWindow[static_cast<size_t>(i)]));
-      current_record_ -= from;
+      Integer from = std::max(0, std::min(FCurrentRecord, static_cast<Integer>(FWindow.size()) - FBufferCount));
+      for (Integer i = from; i < from + FBufferCount; ++i) kept.push_back(std::move(FWindow[static_cast<size_t>(i)]));
+      FCurrentRecord -= from;
       FWindow = std::move(kept);
       FDisplaced.reset();  // no longer next to the window
-      SetCurrent(current_record_);
+      SetCurrent(FCurrentRecord);
     } else if (!IsEditing(FState)) {
-      FillAround(FWindow[static_cast<size_t>(current_record_)].Row,
-                 std::min(current_record_, buffer_count_ - 1));
+      FillAround(FWindow[static_cast<size_t>(FCurrentRecord)].Row,
+                 std::min(FCurrentRecord, FBufferCount - 1));
     }
   }
-  for (TDataSource* source : data_sources_)
+  for (TDataSource* source : FDataSources)
     for (TDataLink* link : source->FLinks) link->UpdateRange(0);
 }
 
 TDataSet::TRecordBuffer TDataSet::MakeBuffer(TRecordPtr row) {
   TRecordBuffer buffer;
   buffer.Row = std::move(row);
-  if (calc_field_count_ > 0) {
-    buffer.Calc.resize(static_cast<size_t>(calc_field_count_));
+  if (FCalcFieldCount > 0) {
+    buffer.Calc.resize(static_cast<size_t>(FCalcFieldCount));
     CalculateFields(buffer);
   }
   return buffer;
 }
 
 void TDataSet::CalculateFields(TRecordBuffer& buffer) {
-  if (calc_field_count_ == 0) return;
-  buffer.Calc.assign(static_cast<size_t>(calc_field_count_), TDbValue());
+  if (FCalcFieldCount == 0) return;
+  buffer.Calc.assign(static_cast<size_t>(FCalcFieldCount), TDbValue());
   TDataSetState saved = FState;
-  TRecordBuffer* savedBuffer = calc_buffer_;
+  TRecordBuffer* savedBuffer = FCalcBuffer;
   FState = dsCalcFields;
-  calc_buffer_ = &buffer;
+  FCalcBuffer = &buffer;
   TScopeExit restore([&] {
     FState = saved;
-    calc_buffer_ = savedBuffer;
+    FCalcBuffer = savedBuffer;
   });
   for (TField* field : FFields.FItems) {
     if (field->FieldKind() != fkLookup || field->LookupDataSet() == nullptr) continue;
@@ -348,20 +348,20 @@ void TDataSet::CalculateFields(TRecordBuffer& buffer) {
     if (!found) continue;
     TField* result = lookup->FieldByName(field->LookupResultField());
     if (result->FieldNo() > 0)
-      buffer.Calc[static_cast<size_t>(field->calc_index_)] =
+      buffer.Calc[static_cast<size_t>(field->FCalcIndex)] =
           found->Values[static_cast<size_t>(result->FieldNo() - 1)];
   }
   DoEvent(OnCalcFields);
 }
 
 void TDataSet::SetCurrent(Integer index) {
-  current_record_ = FWindow.empty() ? -1 : std::clamp(index, 0, static_cast<Integer>(FWindow.size()) - 1);
-  active_record_ = current_record_;
+  FCurrentRecord = FWindow.empty() ? -1 : std::clamp(index, 0, static_cast<Integer>(FWindow.size()) - 1);
+  FActiveRecord = FCurrentRecord;
 }
 
 TDataSet::TWindowRead TDataSet::ReadFromStart() {
   TWindowRead read;
-  for (auto& row : FetchRecords(TFetchFrom::First, nullptr, buffer_count_, 0))
+  for (auto& row : FetchRecords(TFetchFrom::First, nullptr, FBufferCount, 0))
     read.Buffers.push_back(MakeBuffer(std::move(row)));
   read.Current = 0;
   return read;
@@ -369,14 +369,14 @@ TDataSet::TWindowRead TDataSet::ReadFromStart() {
 
 TDataSet::TWindowRead TDataSet::ReadFromEnd() {
   TWindowRead read;
-  for (auto& row : FetchRecords(TFetchFrom::Last, nullptr, buffer_count_, 0))
+  for (auto& row : FetchRecords(TFetchFrom::Last, nullptr, FBufferCount, 0))
     read.Buffers.push_back(MakeBuffer(std::move(row)));
   read.Current = static_cast<Integer>(read.Buffers.size()) - 1;
   return read;
 }
 
 TDataSet::TWindowRead TDataSet::ReadAround(TRecordPtr center, Integer preferredRow) {
-  Integer room = buffer_count_ - 1;
+  Integer room = FBufferCount - 1;
   std::vector<TRecordPtr> before, after;
   if (room > 0) {
     before = FetchRecords(TFetchFrom::Before, center.get(), room, 0);
@@ -396,7 +396,7 @@ TDataSet::TWindowRead TDataSet::ReadAround(TRecordPtr center, Integer preferredR
 
 std::vector<TDataSet::TRecordBuffer> TDataSet::CalculateAhead(std::vector<TRecordPtr>& rows) {
   std::vector<TRecordBuffer> buffers;
-  if (calc_field_count_ == 0) return buffers;  // MakeBuffer cannot fail then
+  if (FCalcFieldCount == 0) return buffers;  // MakeBuffer cannot fail then
   buffers.reserve(rows.size());
   for (auto& row : rows) buffers.push_back(MakeBuffer(std::move(row)));
   return buffers;
@@ -409,7 +409,7 @@ void TDataSet::ShowWindow(TWindowRead read) {
 
 Integer TDataSet::KnownRecNo() const {
   TRecordPtr row = CurrentStoredRow();
-  return rec_no_ > 0 && row && row->Key == rec_no_key_ ? rec_no_ : 0;
+  return FRecNo > 0 && row && row->Key == FRecNoKey ? FRecNo : 0;
 }
 
 // After a move: the record number moves along when it was known before, so listeners of the
@@ -421,14 +421,14 @@ void TDataSet::FollowRecNo(Integer known, Integer moved) {
 
 void TDataSet::KeepRecNo(Integer Value) {
   TRecordPtr row = CurrentStoredRow();
-  rec_no_ = row && Value > 0 ? Value : 0;
-  rec_no_key_ = row ? row->Key : 0;
+  FRecNo = row && Value > 0 ? Value : 0;
+  FRecNoKey = row ? row->Key : 0;
 }
 
 TRecordPtr TDataSet::CurrentStoredRow() const {
-  if (current_record_ < 0 || FWindow.empty()) return nullptr;
-  if (FState == dsEdit) return original_row_;
-  const TRecordBuffer& buffer = FWindow[static_cast<size_t>(current_record_)];
+  if (FCurrentRecord < 0 || FWindow.empty()) return nullptr;
+  if (FState == dsEdit) return FOriginalRow;
+  const TRecordBuffer& buffer = FWindow[static_cast<size_t>(FCurrentRecord)];
   return buffer.Inserted ? nullptr : buffer.Row;
 }
 
@@ -470,15 +470,15 @@ Integer TDataSet::MoveBy(Integer Distance) {
 
 Integer TDataSet::MoveForward(Integer distance, Integer knownRecNo) {
   Integer size = static_cast<Integer>(FWindow.size());
-  Integer inWindow = std::min(distance, size - 1 - current_record_);
+  Integer inWindow = std::min(distance, size - 1 - FCurrentRecord);
   Integer remaining = distance - inWindow;
-  if (remaining > buffer_count_) {
+  if (remaining > FBufferCount) {
     std::vector<TRecordPtr> target =
         FetchRecords(TFetchFrom::After, FWindow.back().Row.get(), 1, remaining - 1);
     Integer moved = distance;
     TWindowRead read;
     if (!target.empty()) {
-      read = ReadAround(target.front(), buffer_count_ - 1);
+      read = ReadAround(target.front(), FBufferCount - 1);
     } else {
       Integer before = InternalRecNo(*FWindow.back().Row);
       read = ReadFromEnd();
@@ -496,28 +496,28 @@ Integer TDataSet::MoveForward(Integer distance, Integer knownRecNo) {
   if (remaining > 0) rows = FetchRecords(TFetchFrom::After, FWindow.back().Row.get(), remaining, 0);
   std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
   Integer shift = 0;
-  current_record_ += inWindow;
+  FCurrentRecord += inWindow;
   for (size_t i = 0; i < rows.size(); ++i) {
     FWindow.push_back(calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
-    current_record_ = static_cast<Integer>(FWindow.size()) - 1;
-    if (static_cast<Integer>(FWindow.size()) > buffer_count_) {
+    FCurrentRecord = static_cast<Integer>(FWindow.size()) - 1;
+    if (static_cast<Integer>(FWindow.size()) > FBufferCount) {
       FWindow.erase(FWindow.begin());
-      --current_record_;
+      --FCurrentRecord;
       ++shift;
     }
   }
   FBof = false;
   FEof = static_cast<Integer>(rows.size()) < remaining;
-  SetCurrent(current_record_);
+  SetCurrent(FCurrentRecord);
   FollowRecNo(knownRecNo, inWindow + static_cast<Integer>(rows.size()));
   DataEvent(deDataSetScroll, shift);
   return inWindow + static_cast<Integer>(rows.size());
 }
 
 Integer TDataSet::MoveBackward(Integer distance, Integer knownRecNo) {
-  Integer inWindow = std::min(distance, current_record_);
+  Integer inWindow = std::min(distance, FCurrentRecord);
   Integer remaining = distance - inWindow;
-  if (remaining > buffer_count_) {
+  if (remaining > FBufferCount) {
     std::vector<TRecordPtr> target =
         FetchRecords(TFetchFrom::Before, FWindow.front().Row.get(), 1, remaining - 1);
     Integer moved = -distance;
@@ -540,16 +540,16 @@ Integer TDataSet::MoveBackward(Integer distance, Integer knownRecNo) {
   if (remaining > 0) rows = FetchRecords(TFetchFrom::Before, FWindow.front().Row.get(), remaining, 0);
   std::vector<TRecordBuffer> calculated = CalculateAhead(rows);
   Integer shift = 0;
-  current_record_ -= inWindow;
+  FCurrentRecord -= inWindow;
   for (size_t i = rows.size(); i-- > 0;) {  // nearest first
     FWindow.insert(FWindow.begin(), calculated.empty() ? MakeBuffer(std::move(rows[i])) : std::move(calculated[i]));
-    current_record_ = 0;
-    if (static_cast<Integer>(FWindow.size()) > buffer_count_) FWindow.pop_back();
+    FCurrentRecord = 0;
+    if (static_cast<Integer>(FWindow.size()) > FBufferCount) FWindow.pop_back();
     --shift;
   }
   FBof = static_cast<Integer>(rows.size()) < remaining;
   FEof = false;
-  SetCurrent(current_record_);
+  SetCurrent(FCurrentRecord);
   FollowRecNo(knownRecNo, -inWindow - static_cast<Integer>(rows.size()));
   DataEvent(deDataSetScroll, shift);
   return -inWindow - static_cast<Integer>(rows.size());
@@ -562,7 +562,7 @@ Integer TDataSet::RecNo() {
   TRecordPtr row = CurrentStoredRow();
   if (!row) return 0;
   KeepRecNo(InternalRecNo(*row));
-  return rec_no_;
+  return FRecNo;
 }
 
 void TDataSet::SetRecNo(Integer Value) {
@@ -570,7 +570,7 @@ void TDataSet::SetRecNo(Integer Value) {
   if (Value < 1) Value = 1;
   Integer current = RecNo();
   if (current == Value) return;
-  if (current > 0 && std::abs(Value - current) <= buffer_count_) {
+  if (current > 0 && std::abs(Value - current) <= FBufferCount) {
     MoveBy(Value - current);
     return;
   }
@@ -581,7 +581,7 @@ void TDataSet::SetRecNo(Integer Value) {
     FEof = true;
     FBof = FWindow.empty();
   } else {
-    FillAround(target.front(), buffer_count_ / 2);
+    FillAround(target.front(), FBufferCount / 2);
     FBof = FEof = false;
     KeepRecNo(Value);
   }
@@ -606,9 +606,9 @@ TBookmark TDataSet::GetBookmark() const {
   if (!Active()) return {};
   // The bookmark names the active record: a link that paints its rows makes each one active in
   // turn and asks which record it is.
-  if (active_record_ != current_record_ && active_record_ >= 0 &&
-      active_record_ < static_cast<Integer>(FWindow.size())) {
-    const TRecordBuffer& buffer = FWindow[static_cast<size_t>(active_record_)];
+  if (FActiveRecord != FCurrentRecord && FActiveRecord >= 0 &&
+      FActiveRecord < static_cast<Integer>(FWindow.size())) {
+    const TRecordBuffer& buffer = FWindow[static_cast<size_t>(FActiveRecord)];
     return buffer.Inserted || !buffer.Row ? TBookmark() : EncodeKey(buffer.Row->Key);
   }
   TRecordPtr row = CurrentStoredRow();
@@ -625,10 +625,10 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
                                [&](const TRecordBuffer& b) { return b.Row && b.Row->Key == key; });
   if (inWindow != FWindow.end()) {
     inWindow->Row = row;
-    if (calc_field_count_ > 0) CalculateFields(*inWindow);
+    if (FCalcFieldCount > 0) CalculateFields(*inWindow);
     SetCurrent(static_cast<Integer>(inWindow - FWindow.begin()));
   } else {
-    FillAround(row, buffer_count_ / 2);
+    FillAround(row, FBufferCount / 2);
   }
   FBof = FEof = false;
   DataEvent(deDataSetChange, 0);
@@ -698,18 +698,18 @@ Variant TDataSet::Lookup(const String& KeyFields, const std::vector<Variant>& Ke
 // Field values -------------------------------------------------------------------------------
 
 const TDbValue& TDataSet::FieldValue(const TField* Field) const {
-  const TRecordBuffer* buffer = calc_buffer_;
+  const TRecordBuffer* buffer = FCalcBuffer;
   if (buffer == nullptr) {
-    if (active_record_ < 0 || active_record_ >= static_cast<Integer>(FWindow.size())) return kNoValue;
-    buffer = &FWindow[static_cast<size_t>(active_record_)];
+    if (FActiveRecord < 0 || FActiveRecord >= static_cast<Integer>(FWindow.size())) return kNoValue;
+    buffer = &FWindow[static_cast<size_t>(FActiveRecord)];
   }
   if (Field->FieldKind() == fkData) {
     size_t index = static_cast<size_t>(Field->FieldNo() - 1);
     if (Field->FieldNo() <= 0 || !buffer->Row || index >= buffer->Row->Values.size()) return kNoValue;
     return buffer->Row->Values[index];
   }
-  size_t index = static_cast<size_t>(Field->calc_index_);
-  if (Field->calc_index_ < 0 || index >= buffer->Calc.size()) return kNoValue;
+  size_t index = static_cast<size_t>(Field->FCalcIndex);
+  if (Field->FCalcIndex < 0 || index >= buffer->Calc.size()) return kNoValue;
   return buffer->Calc[index];
 }
 
@@ -717,7 +717,7 @@ void TDataSet::SetFieldValue(TField* Field, TDbValue Value) {
   if (FState == dsCalcFields) {
     if (Field->FieldKind() == fkData)
       DatabaseError("Field '" + Field->DisplayName() + "' cannot be modified while fields are calculated");
-    calc_buffer_->Calc[static_cast<size_t>(Field->calc_index_)] = std::move(Value);
+    FCalcBuffer->Calc[static_cast<size_t>(Field->FCalcIndex)] = std::move(Value);
     return;
   }
   if (!IsEditing(FState)) DatabaseError("Dataset not in edit or insert mode");
@@ -726,11 +726,11 @@ void TDataSet::SetFieldValue(TField* Field, TDbValue Value) {
     DatabaseError("Field '" + Field->DisplayName() + "' cannot be modified");
   if (Field->OnValidate) Field->OnValidate(Field);
   size_t index = static_cast<size_t>(Field->FieldNo() - 1);
-  edit_row_->Values[index] = std::move(Value);
+  FEditRow->Values[index] = std::move(Value);
   FChanged[index] = true;
   FModified = true;
-  TRecordBuffer& buffer = FWindow[static_cast<size_t>(current_record_)];
-  if (calc_field_count_ > 0) CalculateFields(buffer);
+  TRecordBuffer& buffer = FWindow[static_cast<size_t>(FCurrentRecord)];
+  if (FCalcFieldCount > 0) CalculateFields(buffer);
   DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
   if (Field->OnChange) Field->OnChange(Field);
 }
@@ -747,18 +747,18 @@ void TDataSet::Edit() {
   CheckBrowseMode();
   CheckCanModify();
   DoEvent(BeforeEdit);
-  SetCurrent(current_record_);
-  TRecordBuffer& buffer = FWindow[static_cast<size_t>(current_record_)];
+  SetCurrent(FCurrentRecord);
+  TRecordBuffer& buffer = FWindow[static_cast<size_t>(FCurrentRecord)];
   // Edit what is stored now, so a change by another user is not overwritten unseen.
   TRecordPtr fresh = FetchRecord(buffer.Row->Key);
   if (!fresh) DatabaseError("The record was deleted by another user");
-  original_row_ = fresh;
-  edit_row_ = std::make_shared<TRecordData>(*fresh);
-  buffer.Row = edit_row_;
-  FChanged.assign(edit_row_->Values.size(), false);
-  if (calc_field_count_ > 0) {
+  FOriginalRow = fresh;
+  FEditRow = std::make_shared<TRecordData>(*fresh);
+  buffer.Row = FEditRow;
+  FChanged.assign(FEditRow->Values.size(), false);
+  if (FCalcFieldCount > 0) {
     CalculateFields(buffer);
-    original_calc_ = buffer.Calc;
+    FOriginalCalc = buffer.Calc;
   }
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
@@ -770,20 +770,20 @@ void TDataSet::Insert() {
   CheckCanModify();
   DoEvent(BeforeInsert);
   DoEvent(BeforeScroll);
-  return_row_ = CurrentStoredRow();
-  return_bof_ = FBof;
-  return_eof_ = FEof;
-  edit_row_ = std::make_shared<TRecordData>();
-  edit_row_->Values.resize(static_cast<size_t>(field_defs_.Count()));
-  FChanged.assign(edit_row_->Values.size(), false);
-  TRecordBuffer buffer = MakeBuffer(edit_row_);
+  FReturnRow = CurrentStoredRow();
+  FReturnBof = FBof;
+  FReturnEof = FEof;
+  FEditRow = std::make_shared<TRecordData>();
+  FEditRow->Values.resize(static_cast<size_t>(FFieldDefs.Count()));
+  FChanged.assign(FEditRow->Values.size(), false);
+  TRecordBuffer buffer = MakeBuffer(FEditRow);
   buffer.Inserted = true;
-  Integer at = FWindow.empty() ? 0 : current_record_;
+  Integer at = FWindow.empty() ? 0 : FCurrentRecord;
   FWindow.insert(FWindow.begin() + at, std::move(buffer));
   FDisplaced.reset();
-  if (static_cast<Integer>(FWindow.size()) > buffer_count_) {
-    displaced_at_front_ = at == static_cast<Integer>(FWindow.size()) - 1;
-    if (!displaced_at_front_) {
+  if (static_cast<Integer>(FWindow.size()) > FBufferCount) {
+    FDisplacedAtFront = at == static_cast<Integer>(FWindow.size()) - 1;
+    if (!FDisplacedAtFront) {
       FDisplaced = std::move(FWindow.back());
       FWindow.pop_back();
     } else {
@@ -807,19 +807,19 @@ void TDataSet::Append() {
   // One record more than stays beside the new one: Cancel puts it back without reading.
   TWindowRead last = ReadFromEnd();
   auto newRow = std::make_shared<TRecordData>();
-  newRow->Values.resize(static_cast<size_t>(field_defs_.Count()));
+  newRow->Values.resize(static_cast<size_t>(FFieldDefs.Count()));
   TRecordBuffer buffer = MakeBuffer(newRow);
   buffer.Inserted = true;
   FWindow = std::move(last.Buffers);
-  return_row_ = FWindow.empty() ? nullptr : FWindow.back().Row;
-  return_bof_ = return_eof_ = false;
-  edit_row_ = std::move(newRow);
-  FChanged.assign(edit_row_->Values.size(), false);
+  FReturnRow = FWindow.empty() ? nullptr : FWindow.back().Row;
+  FReturnBof = FReturnEof = false;
+  FEditRow = std::move(newRow);
+  FChanged.assign(FEditRow->Values.size(), false);
   FWindow.push_back(std::move(buffer));
   FDisplaced.reset();
-  if (static_cast<Integer>(FWindow.size()) > buffer_count_) {
+  if (static_cast<Integer>(FWindow.size()) > FBufferCount) {
     FDisplaced = std::move(FWindow.front());
-    displaced_at_front_ = true;
+    FDisplacedAtFront = true;
     FWindow.erase(FWindow.begin());
   }
   SetCurrent(static_cast<Integer>(FWindow.size()) - 1);
@@ -856,7 +856,7 @@ void TDataSet::CheckRequiredFields() {
 void TDataSet::UpdateRecord() {
   if (!IsEditing(FState)) DatabaseError("Dataset not in edit or insert mode");
   DataEvent(deUpdateRecord, 0);
-  if (!blob_streams_.empty()) FlushBlobStreams();
+  if (!FBlobStreams.empty()) FlushBlobStreams();
 }
 
 void TDataSet::Post() {
@@ -865,12 +865,12 @@ void TDataSet::Post() {
   UpdateRecord();
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforePost);
-  SetCurrent(current_record_);
+  SetCurrent(FCurrentRecord);
   CheckRequiredFields();
   bool inserting = FState == dsInsert;
   // A refusal leaves here with the state, the window and the values untouched.
-  Int64 key = InternalPost(*edit_row_, FChanged, inserting);
-  Integer row = current_record_;
+  Int64 key = InternalPost(*FEditRow, FChanged, inserting);
+  Integer row = FCurrentRecord;
   EndEdit();
   SetState(dsBrowse);
   TRecordPtr stored = FetchRecord(key);
@@ -885,30 +885,30 @@ void TDataSet::Post() {
 
 void TDataSet::EndEdit() {
   DetachBlobStreams();
-  if (FState == dsEdit && current_record_ >= 0) FWindow[static_cast<size_t>(current_record_)].Row = original_row_;
-  edit_row_.reset();
-  original_row_.reset();
-  original_calc_.clear();
+  if (FState == dsEdit && FCurrentRecord >= 0) FWindow[static_cast<size_t>(FCurrentRecord)].Row = FOriginalRow;
+  FEditRow.reset();
+  FOriginalRow.reset();
+  FOriginalCalc.clear();
   FDisplaced.reset();
   FChanged.clear();
 }
 
 void TDataSet::AddBlobStream(TBlobStream* stream) {
   stream->FDataSet = this;
-  blob_streams_.push_back(stream);
+  FBlobStreams.push_back(stream);
 }
 
 void TDataSet::RemoveBlobStream(TBlobStream* stream) {
   stream->FDataSet = nullptr;
-  blob_streams_.erase(std::remove(blob_streams_.begin(), blob_streams_.end(), stream), blob_streams_.end());
+  FBlobStreams.erase(std::remove(FBlobStreams.begin(), FBlobStreams.end(), stream), FBlobStreams.end());
 }
 
 void TDataSet::FlushBlobStreams() {
-  for (TBlobStream* stream : std::vector<TBlobStream*>(blob_streams_)) stream->Flush();
+  for (TBlobStream* stream : std::vector<TBlobStream*>(FBlobStreams)) stream->Flush();
 }
 
 void TDataSet::DetachBlobStreams(const TField* field) {
-  for (TBlobStream* stream : std::vector<TBlobStream*>(blob_streams_))
+  for (TBlobStream* stream : std::vector<TBlobStream*>(FBlobStreams))
     if (field == nullptr || stream->FField == field) RemoveBlobStream(stream);
 }
 
@@ -916,11 +916,11 @@ void TDataSet::Cancel() {
   if (!IsEditing(FState)) return;
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforeCancel);
-  SetCurrent(current_record_);
+  SetCurrent(FCurrentRecord);
   // Nothing here reads storage before the dataset is browsing again: Cancel cannot be refused
   // by a locked or vanished file.
   if (FState == dsEdit) {
-    FWindow[static_cast<size_t>(current_record_)].Calc = std::move(original_calc_);
+    FWindow[static_cast<size_t>(FCurrentRecord)].Calc = std::move(FOriginalCalc);
     EndEdit();
     SetState(dsBrowse);
   } else {
@@ -931,26 +931,26 @@ void TDataSet::Cancel() {
 }
 
 void TDataSet::DiscardInsert() {
-  Integer row = current_record_;
+  Integer row = FCurrentRecord;
   FWindow.erase(FWindow.begin() + row);
-  if (FDisplaced && static_cast<Integer>(FWindow.size()) < buffer_count_) {
-    if (displaced_at_front_) {
+  if (FDisplaced && static_cast<Integer>(FWindow.size()) < FBufferCount) {
+    if (FDisplacedAtFront) {
       FWindow.insert(FWindow.begin(), std::move(*FDisplaced));
       ++row;
     } else {
       FWindow.push_back(std::move(*FDisplaced));
     }
   }
-  if (return_row_) {
+  if (FReturnRow) {
     for (size_t i = 0; i < FWindow.size(); ++i)
-      if (FWindow[i].Row && !FWindow[i].Inserted && FWindow[i].Row->Key == return_row_->Key) row = static_cast<Integer>(i);
+      if (FWindow[i].Row && !FWindow[i].Inserted && FWindow[i].Row->Key == FReturnRow->Key) row = static_cast<Integer>(i);
   }
-  bool returned = return_row_ != nullptr && !FWindow.empty();
+  bool returned = FReturnRow != nullptr && !FWindow.empty();
   EndEdit();
-  return_row_.reset();
+  FReturnRow.reset();
   SetCurrent(row);
-  FBof = returned ? return_bof_ : true;
-  FEof = returned ? return_eof_ : FWindow.empty();
+  FBof = returned ? FReturnBof : true;
+  FEof = returned ? FReturnEof : FWindow.empty();
   SetState(dsBrowse);
 }
 
@@ -978,10 +978,10 @@ void TDataSet::Delete() {
   DataEvent(deCheckBrowseMode, 0);
   DoEvent(BeforeDelete);
   DoEvent(BeforeScroll);
-  SetCurrent(current_record_);
+  SetCurrent(FCurrentRecord);
   TRecordPtr doomed = CurrentStoredRow();
   InternalDelete(*doomed);
-  Integer row = current_record_;
+  Integer row = FCurrentRecord;
   if (FState == dsEdit) {
     EndEdit();
     SetState(dsBrowse);
@@ -1013,7 +1013,7 @@ void TDataSet::Refresh() {
     if (!next.empty()) fresh = next.front();
   }
   if (fresh)
-    FillAround(fresh, current_record_);
+    FillAround(fresh, FCurrentRecord);
   else
     FillFromStart();
   DataEvent(deDataSetChange, 0);

@@ -279,7 +279,7 @@ class TField : public TComponent {
   String FLookupKeyFields;
   String FLookupResultField;
   bool FDynamic = false;     // made by the dataset when it opened
-  Integer calc_index_ = -1;  // slot among the record's calculated values
+  Integer FCalcIndex = -1;  // slot among the record's calculated values
 };
 
 // Text of at most Size characters (bytes of UTF-8, cut at a character boundary).
@@ -413,8 +413,8 @@ class TBooleanField : public TField {
 
  private:
   String FDisplayValues = "True;False";
-  String true_text_ = "True";
-  String false_text_ = "False";
+  String FTrueText = "True";
+  String FFalseText = "False";
 };
 
 // Dates and times. DisplayFormat and EditFormat are FormatDateTime patterns
@@ -557,7 +557,7 @@ class TBlobStream : public TMemoryStream {
   void Flush();
 
   TBlobField* FField;            // may be gone once FDataSet is null
-  String field_name_;            // for messages after that
+  String FFieldName;            // for messages after that
   TDataSet* FDataSet = nullptr;  // set while the stream may write to the record it was opened on
   TBlobStreamMode FMode;
   bool FModified = false;        // written since the data last went to the field
@@ -665,7 +665,7 @@ class TDataSet : public TComponent {
   // refreshes every one of them once.
   void DisableControls();
   void EnableControls();
-  bool ControlsDisabled() const { return disable_count_ != 0; }
+  bool ControlsDisabled() const { return FDisableCount != 0; }
 
   TFields& Fields() { return FFields; }
   const TFields& Fields() const { return FFields; }
@@ -673,17 +673,17 @@ class TDataSet : public TComponent {
   Integer FieldCount() const { return FFields.Count(); }
   TField* FieldByName(const String& FieldName) const { return FFields.FieldByName(FieldName); }
   TField* FindField(const String& FieldName) const { return FFields.FindField(FieldName); }
-  TFieldDefs& FieldDefs() { return field_defs_; }
+  TFieldDefs& FieldDefs() { return FFieldDefs; }
   // The value of a field by name, as the framework's FieldValues[name].
   Variant FieldValues(const String& FieldName) const { return FieldByName(FieldName)->Value(); }
   void SetFieldValues(const String& FieldName, const Variant& Value) { FieldByName(FieldName)->SetValue(Value); }
   void GetFieldNames(TStrings* List) const;
 
   // The record the fields read (the current one unless a link made another active).
-  Integer ActiveRecord() const { return active_record_; }
+  Integer ActiveRecord() const { return FActiveRecord; }
   // Records in the window, and its capacity.
   Integer BufferRecordCount() const { return static_cast<Integer>(FWindow.size()); }
-  Integer BufferCount() const { return buffer_count_; }
+  Integer BufferCount() const { return FBufferCount; }
 
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforeInsert, AfterInsert;
@@ -793,47 +793,47 @@ class TDataSet : public TComponent {
   Integer KnownRecNo() const;
   void KeepRecNo(Integer Value);
   void FollowRecNo(Integer known, Integer moved);
-  void ForgetRecNo() { rec_no_ = 0; }
+  void ForgetRecNo() { FRecNo = 0; }
   void NotifySources(TDataEvent event, intptr_t info);
   void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
 
   TDataSetState FState = dsInactive;
   TFields FFields;
-  TFieldDefs field_defs_;
-  std::vector<TDataSource*> data_sources_;
+  TFieldDefs FFieldDefs;
+  std::vector<TDataSource*> FDataSources;
   bool FReadOnly = false;
-  bool stream_active_ = false;
+  bool FStreamActive = false;
 
   std::vector<TRecordBuffer> FWindow;  // the record window, in dataset order
-  Integer buffer_count_ = 1;
-  Integer current_record_ = -1;
-  Integer active_record_ = -1;
+  Integer FBufferCount = 1;
+  Integer FCurrentRecord = -1;
+  Integer FActiveRecord = -1;
   // The current record's number once asked, and the key of the record it belongs to: moves by
   // a known distance carry it along, so asking again after a scroll costs no count.
-  Integer rec_no_ = 0;
-  Int64 rec_no_key_ = 0;
+  Integer FRecNo = 0;
+  Int64 FRecNoKey = 0;
   bool FBof = true;
   bool FEof = true;
-  Integer calc_field_count_ = 0;
-  TRecordBuffer* calc_buffer_ = nullptr;  // the buffer OnCalcFields fills
+  Integer FCalcFieldCount = 0;
+  TRecordBuffer* FCalcBuffer = nullptr;  // the buffer OnCalcFields fills
 
-  std::shared_ptr<TRecordData> edit_row_;  // the record being edited or inserted
-  TRecordPtr original_row_;                // what Cancel of an edit restores
-  std::vector<TDbValue> original_calc_;    // and its calculated values, so Cancel reads nothing
-  TRecordPtr return_row_;                  // where Cancel of an insert goes back to
+  std::shared_ptr<TRecordData> FEditRow;  // the record being edited or inserted
+  TRecordPtr FOriginalRow;                // what Cancel of an edit restores
+  std::vector<TDbValue> FOriginalCalc;    // and its calculated values, so Cancel reads nothing
+  TRecordPtr FReturnRow;                  // where Cancel of an insert goes back to
   // The buffer an insert pushed out of a full window, so that Cancel restores the window
   // without reading (the file may be locked by then).
   std::optional<TRecordBuffer> FDisplaced;
-  bool displaced_at_front_ = false;
-  bool return_bof_ = false;  // Bof and Eof to go back to with return_row_
-  bool return_eof_ = false;
-  std::vector<TBlobStream*> blob_streams_;  // open write streams on this dataset's fields
+  bool FDisplacedAtFront = false;
+  bool FReturnBof = false;  // Bof and Eof to go back to with FReturnRow
+  bool FReturnEof = false;
+  std::vector<TBlobStream*> FBlobStreams;  // open write streams on this dataset's fields
   std::vector<bool> FChanged;
   bool FModified = false;
 
-  Integer disable_count_ = 0;
-  TDataSetState disable_state_ = dsInactive;
-  TDataEvent enable_event_ = deDataSetChange;
+  Integer FDisableCount = 0;
+  TDataSetState FDisableState = dsInactive;
+  TDataEvent FEnableEvent = deDataSetChange;
 };
 
 // Holds a dataset's attached controls suspended for a scope (DisableControls now,
@@ -957,7 +957,7 @@ class TDataLink : public TPersistent {
   TDataSource* FDataSource = nullptr;
   bool FReadOnly = false;
   Integer FBufferCount = 1;
-  Integer first_record_ = 0;  // the link's range starts here in the dataset's window
+  Integer FFirstRecord = 0;  // the link's range starts here in the dataset's window
   bool FActive = false;
   bool FEditing = false;
   bool FUpdating = false;

@@ -57,10 +57,10 @@ String TSession::ConfigFileName() {
 }
 
 void TSession::EnsureConfigLoaded() {
-  if (config_loaded_) return;
+  if (FConfigLoaded) return;
   // A malformed file raises here, each time an alias is needed, and changes nothing.
   std::vector<TAlias> loaded = ReadConfigFile(ConfigFileName());
-  config_loaded_ = true;
+  FConfigLoaded = true;
   // Aliases added at run time before the first lookup stay; the file adds the others.
   std::vector<TAlias> added = std::move(FAliases);
   FAliases = std::move(loaded);
@@ -74,7 +74,7 @@ void TSession::EnsureConfigLoaded() {
 
 void TSession::LoadConfigFile(const String& FileName) {
   std::vector<TAlias> loaded = ReadConfigFile(FileName);
-  config_loaded_ = true;
+  FConfigLoaded = true;
   FAliases = std::move(loaded);
 }
 
@@ -176,9 +176,9 @@ String TSession::GetAliasPath(const String& Name) {
 }
 
 void TSession::SetBusyTimeout(Integer Milliseconds) {
-  busy_timeout_ms_ = std::max(0, Milliseconds);
+  FBusyTimeoutMs = std::max(0, Milliseconds);
   for (auto& [file, weak] : FConnections)
-    if (auto connection = weak.lock()) connection->SetBusyTimeout(busy_timeout_ms_);
+    if (auto connection = weak.lock()) connection->SetBusyTimeout(FBusyTimeoutMs);
 }
 
 String TSession::DatabaseFileName(const String& DatabaseName) {
@@ -207,7 +207,7 @@ std::shared_ptr<TDbConnection> TSession::OpenDatabase(const String& DatabaseName
     if (!Create) throw EDatabaseError("Database '" + DatabaseName + "' not found: " + file + " does not exist");
     CheckFolderFor(DatabaseName, file);
   }
-  auto connection = std::make_shared<TDbConnection>(file, busy_timeout_ms_);
+  auto connection = std::make_shared<TDbConnection>(file, FBusyTimeoutMs);
   FConnections[file] = connection;
   return connection;
 }

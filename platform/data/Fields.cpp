@@ -486,18 +486,18 @@ void TBooleanField::SetDisplayValues(const String& Value) {
   if (trueText.empty() && falseText.empty())
     throw EDatabaseError("'" + Value + "' is not a valid boolean display value");
   FDisplayValues = Value;
-  true_text_ = trueText;
-  false_text_ = falseText;
+  FTrueText = trueText;
+  FFalseText = falseText;
   PropertyChanged(false);
 }
 
 String TBooleanField::AsString() const {
   if (IsNull()) return String();
-  return AsBoolean() ? true_text_ : false_text_;
+  return AsBoolean() ? FTrueText : FFalseText;
 }
 
 Integer TBooleanField::DefaultDisplayWidth() const {
-  return static_cast<Integer>(std::max(true_text_.size(), false_text_.size()));
+  return static_cast<Integer>(std::max(FTrueText.size(), FFalseText.size()));
 }
 
 TDbValue TBooleanField::ToStorage(const Variant& Value) const {
@@ -505,8 +505,8 @@ TDbValue TBooleanField::ToStorage(const Variant& Value) const {
   if (IsTextVariant(Value)) {
     String text = Trim(Value.AsString());
     if (text.empty()) return {};
-    if (SameText(text, true_text_)) return TDbValue::FromInt(1);
-    if (SameText(text, false_text_)) return TDbValue::FromInt(0);
+    if (SameText(text, FTrueText)) return TDbValue::FromInt(1);
+    if (SameText(text, FFalseText)) return TDbValue::FromInt(0);
     bool b;
     try {
       b = Value.AsBoolean();

@@ -128,7 +128,7 @@ Int64 TDbStatement::ColumnInt(int index) const { return sqlite3_column_int64(FSt
 
 // TDbConnection -------------------------------------------------------------------------------
 
-TDbConnection::TDbConnection(const String& fileName, int busyTimeoutMs) : file_name_(fileName) {
+TDbConnection::TDbConnection(const String& fileName, int busyTimeoutMs) : FFileName(fileName) {
   int rc = sqlite3_open_v2(fileName.c_str(), &FDb,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);

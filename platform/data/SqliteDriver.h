@@ -48,7 +48,7 @@ class TDbConnection {
   TDbConnection(const TDbConnection&) = delete;
   TDbConnection& operator=(const TDbConnection&) = delete;
 
-  const String& FileName() const { return file_name_; }
+  const String& FileName() const { return FFileName; }
   // The engine opened the file for reading only (the file or its folder refuses writes).
   bool ReadOnly() const;
   // Whether the file now at path is the very file this connection opened (not one put there
@@ -68,7 +68,7 @@ class TDbConnection {
   [[noreturn]] void RaiseError(const String& context) const;
 
  private:
-  String file_name_;
+  String FFileName;
   sqlite3* FDb = nullptr;
   // The opened file's identity (device and inode); the open connection keeps the inode alive,
   // so no other file can take its number meanwhile.

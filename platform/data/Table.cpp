@@ -201,7 +201,7 @@ void TTable::SetIndexFieldNames(const String& Value) {
   Refresh();
 }
 
-String TTable::Quoted() const { return QuoteIdentifier(stored_name_); }
+String TTable::Quoted() const { return QuoteIdentifier(FStoredName); }
 
 void TTable::CheckTableName() const {
   if (FTableName.empty()) DatabaseError("No table name given");
@@ -259,7 +259,7 @@ void TTable::ReadColumns() {
   FColumns.clear();
   TDbStatement& statement =
       FConnection->Prepare("SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)");
-  statement.Bind(1, TDbValue::FromText(stored_name_));
+  statement.Bind(1, TDbValue::FromText(FStoredName));
   std::vector<String> types;
   while (statement.Step()) {
     TColumn column;
@@ -282,16 +282,16 @@ void TTable::ReadColumns() {
     if (FColumns[i].Type == ftAutoInc) FColumns[i].Required = false;
   }
   // A column may take the name of the row id; use one of its other names then.
-  rowid_name_.clear();
+  FRowidName.clear();
   for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
     bool taken = std::any_of(FColumns.begin(), FColumns.end(),
                              [&](const TColumn& c) { return SameText(c.Name, candidate); });
     if (!taken) {
-      rowid_name_ = candidate;
+      FRowidName = candidate;
       break;
     }
   }
-  if (rowid_name_.empty()) DatabaseError("Table '" + FTableName + "' has no usable row identifier");
+  if (FRowidName.empty()) DatabaseError("Table '" + FTableName + "' has no usable row identifier");
 }
 
 void TTable::InitFieldDefs() {
@@ -300,7 +300,7 @@ void TTable::InitFieldDefs() {
   if (!connected) Connect(false);
   try {
     if (!Active()) {
-      stored_name_ = RequireTableName();
+      FStoredName = RequireTableName();
       ReadColumns();
     }
   } catch (...) {
@@ -312,7 +312,7 @@ void TTable::InitFieldDefs() {
 }
 
 void TTable::BuildOrder() {
-  order_columns_.clear();
+  FOrderColumns.clear();
   if (!FIndexFieldNames.empty()) {
     for (const String& name : SplitNames(FIndexFieldNames)) {
       auto it = std::find_if(FColumns.begin(), FColumns.end(),
@@ -320,7 +320,7 @@ void TTable::BuildOrder() {
       if (it == FColumns.end()) DatabaseError("Field '" + name + "' not found");
       if (it->Type >= ftBlob && it->Type <= ftTypedBinary)
         DatabaseError("Field '" + name + "' cannot order the records (it is a BLOB)");
-      order_columns_.push_back(static_cast<Integer>(it - FColumns.begin()));
+      FOrderColumns.push_back(static_cast<Integer>(it - FColumns.begin()));
     }
   } else {
     std::vector<std::pair<Integer, Integer>> key;
@@ -328,27 +328,27 @@ void TTable::BuildOrder() {
       if (FColumns[i].PrimaryKeyPosition > 0 && FColumns[i].Type != ftAutoInc)
         key.emplace_back(FColumns[i].PrimaryKeyPosition, static_cast<Integer>(i));
     std::sort(key.begin(), key.end());
-    for (auto& [position, index] : key) order_columns_.push_back(index);
+    for (auto& [position, index] : key) FOrderColumns.push_back(index);
   }
   String ascending, descending;
-  for (Integer index : order_columns_) {
+  for (Integer index : FOrderColumns) {
     String name = QuoteIdentifier(FColumns[static_cast<size_t>(index)].Name);
     ascending += name + ", ";
     descending += name + " DESC, ";
   }
-  order_ascending_ = ascending + rowid_name_;
-  order_descending_ = descending + rowid_name_ + " DESC";
+  FOrderAscending = ascending + FRowidName;
+  FOrderDescending = descending + FRowidName + " DESC";
 }
 
 void TTable::InternalOpen() {
   CheckTableName();
   Connect(false);
   try {
-    stored_name_ = RequireTableName();
+    FStoredName = RequireTableName();
     ReadColumns();
-    select_list_ = "SELECT " + rowid_name_;
-    for (const TColumn& column : FColumns) select_list_ += ", " + QuoteIdentifier(column.Name);
-    select_list_ += " FROM " + Quoted();
+    FSelectList = "SELECT " + FRowidName;
+    for (const TColumn& column : FColumns) FSelectList += ", " + QuoteIdentifier(column.Name);
+    FSelectList += " FROM " + Quoted();
     BuildOrder();
     FillFieldDefs();
     InvalidateCache();
@@ -371,14 +371,14 @@ void TTable::InternalRefresh() { InvalidateCache(); }
 
 void TTable::InvalidateCache() {
   FCache.clear();
-  cache_at_start_ = cache_at_end_ = false;
-  cache_hint_ = 0;
-  record_count_ = -1;
-  order_keys_.clear();
-  order_keys_.shrink_to_fit();
-  order_keys_next_ = 0;
-  order_needs_sort_ = -1;
-  after_misses_ = 0;
+  FCacheAtStart = FCacheAtEnd = false;
+  FCacheHint = 0;
+  FRecordCount = -1;
+  FOrderKeys.clear();
+  FOrderKeys.shrink_to_fit();
+  FOrderKeysNext = 0;
+  FOrderNeedsSort = -1;
+  FAfterMisses = 0;
 }
 
 void TTable::RaiseEngineError(const String& action, const EDatabaseError& error) const {
@@ -398,13 +398,13 @@ String TTable::BoundaryCondition(const TRecordData& boundary, bool after,
   // Lexicographic over the order columns and the row id, with nulls first, as ORDER BY sorts.
   std::vector<String> terms;
   String equalPrefix;
-  for (size_t i = 0; i <= order_columns_.size(); ++i) {
-    if (i == order_columns_.size()) {
+  for (size_t i = 0; i <= FOrderColumns.size(); ++i) {
+    if (i == FOrderColumns.size()) {
       args.push_back(TDbValue::FromInt(boundary.Key));
-      terms.push_back(equalPrefix + rowid_name_ + (after ? " > " : " < ") + Placeholder(static_cast<Int64>(args.size())));
+      terms.push_back(equalPrefix + FRowidName + (after ? " > " : " < ") + Placeholder(static_cast<Int64>(args.size())));
       break;
     }
-    Integer column = order_columns_[i];
+    Integer column = FOrderColumns[i];
     String name = QuoteIdentifier(FColumns[static_cast<size_t>(column)].Name);
     const TDbValue& value = boundary.Values[static_cast<size_t>(column)];
     if (value.IsNull()) {
@@ -425,9 +425,9 @@ String TTable::BoundaryCondition(const TRecordData& boundary, bool after,
 
 std::vector<TRecordPtr> TTable::Query(const String& where, const std::vector<TDbValue>& args,
                                       bool descending, Integer count, Integer skip) {
-  String sql = select_list_;
+  String sql = FSelectList;
   if (!where.empty()) sql += " WHERE " + where;
-  sql += " ORDER BY " + (descending ? order_descending_ : order_ascending_);
+  sql += " ORDER BY " + (descending ? FOrderDescending : FOrderAscending);
   sql += " LIMIT " + Placeholder(static_cast<Int64>(args.size()) + 1) + " OFFSET " +
          Placeholder(static_cast<Int64>(args.size()) + 2);
   std::vector<TRecordPtr> rows;
@@ -456,7 +456,7 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
   };
   auto findInCache = [&](Int64 key) -> Integer {
     // Walks ask for the neighbour of the row served last, so look there first.
-    for (size_t probe : {cache_hint_, cache_hint_ + 1, cache_hint_ ? cache_hint_ - 1 : 0})
+    for (size_t probe : {FCacheHint, FCacheHint + 1, FCacheHint ? FCacheHint - 1 : 0})
       if (probe < FCache.size() && FCache[probe]->Key == key) return static_cast<Integer>(probe);
     for (size_t i = 0; i < FCache.size(); ++i)
       if (FCache[i]->Key == key) return static_cast<Integer>(i);
@@ -466,28 +466,28 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
   bool cacheable = skip + count <= kPageSize;
   switch (from) {
     case TFetchFrom::First:
-      if (cache_at_start_ && (skip + count <= cached || cache_at_end_)) return slice(FCache, skip, count);
+      if (FCacheAtStart && (skip + count <= cached || FCacheAtEnd)) return slice(FCache, skip, count);
       if (!cacheable) return Query({}, {}, false, count, skip);
-      after_misses_ = 0;
+      FAfterMisses = 0;
       FCache = Query({}, {}, false, kPageSize, 0);
-      cache_at_start_ = true;
-      cache_at_end_ = static_cast<Integer>(FCache.size()) < kPageSize;
-      cache_hint_ = 0;
+      FCacheAtStart = true;
+      FCacheAtEnd = static_cast<Integer>(FCache.size()) < kPageSize;
+      FCacheHint = 0;
       return slice(FCache, skip, count);
     case TFetchFrom::Last:
-      if (cache_at_end_ && (skip + count <= cached || cache_at_start_))
+      if (FCacheAtEnd && (skip + count <= cached || FCacheAtStart))
         return slice(FCache, cached - skip - count, std::min(count, cached - skip));
       if (!cacheable) return Query({}, {}, true, count, skip);
       FCache = Query({}, {}, true, kPageSize, 0);
-      cache_at_end_ = true;
-      cache_at_start_ = static_cast<Integer>(FCache.size()) < kPageSize;
+      FCacheAtEnd = true;
+      FCacheAtStart = static_cast<Integer>(FCache.size()) < kPageSize;
       cached = static_cast<Integer>(FCache.size());
-      cache_hint_ = FCache.empty() ? 0 : FCache.size() - 1;
+      FCacheHint = FCache.empty() ? 0 : FCache.size() - 1;
       return slice(FCache, cached - skip - count, std::min(count, cached - skip));
     case TFetchFrom::After: {
       Integer at = findInCache(boundary->Key);
-      if (at >= 0 && (at + skip + count < cached || cache_at_end_)) {
-        cache_hint_ = static_cast<size_t>(std::min(at + skip + count, std::max(cached - 1, 0)));
+      if (at >= 0 && (at + skip + count < cached || FCacheAtEnd)) {
+        FCacheHint = static_cast<size_t>(std::min(at + skip + count, std::max(cached - 1, 0)));
         return slice(FCache, at + 1 + skip, count);
       }
       std::vector<TDbValue> args;
@@ -496,7 +496,7 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       std::vector<TRecordPtr> rows;
       bool atEnd = false;
       if (FetchFromOrderKeys(*boundary, rows)) {
-        atEnd = order_keys_next_ >= order_keys_.size();
+        atEnd = FOrderKeysNext >= FOrderKeys.size();
       } else {
         rows = Query(where, args, false, kPageSize, 0);
         atEnd = static_cast<Integer>(rows.size()) < kPageSize;
@@ -504,16 +504,16 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       FCache.clear();
       FCache.push_back(std::make_shared<TRecordData>(*boundary));
       FCache.insert(FCache.end(), rows.begin(), rows.end());
-      cache_at_start_ = false;
-      cache_at_end_ = atEnd;
-      cache_hint_ = static_cast<size_t>(std::min<Integer>(skip + count, static_cast<Integer>(FCache.size()) - 1));
+      FCacheAtStart = false;
+      FCacheAtEnd = atEnd;
+      FCacheHint = static_cast<size_t>(std::min<Integer>(skip + count, static_cast<Integer>(FCache.size()) - 1));
       return slice(rows, skip, count);
     }
     case TFetchFrom::Before: {
       Integer at = findInCache(boundary->Key);
-      if (at >= 0 && (at - skip - count >= 0 || cache_at_start_)) {
+      if (at >= 0 && (at - skip - count >= 0 || FCacheAtStart)) {
         Integer begin = at - skip - count;
-        cache_hint_ = static_cast<size_t>(std::max(0, begin));
+        FCacheHint = static_cast<size_t>(std::max(0, begin));
         return slice(FCache, begin, std::min(count, at - skip));
       }
       std::vector<TDbValue> args;
@@ -523,10 +523,10 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       bool atStart = static_cast<Integer>(rows.size()) < kPageSize;
       FCache = rows;
       FCache.push_back(std::make_shared<TRecordData>(*boundary));
-      cache_at_start_ = atStart;
-      cache_at_end_ = false;
+      FCacheAtStart = atStart;
+      FCacheAtEnd = false;
       Integer n = static_cast<Integer>(rows.size());
-      cache_hint_ = static_cast<size_t>(std::max(0, n - skip - count));
+      FCacheHint = static_cast<size_t>(std::max(0, n - skip - count));
       return slice(rows, n - skip - count, std::min(count, n - skip));
     }
   }
@@ -534,62 +534,62 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
 }
 
 bool TTable::OrderNeedsSort() {
-  if (order_needs_sort_ < 0) {
-    order_needs_sort_ = 0;
+  if (FOrderNeedsSort < 0) {
+    FOrderNeedsSort = 0;
     try {
-      TDbStatement& plan = FConnection->Prepare("EXPLAIN QUERY PLAN SELECT " + rowid_name_ + " FROM " + Quoted() +
-                                                " ORDER BY " + order_ascending_);
+      TDbStatement& plan = FConnection->Prepare("EXPLAIN QUERY PLAN SELECT " + FRowidName + " FROM " + Quoted() +
+                                                " ORDER BY " + FOrderAscending);
       while (plan.Step())
-        if (plan.Column(3).AsText().find("TEMP B-TREE") != String::npos) order_needs_sort_ = 1;
+        if (plan.Column(3).AsText().find("TEMP B-TREE") != String::npos) FOrderNeedsSort = 1;
       plan.Reset();
     } catch (const EDatabaseError& error) {
       RaiseEngineError("Cannot read", error);
     }
   }
-  return order_needs_sort_ == 1;
+  return FOrderNeedsSort == 1;
 }
 
 bool TTable::FetchFromOrderKeys(const TRecordData& boundary, std::vector<TRecordPtr>& rows) {
   // One page after a boundary is a look; the second in a row is a walk, worth one sort.
-  if (order_columns_.empty() || ++after_misses_ < 2) return false;
-  if (order_keys_.empty()) {
+  if (FOrderColumns.empty() || ++FAfterMisses < 2) return false;
+  if (FOrderKeys.empty()) {
     if (!OrderNeedsSort()) return false;
     try {
       TDbStatement& statement =
-          FConnection->Prepare("SELECT " + rowid_name_ + " FROM " + Quoted() + " ORDER BY " + order_ascending_);
-      while (statement.Step()) order_keys_.push_back(statement.ColumnInt(0));
+          FConnection->Prepare("SELECT " + FRowidName + " FROM " + Quoted() + " ORDER BY " + FOrderAscending);
+      while (statement.Step()) FOrderKeys.push_back(statement.ColumnInt(0));
       statement.Reset();
     } catch (const EDatabaseError& error) {
-      order_keys_.clear();
+      FOrderKeys.clear();
       RaiseEngineError("Cannot read", error);
     }
-    order_keys_next_ = 0;
+    FOrderKeysNext = 0;
   }
   // The walk goes on from where the last page ended; anywhere else, find the boundary.
-  if (order_keys_next_ == 0 || order_keys_next_ > order_keys_.size() ||
-      order_keys_[order_keys_next_ - 1] != boundary.Key) {
-    auto at = std::find(order_keys_.begin(), order_keys_.end(), boundary.Key);
-    if (at == order_keys_.end()) return false;
-    order_keys_next_ = static_cast<size_t>(at - order_keys_.begin()) + 1;
+  if (FOrderKeysNext == 0 || FOrderKeysNext > FOrderKeys.size() ||
+      FOrderKeys[FOrderKeysNext - 1] != boundary.Key) {
+    auto at = std::find(FOrderKeys.begin(), FOrderKeys.end(), boundary.Key);
+    if (at == FOrderKeys.end()) return false;
+    FOrderKeysNext = static_cast<size_t>(at - FOrderKeys.begin()) + 1;
   }
   // The page's records in one statement; the page is read as the records are now, and one
   // deleted since the sort is passed over (a page of nothing but those reads the next).
   rows.clear();
-  while (rows.empty() && order_keys_next_ < order_keys_.size()) ReadOrderKeysPage(rows);
+  while (rows.empty() && FOrderKeysNext < FOrderKeys.size()) ReadOrderKeysPage(rows);
   return true;
 }
 
 void TTable::ReadOrderKeysPage(std::vector<TRecordPtr>& rows) {
-  const size_t begin = order_keys_next_;
-  const size_t end = std::min(order_keys_.size(), begin + static_cast<size_t>(kPageSize));
-  String sql = select_list_ + " WHERE " + rowid_name_ + " IN (";
+  const size_t begin = FOrderKeysNext;
+  const size_t end = std::min(FOrderKeys.size(), begin + static_cast<size_t>(kPageSize));
+  String sql = FSelectList + " WHERE " + FRowidName + " IN (";
   for (size_t i = begin; i < end; ++i) sql += (i == begin ? "" : ", ") + Placeholder(static_cast<Int64>(i - begin) + 1);
   sql += ")";
   std::unordered_map<Int64, TRecordPtr> found;
   found.reserve(end - begin);
   try {
     TDbStatement& statement = FConnection->Prepare(sql);
-    for (size_t i = begin; i < end; ++i) statement.BindInt(static_cast<int>(i - begin) + 1, order_keys_[i]);
+    for (size_t i = begin; i < end; ++i) statement.BindInt(static_cast<int>(i - begin) + 1, FOrderKeys[i]);
     while (statement.Step()) {
       TRecordPtr row = ReadRow(statement);
       found.emplace(row->Key, std::move(row));
@@ -600,15 +600,15 @@ void TTable::ReadOrderKeysPage(std::vector<TRecordPtr>& rows) {
   }
   rows.reserve(end - begin);
   for (size_t i = begin; i < end; ++i) {
-    auto row = found.find(order_keys_[i]);
+    auto row = found.find(FOrderKeys[i]);
     if (row != found.end()) rows.push_back(std::move(row->second));
   }
-  order_keys_next_ = end;
+  FOrderKeysNext = end;
 }
 
 TRecordPtr TTable::FetchRecord(Int64 key) {
   try {
-    TDbStatement& statement = FConnection->Prepare(select_list_ + " WHERE " + rowid_name_ + " = ?1");
+    TDbStatement& statement = FConnection->Prepare(FSelectList + " WHERE " + FRowidName + " = ?1");
     statement.BindInt(1, key);
     TRecordPtr row = statement.Step() ? ReadRow(statement) : nullptr;
     statement.Reset();
@@ -619,17 +619,17 @@ TRecordPtr TTable::FetchRecord(Int64 key) {
 }
 
 Integer TTable::InternalRecordCount() {
-  if (record_count_ < 0) {
+  if (FRecordCount < 0) {
     try {
       TDbStatement& statement = FConnection->Prepare("SELECT count(*) FROM " + Quoted());
       statement.Step();
-      record_count_ = static_cast<Integer>(statement.ColumnInt(0));
+      FRecordCount = static_cast<Integer>(statement.ColumnInt(0));
       statement.Reset();
     } catch (const EDatabaseError& error) {
       RaiseEngineError("Cannot count", error);
     }
   }
-  return record_count_;
+  return FRecordCount;
 }
 
 Integer TTable::InternalRecNo(const TRecordData& record) {
@@ -676,7 +676,7 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
     String sets;
     for (size_t n = 0; n < written.size(); ++n)
       sets += (n ? ", " : "") + QuoteIdentifier(FColumns[written[n]].Name) + " = " + Placeholder(static_cast<Int64>(n) + 1);
-    sql = "UPDATE " + Quoted() + " SET " + sets + " WHERE " + rowid_name_ + " = " +
+    sql = "UPDATE " + Quoted() + " SET " + sets + " WHERE " + FRowidName + " = " +
           Placeholder(static_cast<Int64>(written.size()) + 1);
   }
   InvalidateCache();
@@ -699,7 +699,7 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
 void TTable::InternalDelete(const TRecordData& record) {
   InvalidateCache();
   try {
-    TDbStatement& statement = FConnection->Prepare("DELETE FROM " + Quoted() + " WHERE " + rowid_name_ + " = ?1");
+    TDbStatement& statement = FConnection->Prepare("DELETE FROM " + Quoted() + " WHERE " + FRowidName + " = ?1");
     statement.BindInt(1, record.Key);
     statement.Execute();
     statement.Reset();
@@ -762,8 +762,8 @@ void TTable::CreateTable() {
       columns += (columns.empty() ? "" : ", ") + column;
     }
     std::vector<String> indexes;
-    for (Integer i = 0; i < index_defs_.Count(); ++i) {
-      TIndexDef* index = index_defs_.Items(i);
+    for (Integer i = 0; i < FIndexDefs.Count(); ++i) {
+      TIndexDef* index = FIndexDefs.Items(i);
       std::vector<String> names = SplitNames(index->Fields());
       String list;
       for (const String& field : names) {
@@ -807,7 +807,7 @@ void TTable::EmptyTable() {
   if (wasActive) CheckBrowseMode();
   CheckTableName();
   Connect(false);
-  String name = wasActive ? stored_name_ : ResolveTableName();
+  String name = wasActive ? FStoredName : ResolveTableName();
   if (name.empty()) {
     if (!wasActive) FConnection.reset();
     DatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");

@@ -226,7 +226,7 @@ TEST(CanvasLock, IsReentrantForItsThreadAndExcludesOthers) {
 }
 
 // A small grid as the cell painting draws one: fixed title cells, text cells, a check box and
-// the focus mark. Mostly for a person to look at (graphics_CanvasGallery_...png).
+// the focus mark. Mostly for a person to look at (FGraphicsCanvasGallery...png).
 TEST(CanvasGallery, CellsLikeAGrid) {
   TBitmap bitmap;
   bitmap.SetSize(260, 80);

@@ -274,8 +274,8 @@ class SdlBackend : public Backend {
 
  private:
   x11::PictureClipboard* Pictures() {
-    if (!pictures_tried_) {
-      pictures_tried_ = true;
+    if (!FPicturesTried) {
+      FPicturesTried = true;
       const char* driver = SDL_GetCurrentVideoDriver();
       if (driver && std::strcmp(driver, "x11") == 0) FPictures = x11::PictureClipboard::Connect();
     }
@@ -422,7 +422,7 @@ class SdlBackend : public Backend {
   bool FWindowManager = false;      // one ran when the first window was made
   bool FFocusCheckPending = false;  // windows changed since the X focus was last looked at
   std::unique_ptr<x11::PictureClipboard> FPictures;  // made on first use
-  bool pictures_tried_ = false;
+  bool FPicturesTried = false;
 };
 
 }  // namespace
