@@ -94,9 +94,9 @@ class TFuzzControl : public TComponent {
   }
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override { return FParent; }
-  void SetParentComponent(TComponent* Value) override {
+  void SetParentComponent(TComponent* value) override {
     if (FParent != nullptr) std::erase(FParent->FChildren, this);
-    FParent = dynamic_cast<TFuzzControl*>(Value);
+    FParent = dynamic_cast<TFuzzControl*>(value);
     if (FParent != nullptr) FParent->FChildren.push_back(this);
   }
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override {
@@ -104,10 +104,10 @@ class TFuzzControl : public TComponent {
       if (c->Owner() == Root) Proc(c);
     if (Root == this) TComponent::GetChildren(Proc, Root);
   }
-  void SetLink(TFuzzControl* Value) {
+  void SetLink(TFuzzControl* value) {
     if (FLink != nullptr) FLink->RemoveFreeNotification(this);
-    FLink = Value;
-    if (Value != nullptr) Value->FreeNotification(this);
+    FLink = value;
+    if (value != nullptr) value->FreeNotification(this);
   }
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);

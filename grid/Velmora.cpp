@@ -234,8 +234,8 @@ Integer TVelmora::TitleOffset() const { return Options().Contains(dgTitles) ? 1 
 
 // The writers compare first (StoreChanged): a value equal to the current one repaints nothing.
 #define VELMORA_COMPARE_STORE_REPAINT(Writer, Field, Type) \
-  void TVelmora::Writer(Type Value) {                       \
-    if (StoreChanged(Field, Value)) Invalidate();           \
+  void TVelmora::Writer(Type value) {                       \
+    if (StoreChanged(Field, value)) Invalidate();           \
   }
 
 VELMORA_COMPARE_STORE_REPAINT(SetCells3D, FCells3D, bool)
@@ -256,38 +256,38 @@ VELMORA_COMPARE_STORE_REPAINT(SetShowMemoEllipsis, FShowMemoEllipsis, bool)
 
 #undef VELMORA_COMPARE_STORE_REPAINT
 
-void TVelmora::SetUseRowColors(bool Value) {
-  if (!StoreChanged(FUseRowColors, Value)) return;
+void TVelmora::SetUseRowColors(bool value) {
+  if (!StoreChanged(FUseRowColors, value)) return;
   // The field only: the shared background copy goes at the next paint.
-  if (Value) FUseBackgroundPicture = false;
+  if (value) FUseBackgroundPicture = false;
   Invalidate();
 }
 
-void TVelmora::SetMultiLineTitles(bool Value) {
-  if (FMultiLineTitles != Value) {
-    FMultiLineTitles = Value;
+void TVelmora::SetMultiLineTitles(bool value) {
+  if (FMultiLineTitles != value) {
+    FMultiLineTitles = value;
     Invalidate();
   }
   UpdateTitleHeight();
 }
 
-void TVelmora::SetDisplayImages(bool Value) {
-  if (!StoreChanged(FDisplayImages, Value)) return;
+void TVelmora::SetDisplayImages(bool value) {
+  if (!StoreChanged(FDisplayImages, value)) return;
   ColEnter();
   Invalidate();
 }
 
-void TVelmora::SetDisplayBoolean(bool Value) {
-  if (!StoreChanged(FDisplayBoolean, Value)) return;
+void TVelmora::SetDisplayBoolean(bool value) {
+  if (!StoreChanged(FDisplayBoolean, value)) return;
   ColEnter();
   Invalidate();
 }
 
-void TVelmora::SetDisplayMemo(bool Value) {
-  if (!StoreChanged(FDisplayMemo, Value)) return;
-  if (Value && FFullSizeMemo) {
+void TVelmora::SetDisplayMemo(bool value) {
+  if (!StoreChanged(FDisplayMemo, value)) return;
+  if (value && FFullSizeMemo) {
     SetFullSizeMemo(true);
-  } else if (!Value && FFullSizeMemo) {
+  } else if (!value && FFullSizeMemo) {
     SetFullSizeMemo(false);
     FFullSizeMemo = true;
   }
@@ -295,22 +295,22 @@ void TVelmora::SetDisplayMemo(bool Value) {
   Invalidate();
 }
 
-void TVelmora::SetRowSizingAllowed(bool Value) {
-  if (!StoreChanged(FRowSizingAllowed, Value)) return;
+void TVelmora::SetRowSizingAllowed(bool value) {
+  if (!StoreChanged(FRowSizingAllowed, value)) return;
   uint64_t bits = TCustomGrid::Options().Bits();
-  bits = Value ? (bits | kRowSizingOn) : ((bits | kRowSizingOff) & ~uint64_t{0x0040});
+  bits = value ? (bits | kRowSizingOn) : ((bits | kRowSizingOff) & ~uint64_t{0x0040});
   TCustomGrid::SetOptions(TGridOptions::FromBits(bits));
 }
 
-void TVelmora::SetBackgroundPicture(TBitmap* Value) {
-  FBackgroundPicture->Assign(Value);
+void TVelmora::SetBackgroundPicture(TBitmap* value) {
+  FBackgroundPicture->Assign(value);
   if (IsDesigning()) Repaint();
 }
 
-void TVelmora::SetUseBackgroundPicture(bool Value) {
-  if (FUseBackgroundPicture != Value) {
-    FUseBackgroundPicture = Value;
-    if (Value) FUseRowColors = false;
+void TVelmora::SetUseBackgroundPicture(bool value) {
+  if (FUseBackgroundPicture != value) {
+    FUseBackgroundPicture = value;
+    if (value) FUseRowColors = false;
     Invalidate();
   }
   if (IsDesigning()) Repaint();
@@ -330,9 +330,9 @@ void TVelmora::UpdateBackgroundBitmap() {
   }
 }
 
-void TVelmora::SetLockedCols(Integer Value) {
+void TVelmora::SetLockedCols(Integer value) {
   const Integer previous = FLockedCols;
-  if (!StoreChanged(FLockedCols, Value)) return;
+  if (!StoreChanged(FLockedCols, value)) return;
   // A count the base grid refuses is not kept: every later layout would raise it again.
   bool applied = false;
   TScopeExit keepPrevious([this, previous, &applied] {
@@ -343,27 +343,27 @@ void TVelmora::SetLockedCols(Integer Value) {
   Invalidate();
 }
 
-void TVelmora::SetLockedColor(TColor Value) {
-  if (!StoreChanged(FLockedColor, Value)) return;
+void TVelmora::SetLockedColor(TColor value) {
+  if (!StoreChanged(FLockedColor, value)) return;
   ApplyLockedCols();
   Invalidate();
 }
 
-void TVelmora::SetLockedFont(TFont* Value) {
-  if (Value == FLockedFont.get()) return;
-  FLockedFont->Assign(Value);
+void TVelmora::SetLockedFont(TFont* value) {
+  if (value == FLockedFont.get()) return;
+  FLockedFont->Assign(value);
   ApplyLockedCols();
   Invalidate();
 }
 
 // Sizing ----------------------------------------------------------------------------------------
 
-void TVelmora::SetGridAutoSize(bool Value) {
-  FGridAutoSize = Value;
-  if (Value) FGridAutoWidth = false;
+void TVelmora::SetGridAutoSize(bool value) {
+  FGridAutoSize = value;
+  if (value) FGridAutoWidth = false;
   if (IsDesigning() || Columns()->State() == csCustomized) return;
   TDataSet* dataSet = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
-  if (Value) {
+  if (value) {
     if (dataSet) {
       TControlsDisabled suspended(dataSet);
       Columns()->RestoreDefaults();
@@ -396,12 +396,12 @@ void TVelmora::SetGridAutoSize(bool Value) {
   }
 }
 
-void TVelmora::SetGridAutoWidth(bool Value) {
-  FGridAutoWidth = Value;
-  if (Value) FGridAutoSize = false;
+void TVelmora::SetGridAutoWidth(bool value) {
+  FGridAutoWidth = value;
+  if (value) FGridAutoSize = false;
   if (IsDesigning() || Columns()->State() == csCustomized) return;
   TDataSet* dataSet = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
-  if (Value) {
+  if (value) {
     if (dataSet) {
       TControlsDisabled suspended(dataSet);
       Columns()->RestoreDefaults();
@@ -431,13 +431,13 @@ void TVelmora::SetGridAutoWidth(bool Value) {
   }
 }
 
-void TVelmora::SetFullSizeMemo(bool Value) {
-  FFullSizeMemo = Value;
+void TVelmora::SetFullSizeMemo(bool value) {
+  FFullSizeMemo = value;
   if (IsDesigning() || Columns()->State() == csCustomized) return;
   if (!FDataLink->Active() || !FDataLink->DataSet()) return;
   TDataSet* dataSet = FDataLink->DataSet();
   TControlsDisabled suspended(dataSet);
-  if (Value) FDisplayMemo = true;
+  if (value) FDisplayMemo = true;
   if (!FGridAutoSize) {
     SetGridAutoSize(true);
     SetGridAutoSize(false);
@@ -469,8 +469,8 @@ void TVelmora::UpdateTitleHeight() {
   }
 }
 
-void TVelmora::SetDefaultRowHeight(Integer Value) {
-  Integer h = Value == 0 ? TCustomGrid::DefaultRowHeight() : Value;
+void TVelmora::SetDefaultRowHeight(Integer value) {
+  Integer h = value == 0 ? TCustomGrid::DefaultRowHeight() : value;
   TCustomGrid::SetDefaultRowHeight(h);
   FDefaultRowHeight = h;
   if (Options().Contains(dgTitles)) {

@@ -75,7 +75,7 @@ class TVelmora : public TDBGrid {
   Integer TitleOffset() const;
   bool AcquireFocus();
   Integer GetDefaultRowHeight() const { return TCustomGrid::DefaultRowHeight(); }
-  void SetDefaultRowHeight(Integer Value);
+  void SetDefaultRowHeight(Integer value);
   void MeasureCheckBoxSize();
   void UpdateTitleHeight();
   void ApplyLockedCols();
@@ -86,71 +86,71 @@ class TVelmora : public TDBGrid {
   TColor EditColor() const { return FEditColor; }
   void SetEditColor(TColor value) { FEditColor = value; }
   bool RowSizingAllowed() const { return FRowSizingAllowed; }
-  void SetRowSizingAllowed(bool Value);
+  void SetRowSizingAllowed(bool value);
   bool DisplayImages() const { return FDisplayImages; }
-  void SetDisplayImages(bool Value);
+  void SetDisplayImages(bool value);
   bool DisplayMemo() const { return FDisplayMemo; }
-  void SetDisplayMemo(bool Value);
+  void SetDisplayMemo(bool value);
   bool DisplayBoolean() const { return FDisplayBoolean; }
-  void SetDisplayBoolean(bool Value);
+  void SetDisplayBoolean(bool value);
   bool GridAutoSize() const { return FGridAutoSize; }
-  void SetGridAutoSize(bool Value);
+  void SetGridAutoSize(bool value);
   bool GridAutoWidth() const { return FGridAutoWidth; }
-  void SetGridAutoWidth(bool Value);
+  void SetGridAutoWidth(bool value);
   bool FullSizeMemo() const { return FFullSizeMemo; }
-  void SetFullSizeMemo(bool Value);
+  void SetFullSizeMemo(bool value);
   bool Cells3D() const { return FCells3D; }
-  void SetCells3D(bool Value);
+  void SetCells3D(bool value);
   bool CellHints() const { return FCellHints; }
-  void SetCellHints(bool Value);
+  void SetCellHints(bool value);
   TColor RowColor1() const { return FRowColor1; }
-  void SetRowColor1(TColor Value);
+  void SetRowColor1(TColor value);
   TColor RowColor2() const { return FRowColor2; }
-  void SetRowColor2(TColor Value);
+  void SetRowColor2(TColor value);
   bool UseRowColors() const { return FUseRowColors; }
-  void SetUseRowColors(bool Value);
+  void SetUseRowColors(bool value);
   bool MultiLineTitles() const { return FMultiLineTitles; }
-  void SetMultiLineTitles(bool Value);
+  void SetMultiLineTitles(bool value);
   bool TitleCheck() const { return FTitleCheck; }
-  void SetTitleCheck(bool Value);
+  void SetTitleCheck(bool value);
   TBitmap* BackgroundPicture() const { return FBackgroundPicture.get(); }
-  void SetBackgroundPicture(TBitmap* Value);
+  void SetBackgroundPicture(TBitmap* value);
   bool UseBackgroundPicture() const { return FUseBackgroundPicture; }
-  void SetUseBackgroundPicture(bool Value);
+  void SetUseBackgroundPicture(bool value);
   TExportDelimiter ExportDelimiter() const { return FExportDelimiter; }
   void SetExportDelimiter(TExportDelimiter value) { FExportDelimiter = value; }
   bool AllowAutoAppend() const { return FAllowAutoAppend; }
-  void SetAllowAutoAppend(bool Value);
+  void SetAllowAutoAppend(bool value);
   bool DrawFocusRect() const { return FDrawFocusRect; }
-  void SetDrawFocusRect(bool Value);
+  void SetDrawFocusRect(bool value);
   bool EnterAsTab() const { return FEnterAsTab; }
   void SetEnterAsTab(bool value) { FEnterAsTab = value; }
   TColor HighlightColor() const { return FHighlightColor; }
-  void SetHighlightColor(TColor Value);
+  void SetHighlightColor(TColor value);
   TColor ImageHighlightColor() const { return FImageHighlightColor; }
-  void SetImageHighlightColor(TColor Value);
+  void SetImageHighlightColor(TColor value);
   TColor HighlightFontColor() const { return FHighlightFontColor; }
-  void SetHighlightFontColor(TColor Value);
+  void SetHighlightFontColor(TColor value);
   const String& ReportCaption() const { return FReportCaption; }
   void SetReportCaption(const String& value) { FReportCaption = value; }
   bool HotTrack() const { return FHotTrack; }
   void SetHotTrack(bool value) { FHotTrack = value; }
   TColor HotTrackColor() const { return FHotTrackColor; }
-  void SetHotTrackColor(TColor Value);
+  void SetHotTrackColor(TColor value);
   Integer LockedCols() const { return FLockedCols; }
-  void SetLockedCols(Integer Value);
+  void SetLockedCols(Integer value);
   TFont* LockedFont() const { return FLockedFont.get(); }
-  void SetLockedFont(TFont* Value);
+  void SetLockedFont(TFont* value);
   TColor LockedColor() const { return FLockedColor; }
-  void SetLockedColor(TColor Value);
+  void SetLockedColor(TColor value);
   bool FlatCheckBox() const { return FFlatCheckBox; }
-  void SetFlatCheckBox(bool Value);
+  void SetFlatCheckBox(bool value);
   TFlatCheckBoxType FlatCheckBoxType() const { return FFlatCheckBoxType; }
-  void SetFlatCheckBoxType(TFlatCheckBoxType Value);
+  void SetFlatCheckBoxType(TFlatCheckBoxType value);
   TMemoViewType MemoViewType() const { return FMemoViewType; }
-  void SetMemoViewType(TMemoViewType Value);
+  void SetMemoViewType(TMemoViewType value);
   bool ShowMemoEllipsis() const { return FShowMemoEllipsis; }
-  void SetShowMemoEllipsis(bool Value);
+  void SetShowMemoEllipsis(bool value);
 
   TCellAttribute& OnApplyCellAttribute() { return FOnApplyCellAttribute; }
   void SetOnApplyCellAttribute(TCellAttribute value) { FOnApplyCellAttribute = std::move(value); }

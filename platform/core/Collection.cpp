@@ -18,16 +18,16 @@ TCollectionItem::~TCollectionItem() {
   collection->Changed();
 }
 
-void TCollectionItem::SetCollection(TCollection* Value) {
-  if (Value == FCollection) return;
+void TCollectionItem::SetCollection(TCollection* value) {
+  if (value == FCollection) return;
   TCollection* old = FCollection;
   if (old != nullptr) {
     old->RemoveItem(this);
     old->Changed();
   }
-  if (Value != nullptr) {
-    Value->InsertItem(this);
-    Value->Changed();
+  if (value != nullptr) {
+    value->InsertItem(this);
+    value->Changed();
   }
 }
 
@@ -38,14 +38,14 @@ Integer TCollectionItem::Index() const {
   return it == items.end() ? -1 : static_cast<Integer>(it - items.begin());
 }
 
-void TCollectionItem::SetIndex(Integer Value) {
+void TCollectionItem::SetIndex(Integer value) {
   Integer current = Index();
-  if (current < 0 || current == Value) return;
+  if (current < 0 || current == value) return;
   auto& items = FCollection->FItems;
-  if (Value < 0) Value = 0;
-  if (Value >= static_cast<Integer>(items.size())) Value = static_cast<Integer>(items.size()) - 1;
+  if (value < 0) value = 0;
+  if (value >= static_cast<Integer>(items.size())) value = static_cast<Integer>(items.size()) - 1;
   items.erase(items.begin() + current);
-  items.insert(items.begin() + Value, this);
+  items.insert(items.begin() + value, this);
   Changed(true);
 }
 

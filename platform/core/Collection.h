@@ -20,9 +20,9 @@ class TCollectionItem : public TPersistent {
 
   TCollection* Collection() const { return FCollection; }
   // Moves the item to another collection (or out of any, with nullptr).
-  void SetCollection(TCollection* Value);
+  void SetCollection(TCollection* value);
   Integer Index() const;
-  virtual void SetIndex(Integer Value);
+  virtual void SetIndex(Integer value);
   Integer ID() const { return FId; }
   virtual String DisplayName() const;
 

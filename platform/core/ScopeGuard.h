@@ -39,12 +39,12 @@ class TScopeExit {
   bool FPending = true;
 };
 
-// Sets Target to Value for a scope and puts the previous value back on every exit.
+// Sets target to value for a scope and puts the previous value back on every exit.
 template <class T>
 class TTemporaryChange {
  public:
-  TTemporaryChange(T& Target, T Value) : FTarget(Target), FPrevious(std::move(Target)) {
-    FTarget = std::move(Value);
+  TTemporaryChange(T& target, T value) : FTarget(target), FPrevious(std::move(target)) {
+    FTarget = std::move(value);
   }
   ~TTemporaryChange() { FTarget = std::move(FPrevious); }
   TTemporaryChange(const TTemporaryChange&) = delete;

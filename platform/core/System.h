@@ -20,9 +20,9 @@ using TDateTime = double;  // days since 1899-12-30, fraction is the time of day
 // A writer's compare-and-store: a value equal to the current one is not stored, and the writer
 // then announces no change (no repaint, no OnChange).
 template <class T>
-bool StoreChanged(T& Field, const T& Value) {
-  if (Field == Value) return false;
-  Field = Value;
+bool StoreChanged(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
   return true;
 }
 

@@ -124,13 +124,13 @@ class TTable : public TDataSet {
   bool IsSequenced() const override { return true; }
 
   const String& DatabaseName() const { return FDatabaseName; }
-  void SetDatabaseName(const String& Value);
+  void SetDatabaseName(const String& value);
   const String& TableName() const { return FTableName; }
-  void SetTableName(const String& Value);
+  void SetTableName(const String& value);
   // The order of the records: fields separated by ';'; empty is the primary key's order
   // (or the order the records were added in, for a table without one).
   const String& IndexFieldNames() const { return FIndexFieldNames; }
-  void SetIndexFieldNames(const String& Value);
+  void SetIndexFieldNames(const String& value);
   TIndexDefs& IndexDefs() { return FIndexDefs; }
 
   bool Exists();

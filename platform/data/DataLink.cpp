@@ -24,8 +24,8 @@ TDataSource::~TDataSource() {
   FLinks.clear();
 }
 
-void TDataSource::SetDataSet(TDataSet* Value) {
-  if (Value == FDataSet) return;
+void TDataSource::SetDataSet(TDataSet* value) {
+  if (value == FDataSet) return;
   if (FDataSet != nullptr) {
     // Detach first, so links hear the old dataset go before the new one comes.
     TDataSet* old = FDataSet;
@@ -34,17 +34,17 @@ void TDataSource::SetDataSet(TDataSet* Value) {
     if (!old->IsDestroying()) old->RemoveFreeNotification(this);
     NotifyState();
   }
-  FDataSet = Value;
-  if (Value != nullptr) {
-    Value->AddDataSource(this);
-    Value->FreeNotification(this);
+  FDataSet = value;
+  if (value != nullptr) {
+    value->AddDataSource(this);
+    value->FreeNotification(this);
   }
   NotifyState();
 }
 
-void TDataSource::SetEnabled(bool Value) {
-  if (FEnabled == Value) return;
-  FEnabled = Value;
+void TDataSource::SetEnabled(bool value) {
+  if (FEnabled == value) return;
+  FEnabled = value;
   NotifyState();
 }
 
@@ -115,19 +115,19 @@ TDataLink::~TDataLink() {
   }
 }
 
-void TDataLink::SetDataSource(TDataSource* Value) {
-  if (Value == FDataSource) return;
+void TDataLink::SetDataSource(TDataSource* value) {
+  if (value == FDataSource) return;
   if (FDataSource != nullptr) FDataSource->RemoveLink(this);
-  FDataSource = Value;
-  if (Value != nullptr) Value->AddLink(this);
+  FDataSource = value;
+  if (value != nullptr) value->AddLink(this);
   UpdateState();
 }
 
 TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
 
-void TDataLink::SetReadOnly(bool Value) {
-  if (FReadOnly == Value) return;
-  FReadOnly = Value;
+void TDataLink::SetReadOnly(bool value) {
+  if (FReadOnly == value) return;
+  FReadOnly = value;
   UpdateState();
 }
 
@@ -207,10 +207,10 @@ void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
   }
 }
 
-void TDataLink::SetBufferCount(Integer Value) {
-  if (Value < 1) Value = 1;
-  if (Value == FBufferCount) return;
-  FBufferCount = Value;
+void TDataLink::SetBufferCount(Integer value) {
+  if (value < 1) value = 1;
+  if (value == FBufferCount) return;
+  FBufferCount = value;
   if (TDataSet* dataset = DataSet()) dataset->UpdateBufferCount();
   UpdateRange(0);
 }
@@ -221,11 +221,11 @@ Integer TDataLink::ActiveRecord() const {
   return dataset->FActiveRecord - FFirstRecord;
 }
 
-void TDataLink::SetActiveRecord(Integer Value) {
+void TDataLink::SetActiveRecord(Integer value) {
   TDataSet* dataset = DataSet();
   if (!FActive || dataset == nullptr || dataset->FWindow.empty()) return;
   Integer last = static_cast<Integer>(dataset->FWindow.size()) - 1;
-  dataset->FActiveRecord = std::clamp(Value + FFirstRecord, 0, last);
+  dataset->FActiveRecord = std::clamp(value + FFirstRecord, 0, last);
 }
 
 Integer TDataLink::RecordCount() const {
@@ -253,9 +253,9 @@ Integer TDataLink::MoveBy(Integer Distance) {
 
 // TFieldDataLink -----------------------------------------------------------------------------
 
-void TFieldDataLink::SetFieldName(const String& Value) {
-  if (FFieldName == Value) return;
-  FFieldName = Value;
+void TFieldDataLink::SetFieldName(const String& value) {
+  if (FFieldName == value) return;
+  FFieldName = value;
   UpdateField();
 }
 

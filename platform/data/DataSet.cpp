@@ -74,12 +74,12 @@ bool TDataSet::CanModify() const { return Active() && !FReadOnly; }
 
 // Opening and closing ----------------------------------------------------------------------
 
-void TDataSet::SetActive(bool Value) {
+void TDataSet::SetActive(bool value) {
   if (IsLoading()) {
-    FStreamActive = Value;
+    FStreamActive = value;
     return;
   }
-  if (Value)
+  if (value)
     Open();
   else
     Close();
@@ -419,9 +419,9 @@ void TDataSet::FollowRecNo(Integer known, Integer moved) {
   else ForgetRecNo();
 }
 
-void TDataSet::KeepRecNo(Integer Value) {
+void TDataSet::KeepRecNo(Integer value) {
   TRecordPtr row = CurrentStoredRow();
-  FRecNo = row && Value > 0 ? Value : 0;
+  FRecNo = row && value > 0 ? value : 0;
   FRecNoKey = row ? row->Key : 0;
 }
 
@@ -565,17 +565,17 @@ Integer TDataSet::RecNo() {
   return FRecNo;
 }
 
-void TDataSet::SetRecNo(Integer Value) {
+void TDataSet::SetRecNo(Integer value) {
   CheckBrowseMode();
-  if (Value < 1) Value = 1;
+  if (value < 1) value = 1;
   Integer current = RecNo();
-  if (current == Value) return;
-  if (current > 0 && std::abs(Value - current) <= FBufferCount) {
-    MoveBy(Value - current);
+  if (current == value) return;
+  if (current > 0 && std::abs(value - current) <= FBufferCount) {
+    MoveBy(value - current);
     return;
   }
   DoEvent(BeforeScroll);
-  std::vector<TRecordPtr> target = FetchRecords(TFetchFrom::First, nullptr, 1, Value - 1);
+  std::vector<TRecordPtr> target = FetchRecords(TFetchFrom::First, nullptr, 1, value - 1);
   if (target.empty()) {
     FillFromEnd();
     FEof = true;
@@ -583,7 +583,7 @@ void TDataSet::SetRecNo(Integer Value) {
   } else {
     FillAround(target.front(), FBufferCount / 2);
     FBof = FEof = false;
-    KeepRecNo(Value);
+    KeepRecNo(value);
   }
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);

@@ -143,73 +143,73 @@ class TField : public TComponent {
   // In a form description a field sits inside its dataset's block.
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
+  void SetParentComponent(TComponent* value) override;
   bool IsDisplayLabelStored() const { return !FDisplayLabel.empty(); }
   bool IsDisplayWidthStored() const { return FDisplayWidth >= 0; }
   bool IsAlignmentStored() const { return FAlignmentSet; }
 
   TDataSet* DataSet() const { return FDataSet; }
   // Adds the field to DataSet's fields (only while that dataset is closed).
-  void SetDataSet(TDataSet* Value);
+  void SetDataSet(TDataSet* value);
   const String& FieldName() const { return FFieldName; }
-  void SetFieldName(const String& Value);
+  void SetFieldName(const String& value);
   // The field's number in the dataset's storage, from 1; 0 for calculated and lookup fields.
   Integer FieldNo() const { return FFieldNo; }
   // Position among the dataset's fields; setting it moves the field.
   Integer Index() const;
-  void SetIndex(Integer Value);
+  void SetIndex(Integer value);
   TFieldType DataType() const { return FDataType; }
   Integer Size() const { return FSize; }
-  void SetSize(Integer Value);
+  void SetSize(Integer value);
   TFieldKind FieldKind() const { return FFieldKind; }
-  void SetFieldKind(TFieldKind Value);
+  void SetFieldKind(TFieldKind value);
   bool Calculated() const { return FFieldKind == fkCalculated; }
   bool Lookup() const { return FFieldKind == fkLookup; }
   virtual bool IsBlob() const { return false; }
 
   // DisplayLabel is FieldName until set; DisplayName is what messages use.
   String DisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
-  void SetDisplayLabel(const String& Value);
+  void SetDisplayLabel(const String& value);
   String DisplayName() const { return DisplayLabel(); }
   // In characters; from the type and size until set.
   Integer DisplayWidth() const { return FDisplayWidth >= 0 ? FDisplayWidth : DefaultDisplayWidth(); }
-  void SetDisplayWidth(Integer Value);
+  void SetDisplayWidth(Integer value);
   // Numbers right, everything else left, until set.
   TAlignment Alignment() const { return FAlignmentSet ? FAlignment : DefaultAlignment(); }
-  void SetAlignment(TAlignment Value);
+  void SetAlignment(TAlignment value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value);
+  void SetVisible(bool value);
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool value);
   bool Required() const { return FRequired; }
-  void SetRequired(bool Value) { FRequired = Value; }
+  void SetRequired(bool value) { FRequired = value; }
   // Not read-only, of a dataset that can modify, and stored or looked up (not calculated).
   virtual bool CanModify() const;
   // Number and date fields format with these when set; see each class.
   const String& DisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const String& Value);
+  void SetDisplayFormat(const String& value);
   const String& EditFormat() const { return FEditFormat; }
-  void SetEditFormat(const String& Value) { FEditFormat = Value; }
+  void SetEditFormat(const String& value) { FEditFormat = value; }
 
   // Values of the dataset's active record. Reading a null gives 0, "", False or 0.0;
   // writing needs the dataset in its edit or insert state (EDatabaseError otherwise).
   bool IsNull() const;
   Variant Value() const;
-  void SetValue(const Variant& Value);
+  void SetValue(const Variant& value);
   virtual String AsString() const;
-  virtual void SetAsString(const String& Value);
+  virtual void SetAsString(const String& value);
   virtual Integer AsInteger() const;
-  virtual void SetAsInteger(Integer Value);
+  virtual void SetAsInteger(Integer value);
   virtual double AsFloat() const;
-  virtual void SetAsFloat(double Value);
+  virtual void SetAsFloat(double value);
   virtual bool AsBoolean() const;
-  virtual void SetAsBoolean(bool Value);
+  virtual void SetAsBoolean(bool value);
   virtual TDateTime AsDateTime() const;
-  virtual void SetAsDateTime(TDateTime Value);
+  virtual void SetAsDateTime(TDateTime value);
   // The text to edit (EditFormat) and the text to show (DisplayFormat), through OnGetText
   // when assigned; setting Text goes through OnSetText when assigned.
   String Text() const { return TextOf(false); }
-  void SetText(const String& Value);
+  void SetText(const String& value);
   // Takes another field's value (nil clears).
   void Assign(TPersistent* Source) override;
   String DisplayText() const { return TextOf(true); }
@@ -221,13 +221,13 @@ class TField : public TComponent {
   // LookupDataSet; the field shows that record's LookupResultField. Setting the field to one
   // of the result values sets the key fields to that record's keys.
   const String& KeyFields() const { return FKeyFields; }
-  void SetKeyFields(const String& Value) { FKeyFields = Value; }
+  void SetKeyFields(const String& value) { FKeyFields = value; }
   TDataSet* LookupDataSet() const { return FLookupDataSet; }
-  void SetLookupDataSet(TDataSet* Value);
+  void SetLookupDataSet(TDataSet* value);
   const String& LookupKeyFields() const { return FLookupKeyFields; }
-  void SetLookupKeyFields(const String& Value) { FLookupKeyFields = Value; }
+  void SetLookupKeyFields(const String& value) { FLookupKeyFields = value; }
   const String& LookupResultField() const { return FLookupResultField; }
-  void SetLookupResultField(const String& Value) { FLookupResultField = Value; }
+  void SetLookupResultField(const String& value) { FLookupResultField = value; }
 
   TFieldGetTextEvent OnGetText;
   TFieldSetTextEvent OnSetText;
@@ -236,10 +236,10 @@ class TField : public TComponent {
 
   // Storage of the active record, for datasets, links and streams.
   const TDbValue& GetData() const;
-  void SetData(TDbValue Value);
+  void SetData(TDbValue value);
   // A value in this field's storage form, and back.
-  virtual TDbValue ToStorage(const Variant& Value) const;
-  virtual Variant FromStorage(const TDbValue& Value) const;
+  virtual TDbValue ToStorage(const Variant& value) const;
+  virtual Variant FromStorage(const TDbValue& value) const;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -249,7 +249,7 @@ class TField : public TComponent {
   const String& TextFormat(bool DisplayText) const;
   virtual Integer DefaultDisplayWidth() const { return 10; }
   virtual TAlignment DefaultAlignment() const { return taLeftJustify; }
-  void SetDataType(TFieldType Value) { FDataType = Value; }
+  void SetDataType(TFieldType value) { FDataType = value; }
   [[noreturn]] void RaiseConvertError(const String& typeName) const;
   void PropertyChanged(bool layoutAffected);
 
@@ -289,8 +289,8 @@ class TStringField : public TField {
   String ClassName() const override { return "TStringField"; }
   String AsString() const override;
   bool AsBoolean() const override;  // "T", "Y", "True", "Yes" (any case) or a non-zero number
-  TDbValue ToStorage(const Variant& Value) const override;
-  Variant FromStorage(const TDbValue& Value) const override;
+  TDbValue ToStorage(const Variant& value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
 
  protected:
   Integer DefaultDisplayWidth() const override { return Size() > 0 ? Size() : 20; }
@@ -320,10 +320,10 @@ class TIntegerField : public TNumericField {
   double AsFloat() const override;
   Int64 MinValue() const { return FMinValue; }
   Int64 MaxValue() const { return FMaxValue; }
-  void SetMinValue(Int64 Value) { FMinValue = Value; }
-  void SetMaxValue(Int64 Value) { FMaxValue = Value; }
-  TDbValue ToStorage(const Variant& Value) const override;
-  Variant FromStorage(const TDbValue& Value) const override;
+  void SetMinValue(Int64 value) { FMinValue = value; }
+  void SetMaxValue(Int64 value) { FMaxValue = value; }
+  TDbValue ToStorage(const Variant& value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
 
  protected:
   TIntegerField(TComponent* AOwner, TFieldType type, Int64 minValue, Int64 maxValue);
@@ -367,11 +367,11 @@ class TFloatField : public TNumericField {
   double AsFloat() const override;
   // Shown as "#,##0.00" unless DisplayFormat says otherwise.
   bool Currency() const { return FCurrency; }
-  void SetCurrency(bool Value);
+  void SetCurrency(bool value);
   Integer Precision() const { return FPrecision; }  // significant digits of the plain text
-  void SetPrecision(Integer Value) { FPrecision = Value; }
-  TDbValue ToStorage(const Variant& Value) const override;
-  Variant FromStorage(const TDbValue& Value) const override;
+  void SetPrecision(Integer value) { FPrecision = value; }
+  TDbValue ToStorage(const Variant& value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
 
  protected:
   TFloatField(TComponent* AOwner, TFieldType type);
@@ -404,9 +404,9 @@ class TBooleanField : public TField {
   static void DeclareProperties(TPublished<TBooleanField, TField>& P);
   String AsString() const override;
   const String& DisplayValues() const { return FDisplayValues; }
-  void SetDisplayValues(const String& Value);
-  TDbValue ToStorage(const Variant& Value) const override;
-  Variant FromStorage(const TDbValue& Value) const override;
+  void SetDisplayValues(const String& value);
+  TDbValue ToStorage(const Variant& value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
 
  protected:
   Integer DefaultDisplayWidth() const override;
@@ -426,8 +426,8 @@ class TDateTimeField : public TField {
   String ClassName() const override { return "TDateTimeField"; }
   static void DeclareProperties(TPublished<TDateTimeField, TField>& P);
   String AsString() const override;
-  TDbValue ToStorage(const Variant& Value) const override;
-  Variant FromStorage(const TDbValue& Value) const override;
+  TDbValue ToStorage(const Variant& value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
 
  protected:
   TDateTimeField(TComponent* AOwner, TFieldType type);
@@ -460,8 +460,8 @@ class TBytesField : public TField {
   explicit TBytesField(TComponent* AOwner);
   String ClassName() const override { return "TBytesField"; }
   String AsString() const override;
-  TDbValue ToStorage(const Variant& Value) const override;
-  Variant FromStorage(const TDbValue& Value) const override;
+  TDbValue ToStorage(const Variant& value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
 
  protected:
   TBytesField(TComponent* AOwner, TFieldType type);
@@ -493,8 +493,8 @@ class TBlobField : public TField {
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
   Integer BlobSize() const;
-  TDbValue ToStorage(const Variant& Value) const override;
-  Variant FromStorage(const TDbValue& Value) const override;
+  TDbValue ToStorage(const Variant& value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
   // Stores data as the field's whole new value.
   void SetBlobData(String data);
 
@@ -510,7 +510,7 @@ class TMemoField : public TBlobField {
  public:
   explicit TMemoField(TComponent* AOwner);
   String ClassName() const override { return "TMemoField"; }
-  Variant FromStorage(const TDbValue& Value) const override;
+  Variant FromStorage(const TDbValue& value) const override;
 };
 
 class TGraphicField : public TBlobField {
@@ -598,7 +598,7 @@ class TDataSet : public TComponent {
 
   bool Active() const { return FState != dsInactive; }
   // While a form description is read, opening waits for Loaded.
-  void SetActive(bool Value);
+  void SetActive(bool value);
   void Open();
   void Close();
   TDataSetState State() const { return FState; }
@@ -615,7 +615,7 @@ class TDataSet : public TComponent {
   bool Eof() const { return FEof; }
   // Position of the current record from 1 (0 without records); setting it moves there.
   Integer RecNo();
-  void SetRecNo(Integer Value);
+  void SetRecNo(Integer value);
   Integer RecordCount();
   // Whether RecNo and RecordCount say where the record stands among all (a scroll bar can then
   // show the position); a dataset that cannot say is not sequenced.
@@ -657,7 +657,7 @@ class TDataSet : public TComponent {
   void UpdateRecord();
   virtual bool CanModify() const;
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  void SetReadOnly(bool value) { FReadOnly = value; }
   // Reads the window's records again from storage, staying on the current record.
   void Refresh();
 
@@ -791,7 +791,7 @@ class TDataSet : public TComponent {
   TRecordPtr CurrentStoredRow() const;
   // The current record's number if known (0 if not); keeping and forgetting it.
   Integer KnownRecNo() const;
-  void KeepRecNo(Integer Value);
+  void KeepRecNo(Integer value);
   void FollowRecNo(Integer known, Integer moved);
   void ForgetRecNo() { FRecNo = 0; }
   void NotifySources(TDataEvent event, intptr_t info);
@@ -866,14 +866,14 @@ class TDataSource : public TComponent {
   static void DeclareProperties(TPublished<TDataSource, TComponent>& P);
 
   TDataSet* DataSet() const { return FDataSet; }
-  void SetDataSet(TDataSet* Value);
+  void SetDataSet(TDataSet* value);
   // The dataset's state, or dsInactive while disabled or without a dataset.
   TDataSetState State() const { return FState; }
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
+  void SetEnabled(bool value);
   // Whether a control's editing puts the dataset into its edit state by itself.
   bool AutoEdit() const { return FAutoEdit; }
-  void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+  void SetAutoEdit(bool value) { FAutoEdit = value; }
   // Puts the dataset into its edit state when AutoEdit allows and it is browsing.
   void Edit();
   bool IsLinkedTo(TDataSet* DataSet) const;
@@ -908,21 +908,21 @@ class TDataLink : public TPersistent {
   String ClassName() const override { return "TDataLink"; }
 
   TDataSource* DataSource() const { return FDataSource; }
-  void SetDataSource(TDataSource* Value);
+  void SetDataSource(TDataSource* value);
   TDataSet* DataSet() const;
   // A data source with an open dataset, enabled.
   bool Active() const { return FActive; }
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool value);
   // The dataset is editing or inserting and this link is not read-only.
   bool Editing() const { return FEditing; }
   // How many records the link shows; the dataset keeps at least this many in its window.
   Integer BufferCount() const { return FBufferCount; }
-  void SetBufferCount(Integer Value);
+  void SetBufferCount(Integer value);
   // The active record's index in this link's range, from 0; setting it makes that buffered
   // record the one the fields read (until the next move or until it is set back).
   Integer ActiveRecord() const;
-  void SetActiveRecord(Integer Value);
+  void SetActiveRecord(Integer value);
   // Records in this link's range (at most BufferCount).
   Integer RecordCount() const;
   // Puts the dataset into its edit state (through the data source's AutoEdit); true when
@@ -970,11 +970,11 @@ class TFieldDataLink : public TDataLink {
   String ClassName() const override { return "TFieldDataLink"; }
 
   const String& FieldName() const { return FFieldName; }
-  void SetFieldName(const String& Value);
+  void SetFieldName(const String& value);
   TField* Field() const { return FField; }
   // The control that shows the field (it takes the focus when the field asks).
   TComponent* Control() const { return FControl; }
-  void SetControl(TComponent* Value) { FControl = Value; }
+  void SetControl(TComponent* value) { FControl = value; }
   // The field can be written: active, not read-only, and the field can modify.
   bool CanModify() const;
   // The control's value differs from the field's (set by the control, cleared by Reset).

@@ -94,76 +94,76 @@ TField::~TField() {
 
 TComponent* TField::GetParentComponent() const { return FDataSet; }
 
-void TField::SetParentComponent(TComponent* Value) {
-  if (auto* dataset = dynamic_cast<TDataSet*>(Value)) SetDataSet(dataset);
+void TField::SetParentComponent(TComponent* value) {
+  if (auto* dataset = dynamic_cast<TDataSet*>(value)) SetDataSet(dataset);
 }
 
-void TField::SetDataSet(TDataSet* Value) {
-  if (Value == FDataSet) return;
+void TField::SetDataSet(TDataSet* value) {
+  if (value == FDataSet) return;
   if (FDataSet != nullptr) FDataSet->CheckInactive();
-  if (Value != nullptr) Value->CheckInactive();
+  if (value != nullptr) value->CheckInactive();
   if (FDataSet != nullptr) FDataSet->RemoveField(this);
-  if (Value != nullptr) Value->AddField(this);
+  if (value != nullptr) value->AddField(this);
 }
 
-void TField::SetFieldName(const String& Value) {
+void TField::SetFieldName(const String& value) {
   if (FDataSet != nullptr) FDataSet->CheckInactive();
-  FFieldName = Value;
+  FFieldName = value;
 }
 
 Integer TField::Index() const { return FDataSet ? FDataSet->FFields.IndexOf(this) : -1; }
 
-void TField::SetIndex(Integer Value) {
+void TField::SetIndex(Integer value) {
   if (FDataSet == nullptr) return;
   auto& items = FDataSet->FFields.FItems;
   Integer current = Index();
-  if (Value < 0) Value = 0;
-  if (Value >= static_cast<Integer>(items.size())) Value = static_cast<Integer>(items.size()) - 1;
-  if (Value == current) return;
+  if (value < 0) value = 0;
+  if (value >= static_cast<Integer>(items.size())) value = static_cast<Integer>(items.size()) - 1;
+  if (value == current) return;
   items.erase(items.begin() + current);
-  items.insert(items.begin() + Value, this);
+  items.insert(items.begin() + value, this);
   PropertyChanged(true);
 }
 
-void TField::SetSize(Integer Value) {
+void TField::SetSize(Integer value) {
   if (FDataSet != nullptr) FDataSet->CheckInactive();
-  FSize = Value;
+  FSize = value;
 }
 
-void TField::SetFieldKind(TFieldKind Value) {
+void TField::SetFieldKind(TFieldKind value) {
   if (FDataSet != nullptr) FDataSet->CheckInactive();
-  FFieldKind = Value;
+  FFieldKind = value;
 }
 
-void TField::SetDisplayLabel(const String& Value) {
-  FDisplayLabel = Value == FFieldName ? String() : Value;
+void TField::SetDisplayLabel(const String& value) {
+  FDisplayLabel = value == FFieldName ? String() : value;
   PropertyChanged(true);
 }
 
-void TField::SetDisplayWidth(Integer Value) {
-  FDisplayWidth = Value;
+void TField::SetDisplayWidth(Integer value) {
+  FDisplayWidth = value;
   PropertyChanged(true);
 }
 
-void TField::SetAlignment(TAlignment Value) {
-  FAlignment = Value;
+void TField::SetAlignment(TAlignment value) {
+  FAlignment = value;
   FAlignmentSet = true;
   PropertyChanged(false);
 }
 
-void TField::SetVisible(bool Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
+void TField::SetVisible(bool value) {
+  if (FVisible == value) return;
+  FVisible = value;
   PropertyChanged(true);
 }
 
-void TField::SetReadOnly(bool Value) {
-  FReadOnly = Value;
+void TField::SetReadOnly(bool value) {
+  FReadOnly = value;
   PropertyChanged(false);
 }
 
-void TField::SetDisplayFormat(const String& Value) {
-  FDisplayFormat = Value;
+void TField::SetDisplayFormat(const String& value) {
+  FDisplayFormat = value;
   PropertyChanged(false);
 }
 
@@ -178,12 +178,12 @@ bool TField::CanModify() const {
   return FDataSet->CanModify();
 }
 
-void TField::SetLookupDataSet(TDataSet* Value) {
-  if (Value == FLookupDataSet) return;
+void TField::SetLookupDataSet(TDataSet* value) {
+  if (value == FLookupDataSet) return;
   if (FDataSet != nullptr) FDataSet->CheckInactive();
   if (FLookupDataSet != nullptr) FLookupDataSet->RemoveFreeNotification(this);
-  FLookupDataSet = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
+  FLookupDataSet = value;
+  if (value != nullptr) value->FreeNotification(this);
 }
 
 void TField::Notification(TComponent* AComponent, TOperation Operation) {
@@ -195,14 +195,14 @@ const TDbValue& TField::GetData() const {
   return FDataSet != nullptr ? FDataSet->FieldValue(this) : kNullValue;
 }
 
-void TField::SetData(TDbValue Value) {
+void TField::SetData(TDbValue value) {
   if (FDataSet == nullptr)
     throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
   if (FFieldKind == fkLookup && FDataSet->State() != dsCalcFields) {
-    SetLookupValue(std::move(Value));
+    SetLookupValue(std::move(value));
     return;
   }
-  FDataSet->SetFieldValue(this, std::move(Value));
+  FDataSet->SetFieldValue(this, std::move(value));
 }
 
 void TField::SetLookupValue(TDbValue value) {
@@ -236,38 +236,38 @@ Variant TField::Value() const {
   return data.IsNull() ? Null() : FromStorage(data);
 }
 
-void TField::SetValue(const Variant& Value) {
-  if (Value.IsClear()) {
+void TField::SetValue(const Variant& value) {
+  if (value.IsClear()) {
     Clear();
     return;
   }
-  SetData(ToStorage(Value));
+  SetData(ToStorage(value));
 }
 
-TDbValue TField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
-  return TDbValue::FromText(Value.AsString());
+TDbValue TField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
+  return TDbValue::FromText(value.AsString());
 }
 
-Variant TField::FromStorage(const TDbValue& Value) const {
-  switch (Value.Kind()) {
+Variant TField::FromStorage(const TDbValue& value) const {
+  switch (value.Kind()) {
     case TDbValue::vkNull: return Null();
-    case TDbValue::vkInteger: return Variant(Value.AsInt64());
-    case TDbValue::vkFloat: return Variant(Value.AsFloat());
-    default: return Variant(Value.Bytes());
+    case TDbValue::vkInteger: return Variant(value.AsInt64());
+    case TDbValue::vkFloat: return Variant(value.AsFloat());
+    default: return Variant(value.Bytes());
   }
 }
 
 String TField::AsString() const { return IsNull() ? String() : VarToStr(Value()); }
-void TField::SetAsString(const String& Value) { SetValue(Variant(Value)); }
+void TField::SetAsString(const String& value) { SetValue(Variant(value)); }
 Integer TField::AsInteger() const { return IsNull() ? 0 : Value().AsInteger(); }
-void TField::SetAsInteger(Integer Value) { SetValue(Variant(Value)); }
+void TField::SetAsInteger(Integer value) { SetValue(Variant(value)); }
 double TField::AsFloat() const { return IsNull() ? 0.0 : Value().AsFloat(); }
-void TField::SetAsFloat(double Value) { SetValue(Variant(Value)); }
+void TField::SetAsFloat(double value) { SetValue(Variant(value)); }
 bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); }
-void TField::SetAsBoolean(bool Value) { SetValue(Variant(Value)); }
+void TField::SetAsBoolean(bool value) { SetValue(Variant(value)); }
 TDateTime TField::AsDateTime() const { return IsNull() ? 0.0 : Value().AsDateTime(); }
-void TField::SetAsDateTime(TDateTime Value) { SetValue(VarFromDateTime(Value)); }
+void TField::SetAsDateTime(TDateTime value) { SetValue(VarFromDateTime(value)); }
 
 void TField::GetText(String& Text, bool DisplayText) const { Text = AsString(); }
 
@@ -284,11 +284,11 @@ const String& TField::TextFormat(bool DisplayText) const {
   return DisplayText || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
 }
 
-void TField::SetText(const String& Value) {
+void TField::SetText(const String& value) {
   if (OnSetText)
-    OnSetText(this, Value);
+    OnSetText(this, value);
   else
-    SetAsString(Value);
+    SetAsString(value);
 }
 
 void TField::Clear() { SetData(TDbValue()); }
@@ -338,13 +338,13 @@ bool TStringField::AsBoolean() const {
   return number != 0;
 }
 
-TDbValue TStringField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
-  return TDbValue::FromText(CutText(Value.AsString(), Size()));
+TDbValue TStringField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
+  return TDbValue::FromText(CutText(value.AsString(), Size()));
 }
 
-Variant TStringField::FromStorage(const TDbValue& Value) const {
-  return Value.IsNull() ? Null() : Variant(Value.AsText());
+Variant TStringField::FromStorage(const TDbValue& value) const {
+  return value.IsNull() ? Null() : Variant(value.AsText());
 }
 
 // Numbers ---------------------------------------------------------------------------------------
@@ -369,14 +369,14 @@ TIntegerField::TIntegerField(TComponent* AOwner, TFieldType type, Int64 minValue
   SetDataType(type);
 }
 
-TDbValue TIntegerField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
-  if (IsTextVariant(Value) && Trim(Value.AsString()).empty()) return {};
+TDbValue TIntegerField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
+  if (IsTextVariant(value) && Trim(value.AsString()).empty()) return {};
   Int64 number;
-  if (Value.VarType() == varBoolean)
-    number = Value.AsBoolean() ? 1 : 0;
+  if (value.VarType() == varBoolean)
+    number = value.AsBoolean() ? 1 : 0;
   else
-    number = Value.AsInt64();
+    number = value.AsInt64();
   if (number < FMinValue || number > FMaxValue)
     throw EDatabaseError(IntToStr(number) + " is not a valid value for field '" + DisplayName() +
                          "'. The allowed range is " + IntToStr(FMinValue) + " to " +
@@ -384,9 +384,9 @@ TDbValue TIntegerField::ToStorage(const Variant& Value) const {
   return TDbValue::FromInt(number);
 }
 
-Variant TIntegerField::FromStorage(const TDbValue& Value) const {
-  if (Value.IsNull()) return Null();
-  Int64 number = Value.Kind() == TDbValue::vkText ? Variant(Value.Bytes()).AsInt64() : Value.AsInt64();
+Variant TIntegerField::FromStorage(const TDbValue& value) const {
+  if (value.IsNull()) return Null();
+  Int64 number = value.Kind() == TDbValue::vkText ? Variant(value.Bytes()).AsInt64() : value.AsInt64();
   if (number >= INT32_MIN && number <= INT32_MAX) return Variant(static_cast<Integer>(number));
   return Variant(number);
 }
@@ -436,24 +436,24 @@ double TFloatField::AsFloat() const {
   return TField::AsFloat();
 }
 
-void TFloatField::SetCurrency(bool Value) {
-  FCurrency = Value;
+void TFloatField::SetCurrency(bool value) {
+  FCurrency = value;
   PropertyChanged(false);
 }
 
-TDbValue TFloatField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
-  if (IsTextVariant(Value) && Trim(Value.AsString()).empty()) return {};
-  double number = Value.VarType() == varBoolean ? (Value.AsBoolean() ? 1.0 : 0.0) : Value.AsFloat();
+TDbValue TFloatField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
+  if (IsTextVariant(value) && Trim(value.AsString()).empty()) return {};
+  double number = value.VarType() == varBoolean ? (value.AsBoolean() ? 1.0 : 0.0) : value.AsFloat();
   if (!std::isfinite(number))
     throw EDatabaseError("Field '" + DisplayName() + "' cannot hold " + FloatToStr(number));
   return TDbValue::FromFloat(number);
 }
 
-Variant TFloatField::FromStorage(const TDbValue& Value) const {
-  if (Value.IsNull()) return Null();
-  if (Value.Kind() == TDbValue::vkText) return Variant(StrToFloat(Value.Bytes()));
-  return Variant(Value.AsFloat());
+Variant TFloatField::FromStorage(const TDbValue& value) const {
+  if (value.IsNull()) return Null();
+  if (value.Kind() == TDbValue::vkText) return Variant(StrToFloat(value.Bytes()));
+  return Variant(value.AsFloat());
 }
 
 void TFloatField::GetText(String& Text, bool DisplayText) const {
@@ -479,13 +479,13 @@ TBCDField::TBCDField(TComponent* AOwner) : TFloatField(AOwner, ftBCD) {}
 
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }
 
-void TBooleanField::SetDisplayValues(const String& Value) {
-  auto semicolon = Value.find(';');
-  String trueText = semicolon == String::npos ? Value : Value.substr(0, semicolon);
-  String falseText = semicolon == String::npos ? String() : Value.substr(semicolon + 1);
+void TBooleanField::SetDisplayValues(const String& value) {
+  auto semicolon = value.find(';');
+  String trueText = semicolon == String::npos ? value : value.substr(0, semicolon);
+  String falseText = semicolon == String::npos ? String() : value.substr(semicolon + 1);
   if (trueText.empty() && falseText.empty())
-    throw EDatabaseError("'" + Value + "' is not a valid boolean display value");
-  FDisplayValues = Value;
+    throw EDatabaseError("'" + value + "' is not a valid boolean display value");
+  FDisplayValues = value;
   FTrueText = trueText;
   FFalseText = falseText;
   PropertyChanged(false);
@@ -500,29 +500,29 @@ Integer TBooleanField::DefaultDisplayWidth() const {
   return static_cast<Integer>(std::max(FTrueText.size(), FFalseText.size()));
 }
 
-TDbValue TBooleanField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
-  if (IsTextVariant(Value)) {
-    String text = Trim(Value.AsString());
+TDbValue TBooleanField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
+  if (IsTextVariant(value)) {
+    String text = Trim(value.AsString());
     if (text.empty()) return {};
     if (SameText(text, FTrueText)) return TDbValue::FromInt(1);
     if (SameText(text, FFalseText)) return TDbValue::FromInt(0);
     bool b;
     try {
-      b = Value.AsBoolean();
+      b = value.AsBoolean();
     } catch (const EConvertError&) {
       throw EDatabaseError("'" + text + "' is not a valid boolean value for field '" +
                            DisplayName() + "'");
     }
     return TDbValue::FromInt(b ? 1 : 0);
   }
-  return TDbValue::FromInt(Value.AsBoolean() ? 1 : 0);
+  return TDbValue::FromInt(value.AsBoolean() ? 1 : 0);
 }
 
-Variant TBooleanField::FromStorage(const TDbValue& Value) const {
-  if (Value.IsNull()) return Null();
-  if (Value.Kind() == TDbValue::vkText) return Variant(Variant(Value.Bytes()).AsBoolean());
-  return Variant(Value.AsInt64() != 0);
+Variant TBooleanField::FromStorage(const TDbValue& value) const {
+  if (value.IsNull()) return Null();
+  if (value.Kind() == TDbValue::vkText) return Variant(Variant(value.Bytes()).AsBoolean());
+  return Variant(value.AsInt64() != 0);
 }
 
 // Dates and times -------------------------------------------------------------------------------
@@ -536,17 +536,17 @@ TDateTimeField::TDateTimeField(TComponent* AOwner, TFieldType type) : TField(AOw
 TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
 TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
 
-TDbValue TDateTimeField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
+TDbValue TDateTimeField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
   TDateTime moment;
-  if (IsTextVariant(Value)) {
-    String text = Trim(Value.AsString());
+  if (IsTextVariant(value)) {
+    String text = Trim(value.AsString());
     if (text.empty()) return {};
     if (!dbformat::StorageToDateTime(text, moment) && !TryStrToDateTime(text, moment))
       throw EDatabaseError("'" + text + "' is not a valid date and time for field '" +
                            DisplayName() + "'");
   } else {
-    moment = Value.AsDateTime();
+    moment = value.AsDateTime();
   }
   switch (DataType()) {
     case ftDate: return TDbValue::FromText(dbformat::DateToStorage(moment));
@@ -555,16 +555,16 @@ TDbValue TDateTimeField::ToStorage(const Variant& Value) const {
   }
 }
 
-Variant TDateTimeField::FromStorage(const TDbValue& Value) const {
-  switch (Value.Kind()) {
+Variant TDateTimeField::FromStorage(const TDbValue& value) const {
+  switch (value.Kind()) {
     case TDbValue::vkNull: return Null();
     case TDbValue::vkInteger:
-    case TDbValue::vkFloat: return VarFromDateTime(Value.AsFloat());
+    case TDbValue::vkFloat: return VarFromDateTime(value.AsFloat());
     default: {
       TDateTime moment;
-      if (!dbformat::StorageToDateTime(Value.Bytes(), moment) &&
-          !TryStrToDateTime(Value.Bytes(), moment))
-        throw EDatabaseError("Field '" + DisplayName() + "' holds '" + Value.Bytes() +
+      if (!dbformat::StorageToDateTime(value.Bytes(), moment) &&
+          !TryStrToDateTime(value.Bytes(), moment))
+        throw EDatabaseError("Field '" + DisplayName() + "' holds '" + value.Bytes() +
                              "', which is not a date or time");
       return VarFromDateTime(moment);
     }
@@ -613,9 +613,9 @@ TVarBytesField::TVarBytesField(TComponent* AOwner) : TBytesField(AOwner, ftVarBy
 
 String TBytesField::AsString() const { return GetData().Bytes(); }
 
-TDbValue TBytesField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
-  TBytes bytes = Value.AsBytes();
+TDbValue TBytesField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
+  TBytes bytes = value.AsBytes();
   String data(bytes.begin(), bytes.end());
   if (Size() > 0 && static_cast<Integer>(data.size()) > Size())
     throw EDatabaseError("Field '" + DisplayName() + "' holds at most " + IntToStr(Size()) +
@@ -624,9 +624,9 @@ TDbValue TBytesField::ToStorage(const Variant& Value) const {
   return TDbValue::FromBlob(std::move(data));
 }
 
-Variant TBytesField::FromStorage(const TDbValue& Value) const {
-  if (Value.IsNull()) return Null();
-  const String& data = Value.Bytes();
+Variant TBytesField::FromStorage(const TDbValue& value) const {
+  if (value.IsNull()) return Null();
+  const String& data = value.Bytes();
   return Variant(TBytes(data.begin(), data.end()));
 }
 
@@ -654,27 +654,27 @@ String TBlobField::AsString() const { return GetData().Bytes(); }
 
 Integer TBlobField::BlobSize() const { return static_cast<Integer>(GetData().Bytes().size()); }
 
-TDbValue TBlobField::ToStorage(const Variant& Value) const {
-  if (Value.IsClear()) return {};
+TDbValue TBlobField::ToStorage(const Variant& value) const {
+  if (value.IsClear()) return {};
   String data;
-  if (Value.VarType() == varBytes) {
-    TBytes bytes = Value.AsBytes();
+  if (value.VarType() == varBytes) {
+    TBytes bytes = value.AsBytes();
     data.assign(bytes.begin(), bytes.end());
   } else {
-    data = Value.AsString();
+    data = value.AsString();
   }
   bool text = DataType() == ftMemo || DataType() == ftFmtMemo;
   return text ? TDbValue::FromText(std::move(data)) : TDbValue::FromBlob(std::move(data));
 }
 
-Variant TBlobField::FromStorage(const TDbValue& Value) const {
-  if (Value.IsNull()) return Null();
-  const String& data = Value.Bytes();
+Variant TBlobField::FromStorage(const TDbValue& value) const {
+  if (value.IsNull()) return Null();
+  const String& data = value.Bytes();
   return Variant(TBytes(data.begin(), data.end()));
 }
 
-Variant TMemoField::FromStorage(const TDbValue& Value) const {
-  return Value.IsNull() ? Null() : Variant(Value.AsText());
+Variant TMemoField::FromStorage(const TDbValue& value) const {
+  return value.IsNull() ? Null() : Variant(value.AsText());
 }
 
 void TBlobField::SetBlobData(String data) {

@@ -170,26 +170,26 @@ TTable::~TTable() {
   Close();
 }
 
-void TTable::SetDatabaseName(const String& Value) {
+void TTable::SetDatabaseName(const String& value) {
   CheckInactive();
-  FDatabaseName = Value;
+  FDatabaseName = value;
 }
 
-void TTable::SetTableName(const String& Value) {
+void TTable::SetTableName(const String& value) {
   CheckInactive();
-  FTableName = Value;
+  FTableName = value;
   FieldDefs().Clear();
 }
 
-void TTable::SetIndexFieldNames(const String& Value) {
-  if (Value == FIndexFieldNames) return;
+void TTable::SetIndexFieldNames(const String& value) {
+  if (value == FIndexFieldNames) return;
   if (!Active()) {
-    FIndexFieldNames = Value;
+    FIndexFieldNames = value;
     return;
   }
   CheckBrowseMode();
   String previous = FIndexFieldNames;
-  FIndexFieldNames = Value;
+  FIndexFieldNames = value;
   try {
     BuildOrder();
   } catch (...) {

@@ -37,7 +37,7 @@ class TJPEGImage : public TGraphic {
   TBitmap* Bitmap() { return FBitmap.get(); }
   // The scale the next load decodes at.
   TJPEGScale Scale() const { return FScale; }
-  void SetScale(TJPEGScale Value) { FScale = Value; }
+  void SetScale(TJPEGScale value) { FScale = value; }
   // The most reduced scale whose decode still has at least width x height pixels of a picture
   // of pictureWidth x pictureHeight.
   static TJPEGScale ScaleFor(Integer pictureWidth, Integer pictureHeight, Integer width, Integer height);

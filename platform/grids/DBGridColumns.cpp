@@ -15,10 +15,10 @@ void RegisterColumnTypes() {
 // Takes an attribute the user assigns: stores it and marks it assigned. Assigning the value it
 // already holds is no change; a first assignment always is, even of the default.
 template <class T>
-bool StoreAssigned(TColumnValues& Assigned, TColumnValue Which, T& Field, const T& Value) {
-  if (Assigned.Contains(Which) && Value == Field) return false;
-  Field = Value;
-  Assigned += Which;
+bool StoreAssigned(TColumnValues& assigned, TColumnValue which, T& field, const T& value) {
+  if (assigned.Contains(which) && value == field) return false;
+  field = value;
+  assigned += which;
   return true;
 }
 }  // namespace

@@ -44,12 +44,12 @@ TTestControl::~TTestControl() {
   if (FParent != nullptr) SetParentComponent(nullptr);
 }
 
-void TTestControl::SetParentComponent(TComponent* Value) {
+void TTestControl::SetParentComponent(TComponent* value) {
   if (FParent != nullptr) {
     auto& siblings = FParent->FChildren;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  FParent = dynamic_cast<TTestControl*>(Value);
+  FParent = dynamic_cast<TTestControl*>(value);
   if (FParent != nullptr) FParent->FChildren.push_back(this);
 }
 
@@ -84,10 +84,10 @@ void TTestDataSource::DeclareProperties(TPublished<TTestDataSource, TComponent>&
   P.Property("DataSet", &TTestDataSource::FDataSet, &TTestDataSource::SetDataSet);
 }
 
-void TTestDataSource::SetDataSet(TTestTable* Value) {
+void TTestDataSource::SetDataSet(TTestTable* value) {
   if (FDataSet != nullptr) FDataSet->RemoveFreeNotification(this);
-  FDataSet = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
+  FDataSet = value;
+  if (value != nullptr) value->FreeNotification(this);
 }
 
 void TTestDataSource::Notification(TComponent* AComponent, TOperation Operation) {
@@ -100,10 +100,10 @@ void TTestTable::DeclareProperties(TPublished<TTestTable, TComponent>& P) {
   P.Property("Active", &TTestTable::FActive, &TTestTable::SetActive).Default(false);
 }
 
-void TTestTable::SetActive(bool Value) {
-  FActive = Value;
+void TTestTable::SetActive(bool value) {
+  FActive = value;
   // While loading, opening waits for Loaded: the other properties may not be read yet.
-  if (Value && !IsLoading()) FOpened = true;
+  if (value && !IsLoading()) FOpened = true;
 }
 
 void TTestTable::Loaded() {
@@ -125,14 +125,14 @@ void TTestBaseGrid::DeclareProperties(TPublished<TTestBaseGrid, TTestControl>& P
       .Default(TTestGridOptions{goEditing, goTitles});
 }
 
-void TTestBaseGrid::SetOptions(TTestGridOptions Value) {
+void TTestBaseGrid::SetOptions(TTestGridOptions value) {
   Log().push_back("SetOptions");
-  FOptions = Value - goRowSizing;
+  FOptions = value - goRowSizing;
 }
 
-void TTestBaseGrid::SetDataSource(TTestDataSource* Value) {
-  FDataSource = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
+void TTestBaseGrid::SetDataSource(TTestDataSource* value) {
+  FDataSource = value;
+  if (value != nullptr) value->FreeNotification(this);
 }
 
 void TTestBaseGrid::Notification(TComponent* AComponent, TOperation Operation) {
@@ -156,18 +156,18 @@ void TTestGrid::DeclareProperties(TPublished<TTestGrid, TTestBaseGrid>& P) {
   P.Property("BackgroundPicture", &TTestGrid::FBackgroundPicture, &TTestGrid::SetBackgroundPicture);
 }
 
-void TTestGrid::SetRowSizingAllowed(bool Value) {
+void TTestGrid::SetRowSizingAllowed(bool value) {
   Log().push_back("SetRowSizingAllowed");
-  FRowSizingAllowed = Value;
-  if (Value) FOptions += goRowSizing;
+  FRowSizingAllowed = value;
+  if (value) FOptions += goRowSizing;
   else FOptions -= goRowSizing;
 }
 
-void TTestGrid::SetBackgroundPicture(TTestBitmap* Value) { FBackgroundPicture->FBytes = Value->FBytes; }
+void TTestGrid::SetBackgroundPicture(TTestBitmap* value) { FBackgroundPicture->FBytes = value->FBytes; }
 
-void TTestGrid::SetScrollBars(TTestScrollStyle Value) {
+void TTestGrid::SetScrollBars(TTestScrollStyle value) {
   Log().push_back("SetScrollBars");
-  FScrollBars = Value;
+  FScrollBars = value;
 }
 
 void TTestGrid::Loaded() {

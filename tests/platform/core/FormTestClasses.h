@@ -50,7 +50,7 @@ class TTestControl : public TComponent {
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override { return FParent; }
-  void SetParentComponent(TComponent* Value) override;
+  void SetParentComponent(TComponent* value) override;
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
   Integer FLeft = 0;
@@ -82,7 +82,7 @@ class TTestDataSource : public TComponent {
   using TComponent::TComponent;
   String ClassName() const override { return "TTestDataSource"; }
   static void DeclareProperties(TPublished<TTestDataSource, TComponent>& P);
-  void SetDataSet(TTestTable* Value);
+  void SetDataSet(TTestTable* value);
   void Notification(TComponent* AComponent, TOperation Operation) override;
   TTestTable* FDataSet = nullptr;
 };
@@ -93,7 +93,7 @@ class TTestTable : public TComponent {
   String ClassName() const override { return "TTestTable"; }
   static void DeclareProperties(TPublished<TTestTable, TComponent>& P);
   void Loaded() override;
-  void SetActive(bool Value);
+  void SetActive(bool value);
   String FTableName;
   bool FActive = false;
   bool FOpened = false;  // the table opens in Loaded when stored active
@@ -104,8 +104,8 @@ class TTestBaseGrid : public TTestControl {
   explicit TTestBaseGrid(TComponent* AOwner);
   String ClassName() const override { return "TTestBaseGrid"; }
   static void DeclareProperties(TPublished<TTestBaseGrid, TTestControl>& P);
-  void SetOptions(TTestGridOptions Value);  // derives its own bits afresh: row sizing off
-  void SetDataSource(TTestDataSource* Value);
+  void SetOptions(TTestGridOptions value);  // derives its own bits afresh: row sizing off
+  void SetDataSource(TTestDataSource* value);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TTestGridOptions FOptions{goEditing, goTitles};
@@ -123,10 +123,10 @@ class TTestGrid : public TTestBaseGrid {
   static void DeclareProperties(TPublished<TTestGrid, TTestBaseGrid>& P);
   void Loaded() override;
 
-  void SetRowSizingAllowed(bool Value);
-  void SetBackgroundPicture(TTestBitmap* Value);
+  void SetRowSizingAllowed(bool value);
+  void SetBackgroundPicture(TTestBitmap* value);
   TTestScrollStyle GetScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TTestScrollStyle Value);
+  void SetScrollBars(TTestScrollStyle value);
 
   TTestScrollStyle FScrollBars = ssBoth;
   bool FRowSizingAllowed = false;
