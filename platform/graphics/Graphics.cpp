@@ -91,18 +91,6 @@ void TGraphicsObject::Changed() {
 
 TFont::TFont() = default;
 
-TFont::~TFont() { FreeHandle(); }
-
-void TFont::FreeHandle() {
-  if (FHandle) DeleteObject(FHandle);
-  FHandle = nullptr;
-}
-
-void TFont::Changed() {
-  FreeHandle();
-  TGraphicsObject::Changed();
-}
-
 void TFont::Assign(TPersistent* Source) {
   if (auto* font = dynamic_cast<TFont*>(Source)) {
     if (font == this) return;
@@ -170,18 +158,6 @@ HFONT TFont::Handle() {
 
 // TPen ------------------------------------------------------------------------------------------
 
-TPen::~TPen() { FreeHandle(); }
-
-void TPen::FreeHandle() {
-  if (FHandle) DeleteObject(FHandle);
-  FHandle = nullptr;
-}
-
-void TPen::Changed() {
-  FreeHandle();
-  TGraphicsObject::Changed();
-}
-
 void TPen::Assign(TPersistent* Source) {
   if (auto* pen = dynamic_cast<TPen*>(Source)) {
     if (pen == this) return;
@@ -222,18 +198,6 @@ HPEN TPen::Handle() {
 }
 
 // TBrush ----------------------------------------------------------------------------------------
-
-TBrush::~TBrush() { FreeHandle(); }
-
-void TBrush::FreeHandle() {
-  if (FHandle) DeleteObject(FHandle);
-  FHandle = nullptr;
-}
-
-void TBrush::Changed() {
-  FreeHandle();
-  TGraphicsObject::Changed();
-}
 
 void TBrush::Assign(TPersistent* Source) {
   if (auto* brush = dynamic_cast<TBrush*>(Source)) {

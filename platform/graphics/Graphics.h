@@ -97,16 +97,35 @@ class TGraphicsObject : public TPersistent {
   virtual void Changed();
 };
 
+// A font's, pen's or brush's handle: made from the attributes when first asked for, freed at
+// every change so that the next Handle() makes it anew.
+template <class THandle>
+class THandleGraphicsObject : public TGraphicsObject {
+ public:
+  ~THandleGraphicsObject() override { FreeHandle(); }
+
+ protected:
+  void Changed() override {
+    FreeHandle();
+    TGraphicsObject::Changed();
+  }
+  void FreeHandle() {
+    if (FHandle) DeleteObject(FHandle);
+    FHandle = nullptr;
+  }
+
+  THandle FHandle = nullptr;  // made by the derived class's Handle(); nullptr until then
+};
+
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 using enum TFontStyle;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 using TFontCharset = Byte;
 
-class TFont : public TGraphicsObject {
+class TFont : public THandleGraphicsObject<HFONT> {
  public:
   TFont();
-  ~TFont() override;
   String ClassName() const override { return "TFont"; }
   void Assign(TPersistent* Source) override;
   static void DeclareProperties(TPublished<TFont, TGraphicsObject>& P);
@@ -132,19 +151,13 @@ class TFont : public TGraphicsObject {
 
   HFONT Handle();
 
- protected:
-  void Changed() override;
-
  private:
-  void FreeHandle();
-
   String FName = "MS Sans Serif";
   Integer FHeight = -11;
   TFontStyles FStyle;
   TColor FColor = clWindowText;
   TFontCharset FCharset = DEFAULT_CHARSET;
   TFontPitch FPitch = fpDefault;
-  HFONT FHandle = nullptr;
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
@@ -152,10 +165,9 @@ enum TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot
                 pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor,
                 pmNotXor };
 
-class TPen : public TGraphicsObject {
+class TPen : public THandleGraphicsObject<HPEN> {
  public:
   TPen() = default;
-  ~TPen() override;
   String ClassName() const override { return "TPen"; }
   void Assign(TPersistent* Source) override;
 
@@ -170,26 +182,19 @@ class TPen : public TGraphicsObject {
 
   HPEN Handle();
 
- protected:
-  void Changed() override;
-
  private:
-  void FreeHandle();
-
   TColor FColor = clBlack;
   Integer FWidth = 1;
   TPenStyle FStyle = psSolid;
   TPenMode FMode = pmCopy;
-  HPEN FHandle = nullptr;
 };
 
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
                    bsDiagCross };
 
-class TBrush : public TGraphicsObject {
+class TBrush : public THandleGraphicsObject<HBRUSH> {
  public:
   TBrush() = default;
-  ~TBrush() override;
   String ClassName() const override { return "TBrush"; }
   void Assign(TPersistent* Source) override;
 
@@ -201,15 +206,9 @@ class TBrush : public TGraphicsObject {
 
   HBRUSH Handle();
 
- protected:
-  void Changed() override;
-
  private:
-  void FreeHandle();
-
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
-  HBRUSH FHandle = nullptr;
 };
 
 // Canvas ----------------------------------------------------------------------------------------
