@@ -90,9 +90,7 @@ void TColumnTitle::FontChanged(TObject*) {
 }
 
 TColor TColumnTitle::Color() const {
-  if (FColumn->FAssignedValues.Contains(cvTitleColor)) return FColor;
-  TCustomDBGrid* grid = FColumn->Grid();
-  return grid ? grid->FixedColor() : clBtnFace;
+  return FColumn->AssignedOr(cvTitleColor, FColor, &TColumn::Grid, &TCustomDBGrid::FixedColor, clBtnFace);
 }
 
 void TColumnTitle::SetColor(TColor value) {
@@ -243,31 +241,21 @@ void TColumn::FontChanged(TObject*) {
   Changed(false);
 }
 
-TColor TColumn::Color() const {
-  if (FAssignedValues.Contains(cvColor)) return FColor;
-  TCustomDBGrid* grid = Grid();
-  return grid ? grid->Color() : clWindow;
-}
+TColor TColumn::Color() const { return AssignedOr(cvColor, FColor, &TColumn::Grid, &TCustomDBGrid::Color, clWindow); }
 
 void TColumn::SetColor(TColor value) {
   if (StoreAssigned(FAssignedValues, cvColor, FColor, value)) Changed(false);
 }
 
 TAlignment TColumn::Alignment() const {
-  if (FAssignedValues.Contains(cvAlignment)) return FAlignment;
-  TField* field = Field();
-  return field ? field->Alignment() : taLeftJustify;
+  return AssignedOr(cvAlignment, FAlignment, &TColumn::Field, &TField::Alignment, taLeftJustify);
 }
 
 void TColumn::SetAlignment(TAlignment value) {
   if (StoreAssigned(FAssignedValues, cvAlignment, FAlignment, value)) Changed(false);
 }
 
-bool TColumn::ReadOnly() const {
-  if (FAssignedValues.Contains(cvReadOnly)) return FReadOnly;
-  TField* field = Field();
-  return field ? field->ReadOnly() : false;
-}
+bool TColumn::ReadOnly() const { return AssignedOr(cvReadOnly, FReadOnly, &TColumn::Field, &TField::ReadOnly, false); }
 
 void TColumn::SetReadOnly(bool value) {
   if (StoreAssigned(FAssignedValues, cvReadOnly, FReadOnly, value)) Changed(false);

@@ -132,6 +132,15 @@ class TColumn : public TCollectionItem {
   friend class TDBGridColumns;
   void FontChanged(TObject*);
   void Changed(bool AllItems) { TCollectionItem::Changed(AllItems); }
+  // An attribute the user may assign: its own value once assigned, else what the column's source
+  // (its field or its grid) says, else the fallback while there is no source.
+  template <class T, class TSource, class TRead>
+  T AssignedOr(TColumnValue which, const T& own, TSource* (TColumn::*source)() const, TRead read,
+               const T& fallback) const {
+    if (FAssignedValues.Contains(which)) return own;
+    TSource* from = (this->*source)();
+    return from ? (from->*read)() : fallback;
+  }
 
   // First: the title reads them while it is built.
   TColumnValues FAssignedValues;
