@@ -6,6 +6,7 @@
 
 #include "platform/controls/ControlProperties.h"
 #include "platform/core/FormResources.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -398,37 +399,32 @@ TModalResult TCustomForm::ShowModal() {
   };
   FFormState += fsModal;
   Application->FModalLevel++;
+  TScopeExit restoreOnExit(restore);
   FModalResult = mrNone;
   TModalResult result = mrCancel;
-  try {
-    Show();
-    for (;;) {
-      if (!*alive) break;
-      if (FModalResult != mrNone) {
-        TCloseAction action = caNone;
-        if (CloseQuery() && *alive) {
-          action = caHide;
-          DoClose(action);
-        }
-        if (!*alive) break;
-        if (action == caNone) FModalResult = mrNone;
-        else {
-          result = FModalResult;
-          if (action == caFree) Release();
-          break;
-        }
+  Show();
+  for (;;) {
+    if (!*alive) break;
+    if (FModalResult != mrNone) {
+      TCloseAction action = caNone;
+      if (CloseQuery() && *alive) {
+        action = caHide;
+        DoClose(action);
       }
-      if (Application->Terminated()) {
-        FModalResult = result = mrCancel;
+      if (!*alive) break;
+      if (action == caNone) FModalResult = mrNone;
+      else {
+        result = FModalResult;
+        if (action == caFree) Release();
         break;
       }
-      Application->HandleMessage();
     }
-  } catch (...) {
-    restore();
-    throw;
+    if (Application->Terminated()) {
+      FModalResult = result = mrCancel;
+      break;
+    }
+    Application->HandleMessage();
   }
-  restore();
   return result;
 }
 

@@ -89,17 +89,11 @@ TCollectionItem* TCollection::Add() {
 
 TCollectionItem* TCollection::Insert(Integer Index) {
   BeginUpdate();
-  TCollectionItem* item = nullptr;
-  try {
-    item = FItemFactory(this);
-    if (item->FCollection != this) item->SetCollection(this);
-    item->SetIndex(Index);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
+  TScopeExit endUpdate([this] { EndUpdate(); });
+  TCollectionItem* item = FItemFactory(this);
+  if (item->FCollection != this) item->SetCollection(this);
+  item->SetIndex(Index);
   Notify(item, cnAdded);
-  EndUpdate();
   return item;
 }
 

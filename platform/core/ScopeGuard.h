@@ -5,13 +5,13 @@
 #include <exception>
 #include <utility>
 
-// Runs Action once when the scope is left, however it is left, or earlier through Release.
+// Runs action once when the scope is left, however it is left, or earlier through Release.
 // On a normal exit an exception from Action propagates as the caller's own step would; while
-// an exception is already unwinding the scope, that first error stands and Action's is dropped.
+// an exception is already unwinding the scope, that first error stands and the action's is dropped.
 template <class TAction>
 class TScopeExit {
  public:
-  explicit TScopeExit(TAction Action) : FAction(std::move(Action)), FUnwinding(std::uncaught_exceptions()) {}
+  explicit TScopeExit(TAction action) : FAction(std::move(action)), FUnwinding(std::uncaught_exceptions()) {}
   ~TScopeExit() noexcept(false) {
     if (std::uncaught_exceptions() <= FUnwinding) {
       Release();

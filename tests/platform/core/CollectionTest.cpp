@@ -57,6 +57,21 @@ TEST(Collection, UpdatesWaitForEndUpdate) {
   EXPECT_EQ(columns.notices, (std::vector<TCollectionNotification>{cnAdded, cnAdded, cnDeleting, cnDeleting}));
 }
 
+// An owner that refuses the item it is told of (a grid whose columns cannot take one more).
+class TRefusingCollection : public TCountingCollection {
+ protected:
+  void Notify(TCollectionItem*, TCollectionNotification action) override {
+    if (action == cnAdded) throw EInvalidOperation("No room for another column");
+  }
+};
+
+TEST(Collection, ARefusedInsertEndsItsUpdate) {
+  TRefusingCollection columns;
+  EXPECT_THROW(columns.Insert(0), EInvalidOperation);
+  EXPECT_EQ(columns.UpdateCount(), 0);
+  EXPECT_EQ(columns.updates, 1);  // the item was made; the owner hears of the change
+}
+
 TEST(Collection, AssignCopiesItemByItem) {
   TCountingCollection a, b;
   static_cast<TTestItem*>(a.Add())->Caption = "x";
