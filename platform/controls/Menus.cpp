@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -139,29 +140,29 @@ void TPopupMenu::Popup(int X, int Y) {
   }
   FWindow->ShowAt(X, Y);
   SetCapture(FWindow->Handle());
-  // The menu's own loop: keys go to the menu whatever has the focus; everything else is
-  // handled as usual (headless, an empty queue runs the next test step).
-  try {
-    while (!FWindow->Closed()) {
-      MSG msg;
-      if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && IsMenuKeyMessage(msg.message)) {
-        PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
-        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) TranslateMessage(&msg);
-        FWindow->HandleKey(msg);
-        continue;
-      }
-      Application->HandleMessage();
-      if (Application->Terminated()) FWindow->Finish(nullptr);
-    }
-  } catch (...) {
+  // The item runs after the menu is gone, as a click on it would.
+  if (TMenuItem* chosen = TrackMenu()) chosen->Click();
+}
+
+TMenuItem* TPopupMenu::TrackMenu() {
+  TScopeExit takeDown([this] {
     if (GetCapture() == FWindow->Handle()) ReleaseCapture();
     FWindow.reset();
-    throw;
+  });
+  // The menu's own loop: keys go to the menu whatever has the focus; everything else is
+  // handled as usual (headless, an empty queue runs the next test step).
+  while (!FWindow->Closed()) {
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && IsMenuKeyMessage(msg.message)) {
+      PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+      if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) TranslateMessage(&msg);
+      FWindow->HandleKey(msg);
+      continue;
+    }
+    Application->HandleMessage();
+    if (Application->Terminated()) FWindow->Finish(nullptr);
   }
-  TMenuItem* chosen = FWindow->Chosen();
-  if (GetCapture() == FWindow->Handle()) ReleaseCapture();
-  FWindow.reset();
-  if (chosen) chosen->Click();
+  return FWindow->Chosen();
 }
 
 void TPopupMenu::DeclareProperties(TPublished<TPopupMenu, TComponent>& P) {

@@ -93,6 +93,9 @@ class TPopupMenu : public TCustomPopupMenu {
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
  private:
+  // Runs the shown menu until it closes, then takes it down; the item chosen, or null.
+  TMenuItem* TrackMenu();
+
   std::unique_ptr<TMenuItem> FItems;
   std::unique_ptr<TMenuWindow> FWindow;
   bool FAutoPopup = true;
