@@ -840,7 +840,7 @@ class TDataSet : public TComponent {
 // EnableControls on every exit, as TScopeExit runs it); with no dataset it does nothing.
 class TControlsDisabled {
  public:
-  explicit TControlsDisabled(TDataSet* DataSet) : FResume(Suspend(DataSet)) {}
+  explicit TControlsDisabled(TDataSet* dataSet) : FResume(Suspend(dataSet)) {}
 
  private:
   struct TResume {
@@ -849,9 +849,9 @@ class TControlsDisabled {
       if (DataSet) DataSet->EnableControls();
     }
   };
-  static TResume Suspend(TDataSet* DataSet) {
-    if (DataSet) DataSet->DisableControls();
-    return TResume{DataSet};
+  static TResume Suspend(TDataSet* dataSet) {
+    if (dataSet) dataSet->DisableControls();
+    return TResume{dataSet};
   }
   TScopeExit<TResume> FResume;
 };
