@@ -91,19 +91,13 @@ void TGraphicsObject::Changed() {
 
 TFont::TFont() = default;
 
-void TFont::Assign(TPersistent* Source) {
-  if (auto* font = dynamic_cast<TFont*>(Source)) {
-    if (font == this) return;
-    FName = font->FName;
-    FHeight = font->FHeight;
-    FStyle = font->FStyle;
-    FColor = font->FColor;
-    FCharset = font->FCharset;
-    FPitch = font->FPitch;
-    Changed();
-    return;
-  }
-  TGraphicsObject::Assign(Source);
+void TFont::CopyAttributes(const TFont& other) {
+  FName = other.FName;
+  FHeight = other.FHeight;
+  FStyle = other.FStyle;
+  FColor = other.FColor;
+  FCharset = other.FCharset;
+  FPitch = other.FPitch;
 }
 
 void TFont::SetName(const String& value) {
@@ -158,17 +152,11 @@ HFONT TFont::Handle() {
 
 // TPen ------------------------------------------------------------------------------------------
 
-void TPen::Assign(TPersistent* Source) {
-  if (auto* pen = dynamic_cast<TPen*>(Source)) {
-    if (pen == this) return;
-    FColor = pen->FColor;
-    FWidth = pen->FWidth;
-    FStyle = pen->FStyle;
-    FMode = pen->FMode;
-    Changed();
-    return;
-  }
-  TGraphicsObject::Assign(Source);
+void TPen::CopyAttributes(const TPen& other) {
+  FColor = other.FColor;
+  FWidth = other.FWidth;
+  FStyle = other.FStyle;
+  FMode = other.FMode;
 }
 
 void TPen::SetColor(TColor value) {
@@ -199,15 +187,9 @@ HPEN TPen::Handle() {
 
 // TBrush ----------------------------------------------------------------------------------------
 
-void TBrush::Assign(TPersistent* Source) {
-  if (auto* brush = dynamic_cast<TBrush*>(Source)) {
-    if (brush == this) return;
-    FColor = brush->FColor;
-    FStyle = brush->FStyle;
-    Changed();
-    return;
-  }
-  TGraphicsObject::Assign(Source);
+void TBrush::CopyAttributes(const TBrush& other) {
+  FColor = other.FColor;
+  FStyle = other.FStyle;
 }
 
 void TBrush::SetColor(TColor value) {

@@ -97,12 +97,23 @@ class TGraphicsObject : public TPersistent {
   virtual void Changed();
 };
 
-// A font's, pen's or brush's handle: made from the attributes when first asked for, freed at
-// every change so that the next Handle() makes it anew.
-template <class THandle>
+// What fonts, pens and brushes share: Assign takes every attribute of another object of the same
+// class (TSelf::CopyAttributes) as one change; the handle is made from the attributes when first
+// asked for and freed at every change, so that the next Handle() makes it anew.
+template <class TSelf, class THandle>
 class THandleGraphicsObject : public TGraphicsObject {
  public:
   ~THandleGraphicsObject() override { FreeHandle(); }
+  void Assign(TPersistent* Source) override {
+    auto* other = dynamic_cast<TSelf*>(Source);
+    if (!other) {
+      TGraphicsObject::Assign(Source);
+      return;
+    }
+    if (other == this) return;
+    static_cast<TSelf*>(this)->CopyAttributes(*other);
+    Changed();
+  }
 
  protected:
   void Changed() override {
@@ -123,11 +134,10 @@ using enum TFontStyle;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 using TFontCharset = Byte;
 
-class TFont : public THandleGraphicsObject<HFONT> {
+class TFont : public THandleGraphicsObject<TFont, HFONT> {
  public:
   TFont();
   String ClassName() const override { return "TFont"; }
-  void Assign(TPersistent* Source) override;
   static void DeclareProperties(TPublished<TFont, TGraphicsObject>& P);
 
   const String& Name() const { return FName; }
@@ -152,6 +162,9 @@ class TFont : public THandleGraphicsObject<HFONT> {
   HFONT Handle();
 
  private:
+  friend class THandleGraphicsObject<TFont, HFONT>;
+  void CopyAttributes(const TFont& other);
+
   String FName = "MS Sans Serif";
   Integer FHeight = -11;
   TFontStyles FStyle;
@@ -165,11 +178,10 @@ enum TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot
                 pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor,
                 pmNotXor };
 
-class TPen : public THandleGraphicsObject<HPEN> {
+class TPen : public THandleGraphicsObject<TPen, HPEN> {
  public:
   TPen() = default;
   String ClassName() const override { return "TPen"; }
-  void Assign(TPersistent* Source) override;
 
   TColor Color() const { return FColor; }
   void SetColor(TColor value);
@@ -183,6 +195,9 @@ class TPen : public THandleGraphicsObject<HPEN> {
   HPEN Handle();
 
  private:
+  friend class THandleGraphicsObject<TPen, HPEN>;
+  void CopyAttributes(const TPen& other);
+
   TColor FColor = clBlack;
   Integer FWidth = 1;
   TPenStyle FStyle = psSolid;
@@ -192,11 +207,10 @@ class TPen : public THandleGraphicsObject<HPEN> {
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
                    bsDiagCross };
 
-class TBrush : public THandleGraphicsObject<HBRUSH> {
+class TBrush : public THandleGraphicsObject<TBrush, HBRUSH> {
  public:
   TBrush() = default;
   String ClassName() const override { return "TBrush"; }
-  void Assign(TPersistent* Source) override;
 
   TColor Color() const { return FColor; }
   // Giving a clear brush a colour makes it solid.
@@ -207,6 +221,9 @@ class TBrush : public THandleGraphicsObject<HBRUSH> {
   HBRUSH Handle();
 
  private:
+  friend class THandleGraphicsObject<TBrush, HBRUSH>;
+  void CopyAttributes(const TBrush& other);
+
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
 };
