@@ -19,7 +19,7 @@ TControl* CaptureControlPtr = nullptr;
 std::shared_ptr<const bool> CaptureAlive;
 
 // A drag in progress (dmAutomatic or BeginDrag).
-struct DragState {
+struct TDragOperation {
   TControl* Source = nullptr;
   std::shared_ptr<const bool> SourceAlive;
   TControl* Target = nullptr;
@@ -29,7 +29,7 @@ struct DragState {
   bool Started = false;
   bool Accepted = false;
 };
-DragState Drag;
+TDragOperation Drag;
 
 bool Alive(const std::shared_ptr<const bool>& token) { return token && *token; }
 
@@ -91,7 +91,7 @@ void SetCaptureControl(TControl* Control) {
 
 void CancelDrag() {
   if (Drag.Source && Alive(Drag.SourceAlive)) Drag.Source->EndDrag(false);
-  Drag = DragState{};
+  Drag = TDragOperation{};
 }
 
 TCustomForm* GetParentForm(const TControl* Control) {
@@ -114,7 +114,7 @@ TControl::~TControl() {
   *FAlive = false;
   if (FParent) FParent->RemoveControl(this);
   if (CaptureControlPtr == this) SetCaptureControl(nullptr);
-  if (Drag.Source == this || Drag.Target == this) Drag = DragState{};
+  if (Drag.Source == this || Drag.Target == this) Drag = TDragOperation{};
   if (Application) Application->ControlDestroyed(this);
 }
 
@@ -371,7 +371,7 @@ void TControl::WndProc(TMessage& Message) {
         EndDrag(true);
         return;
       }
-      Drag = DragState{};
+      Drag = TDragOperation{};
     }
   }
   Dispatch(Message);
@@ -569,7 +569,7 @@ void TControl::CMParentShowHintChanged(TMessage&) {
 void TControl::BeginDrag(bool Immediate, int Threshold) {
   POINT p;
   GetCursorPos(&p);
-  Drag = DragState{};
+  Drag = TDragOperation{};
   Drag.Source = this;
   Drag.SourceAlive = FAlive;
   Drag.Start = p;
@@ -583,8 +583,8 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
 
 void TControl::EndDrag(bool Drop) {
   if (Drag.Source != this) return;
-  DragState finished = Drag;
-  Drag = DragState{};
+  TDragOperation finished = Drag;
+  Drag = TDragOperation{};
   if (GetCaptureControl() == this) SetCaptureControl(nullptr);
   ::SetCursor(CursorHandle(crDefault));
   TControl* target = Alive(finished.TargetAlive) ? finished.Target : nullptr;

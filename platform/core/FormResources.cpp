@@ -5,26 +5,26 @@
 
 namespace {
 
-struct TDescriptions {
+struct DescriptionTable {
   std::mutex lock;
   std::map<String, const char*> byClass;  // upper-case class names
 };
 
-TDescriptions& Descriptions() {
-  static TDescriptions descriptions;
+DescriptionTable& Descriptions() {
+  static DescriptionTable descriptions;
   return descriptions;
 }
 
 }  // namespace
 
 void RegisterFormDescription(const String& ClassName, const char* Text) {
-  TDescriptions& d = Descriptions();
+  DescriptionTable& d = Descriptions();
   std::lock_guard<std::mutex> guard(d.lock);
   d.byClass[UpperCase(ClassName)] = Text;
 }
 
 const char* FindFormDescription(const String& ClassName) {
-  TDescriptions& d = Descriptions();
+  DescriptionTable& d = Descriptions();
   std::lock_guard<std::mutex> guard(d.lock);
   auto it = d.byClass.find(UpperCase(ClassName));
   return it == d.byClass.end() ? nullptr : it->second;

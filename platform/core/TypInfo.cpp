@@ -11,7 +11,7 @@ namespace {
 
 // Class, enumeration and identifier registries, made on first use so that registrations from
 // static initializers of any unit find them ready.
-struct TRegistry {
+struct ClassRegistry {
   std::recursive_mutex lock;
   std::vector<std::unique_ptr<TClassInfo>> classes;
   std::map<String, const TClassInfo*> byName;  // upper-case names
@@ -24,8 +24,8 @@ struct TRegistry {
   std::map<String, Idents> idents;  // upper-case type names
 };
 
-TRegistry& Registry() {
-  static TRegistry registry;
+ClassRegistry& Registry() {
+  static ClassRegistry registry;
   return registry;
 }
 
@@ -91,7 +91,7 @@ Int64 TEnumNames::ValueOf(const String& Name) const {
 }
 
 void RegisterEnumNames(std::type_index type, const String& typeName, std::vector<String> names) {
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   auto& slot = r.enums[type];
   if (!slot) slot = std::make_unique<TEnumNames>();
@@ -101,7 +101,7 @@ void RegisterEnumNames(std::type_index type, const String& typeName, std::vector
 }
 
 const TEnumNames* FindEnumNames(std::type_index type) {
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   auto it = r.enums.find(type);
   return it == r.enums.end() ? nullptr : it->second.get();
@@ -117,7 +117,7 @@ const TEnumNames* RequireEnumNamesFor(std::type_index type, const String& classN
 }
 
 void RegisterIntegerConsts(const String& typeName, TIdentToInt identToInt, TIntToIdent intToIdent) {
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   r.idents[UpperCase(typeName)] = {std::move(identToInt), std::move(intToIdent)};
 }
@@ -139,14 +139,14 @@ void RegisterIntegerConsts(const String& typeName, std::vector<TIdentMapEntry> m
 }
 
 bool IdentToInt(const String& typeName, const String& ident, Int64& value) {
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   auto it = r.idents.find(UpperCase(typeName));
   return it != r.idents.end() && it->second.toInt && it->second.toInt(ident, value);
 }
 
 bool IntToIdent(const String& typeName, Int64 value, String& ident) {
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   auto it = r.idents.find(UpperCase(typeName));
   return it != r.idents.end() && it->second.toIdent && it->second.toIdent(value, ident);
@@ -363,7 +363,7 @@ void TClassInfo::RunDeferred() {
 // The registry ---------------------------------------------------------------------------------
 
 const TClassInfo* typinfo_detail::RegisterClassInfo(std::unique_ptr<TClassInfo> info) {
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   String key = UpperCase(info->Name());
   auto existing = r.byName.find(key);
@@ -377,7 +377,7 @@ const TClassInfo* typinfo_detail::RegisterClassInfo(std::unique_ptr<TClassInfo> 
 }
 
 const TClassInfo* GetClass(const String& name) {
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   auto it = r.byName.find(UpperCase(name));
   return it == r.byName.end() ? nullptr : it->second;
@@ -391,7 +391,7 @@ const TClassInfo* FindClass(const String& name) {
 
 const TClassInfo* GetClassInfo(const TObject* Instance) {
   if (Instance == nullptr) return nullptr;
-  TRegistry& r = Registry();
+  ClassRegistry& r = Registry();
   std::lock_guard<std::recursive_mutex> guard(r.lock);
   auto it = r.byType.find(std::type_index(typeid(*Instance)));
   if (it != r.byType.end()) return it->second;

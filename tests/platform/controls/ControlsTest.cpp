@@ -18,15 +18,15 @@ TEST(ControlMessages, NotificationNumbers) {
 class AlignTest : public ControlsTest {};
 
 TEST_F(AlignTest, BottomBandsStackInCreationOrderAndTheClientControlTakesTheRest) {
-  TForm* form = ShownForm(400, 300);
-  auto* grid = new TLogControl(form);
-  grid->SetParent(form);
+  TForm* FForm = ShownForm(400, 300);
+  auto* grid = new TLogControl(FForm);
+  grid->SetParent(FForm);
   grid->SetAlign(alClient);
   std::vector<TLogControl*> bands;
   for (int height : {25, 100, 25, 25}) {
-    auto* band = new TLogControl(form);
+    auto* band = new TLogControl(FForm);
     band->SetHeight(height);
-    band->SetParent(form);
+    band->SetParent(FForm);
     band->SetAlign(alBottom);
     bands.push_back(band);
   }
@@ -37,7 +37,7 @@ TEST_F(AlignTest, BottomBandsStackInCreationOrderAndTheClientControlTakesTheRest
   EXPECT_EQ(grid->BoundsRect(), (TRect{0, 0, 400, 125}));
 
   // The parent realigns on every size change.
-  form->SetBounds(100, 100, 500, 400);
+  FForm->SetBounds(100, 100, 500, 400);
   EXPECT_EQ(bands[3]->BoundsRect(), (TRect{0, 375, 500, 400}));
   EXPECT_EQ(grid->BoundsRect(), (TRect{0, 0, 500, 225}));
   RECT r;
@@ -53,21 +53,21 @@ TEST_F(AlignTest, BottomBandsStackInCreationOrderAndTheClientControlTakesTheRest
 }
 
 TEST_F(AlignTest, TopLeftAndRightBands) {
-  TForm* form = ShownForm(300, 200);
-  auto* top = new TLogControl(form);
+  TForm* FForm = ShownForm(300, 200);
+  auto* top = new TLogControl(FForm);
   top->SetHeight(20);
-  top->SetParent(form);
+  top->SetParent(FForm);
   top->SetAlign(alTop);
-  auto* left = new TLogControl(form);
+  auto* left = new TLogControl(FForm);
   left->SetWidth(30);
-  left->SetParent(form);
+  left->SetParent(FForm);
   left->SetAlign(alLeft);
-  auto* right = new TLogControl(form);
+  auto* right = new TLogControl(FForm);
   right->SetWidth(40);
-  right->SetParent(form);
+  right->SetParent(FForm);
   right->SetAlign(alRight);
-  auto* client = new TLogControl(form);
-  client->SetParent(form);
+  auto* client = new TLogControl(FForm);
+  client->SetParent(FForm);
   client->SetAlign(alClient);
   EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, 300, 20}));
   EXPECT_EQ(left->BoundsRect(), (TRect{0, 20, 30, 200}));
@@ -82,15 +82,15 @@ TEST_F(AlignTest, TopLeftAndRightBands) {
 class AppearanceTest : public ControlsTest {};
 
 TEST_F(AppearanceTest, FontChangesReachChildrenThatFollowTheParentFont) {
-  TForm* form = ShownForm();
-  auto* follower = new TLogControl(form);
-  follower->SetParent(form);
-  auto* own = new TLogControl(form);
-  own->SetParent(form);
+  TForm* FForm = ShownForm();
+  auto* follower = new TLogControl(FForm);
+  follower->SetParent(FForm);
+  auto* own = new TLogControl(FForm);
+  own->SetParent(FForm);
   own->Font()->SetName("DejaVu Serif");
   EXPECT_FALSE(own->ParentFont());
   int followerBefore = follower->FontChanges, ownBefore = own->FontChanges;
-  form->Font()->SetHeight(-20);
+  FForm->Font()->SetHeight(-20);
   EXPECT_EQ(follower->Font()->Height(), -20);
   EXPECT_TRUE(follower->ParentFont());
   EXPECT_GT(follower->FontChanges, followerBefore);
@@ -99,16 +99,16 @@ TEST_F(AppearanceTest, FontChangesReachChildrenThatFollowTheParentFont) {
 }
 
 TEST_F(AppearanceTest, ParentColorFollowsUntilAColourIsGiven) {
-  TForm* form = ShownForm();
-  auto* child = new TLogControl(form);
+  TForm* FForm = ShownForm();
+  auto* child = new TLogControl(FForm);
   child->SetParentColor(true);
-  child->SetParent(form);
+  child->SetParent(FForm);
   EXPECT_EQ(child->Color(), clBtnFace);
-  form->SetColor(clTeal);
+  FForm->SetColor(clTeal);
   EXPECT_EQ(child->Color(), clTeal);
   child->SetColor(clRed);
   EXPECT_FALSE(child->ParentColor());
-  form->SetColor(clNavy);
+  FForm->SetColor(clNavy);
   EXPECT_EQ(child->Color(), clRed);
 }
 
@@ -117,44 +117,44 @@ TEST_F(AppearanceTest, ParentColorFollowsUntilAColourIsGiven) {
 class PaintTest : public ControlsTest {};
 
 TEST_F(PaintTest, ControlsPaintTheirAreaAndWindowlessChildrenPaintOnTheParent) {
-  TForm* form = ShownForm(200, 120);
-  form->SetColor(clWhite);
-  auto* panel = new TLogControl(form);
-  panel->SetParent(form);
+  TForm* FForm = ShownForm(200, 120);
+  FForm->SetColor(clWhite);
+  auto* panel = new TLogControl(FForm);
+  panel->SetParent(FForm);
   panel->SetBounds(10, 10, 120, 80);
   panel->SetColor(clNavy);
-  auto* square = new TLogGraphic(form);
+  auto* square = new TLogGraphic(FForm);
   square->SetParent(panel);
   square->SetBounds(20, 20, 30, 30);
   Pump();
-  hl::SaveWindowPng(form->Handle(), OutputPath("controls_paint.png"));
-  EXPECT_EQ(Pixel(form, 5, 5), 0xFFFFFFu);
-  EXPECT_EQ(Pixel(form, 15, 15), 0x000080u);
-  EXPECT_EQ(Pixel(form, 35, 35), 0xFF0000u) << "the graphic control inside the panel";
-  EXPECT_EQ(Pixel(form, 150, 50), 0xFFFFFFu);
+  hl::SaveWindowPng(FForm->Handle(), OutputPath("controls_paint.png"));
+  EXPECT_EQ(Pixel(FForm, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(FForm, 15, 15), 0x000080u);
+  EXPECT_EQ(Pixel(FForm, 35, 35), 0xFF0000u) << "the graphic control inside the panel";
+  EXPECT_EQ(Pixel(FForm, 150, 50), 0xFFFFFFu);
 
   // Only what is invalid repaints.
   int paints = panel->Paints;
   square->PaintColor = clLime;
   square->Invalidate();
   Pump();
-  EXPECT_EQ(Pixel(form, 35, 35), 0x00FF00u);
+  EXPECT_EQ(Pixel(FForm, 35, 35), 0x00FF00u);
   EXPECT_EQ(panel->Paints, paints + 1);
   Pump();
   EXPECT_EQ(panel->Paints, paints + 1) << "nothing invalid, nothing painted";
 
   square->Hide();
   Pump();
-  EXPECT_EQ(Pixel(form, 35, 35), 0x000080u);
+  EXPECT_EQ(Pixel(FForm, 35, 35), 0x000080u);
 }
 
 TEST_F(PaintTest, PaintMessageSentBeforeTheFormShowsIsHarmless) {
-  TForm* form = new TForm(Application);
-  auto* control = new TLogControl(form);
-  control->SetParent(form);
-  control->Perform(WM_PAINT, 0, 0);
-  EXPECT_TRUE(control->HandleAllocated());
-  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  TForm* FForm = new TForm(Application);
+  auto* FControl = new TLogControl(FForm);
+  FControl->SetParent(FForm);
+  FControl->Perform(WM_PAINT, 0, 0);
+  EXPECT_TRUE(FControl->HandleAllocated());
+  EXPECT_FALSE(IsWindowVisible(FForm->Handle()));
 }
 
 // Mouse ------------------------------------------------------------------------------------------
@@ -163,96 +163,96 @@ class MouseTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    form = ShownForm();
-    control = new TLogControl(form);
-    control->SetParent(form);
-    control->SetBounds(20, 20, 100, 60);
+    FForm = ShownForm();
+    FControl = new TLogControl(FForm);
+    FControl->SetParent(FForm);
+    FControl->SetBounds(20, 20, 100, 60);
     Pump();
   }
-  TForm* form = nullptr;
-  TLogControl* control = nullptr;
+  TForm* FForm = nullptr;
+  TLogControl* FControl = nullptr;
 };
 
 TEST_F(MouseTest, ClickAndDoubleClickReachTheVirtualMethods) {
-  hl::Click(control->Handle(), 10, 12);
+  hl::Click(FControl->Handle(), 10, 12);
   Pump();
-  EXPECT_EQ(control->Log, (std::vector<std::string>{"enter", "down 0 10,12", "click", "up 0 10,12"}));
-  control->Log.clear();
-  hl::Click(control->Handle(), 10, 12);
+  EXPECT_EQ(FControl->Log, (std::vector<std::string>{"enter", "down 0 10,12", "click", "up 0 10,12"}));
+  FControl->Log.clear();
+  hl::Click(FControl->Handle(), 10, 12);
   Pump();
-  EXPECT_EQ(control->Log, (std::vector<std::string>{"dblclick", "down 0 10,12 double", "up 0 10,12"}));
+  EXPECT_EQ(FControl->Log, (std::vector<std::string>{"dblclick", "down 0 10,12 double", "up 0 10,12"}));
 }
 
 TEST_F(MouseTest, ShiftRightClickAndMouseEnterLeave) {
   hl::PressKey(VK_SHIFT);
-  hl::Click(control->Handle(), 3, 4, hl::mbRightButton);
+  hl::Click(FControl->Handle(), 3, 4, hl::mbRightButton);
   hl::ReleaseKey(VK_SHIFT);
-  hl::MoveMouseTo(form->Handle(), 200, 150);
+  hl::MoveMouseTo(FForm->Handle(), 200, 150);
   Pump();
-  EXPECT_EQ(control->Log, (std::vector<std::string>{"enter", "down 1 3,4 shift", "up 1 3,4", "leave"}));
+  EXPECT_EQ(FControl->Log, (std::vector<std::string>{"enter", "down 1 3,4 shift", "up 1 3,4", "leave"}));
 }
 
 TEST_F(MouseTest, CaptureKeepsMovesAndTheReleaseAfterLeavingTheControl) {
   std::vector<std::pair<int, int>> moves;
-  control->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { moves.emplace_back(x, y); };
-  POINT inside = hl::ScreenPoint(control->Handle(), 5, 5);
-  POINT outside = hl::ScreenPoint(control->Handle(), -10, 100);
+  FControl->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { moves.emplace_back(x, y); };
+  POINT inside = hl::ScreenPoint(FControl->Handle(), 5, 5);
+  POINT outside = hl::ScreenPoint(FControl->Handle(), -10, 100);
   hl::MoveMouse(inside.x, inside.y);
   hl::PressMouse(hl::mbLeftButton, inside.x, inside.y);
   Pump();
-  EXPECT_EQ(GetCapture(), control->Handle());
+  EXPECT_EQ(GetCapture(), FControl->Handle());
   hl::MoveMouse(outside.x, outside.y);
   Pump();
   hl::ReleaseMouse(hl::mbLeftButton, outside.x, outside.y);
   Pump();
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back(), (std::pair<int, int>{-10, 100}));
-  EXPECT_EQ(control->Log.back(), "up 0 -10,100");
-  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "click"), 0) << "released outside";
+  EXPECT_EQ(FControl->Log.back(), "up 0 -10,100");
+  EXPECT_EQ(std::count(FControl->Log.begin(), FControl->Log.end(), "click"), 0) << "released outside";
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(MouseTest, WindowlessChildrenGetTheirOwnMouseMessages) {
-  auto* square = new TLogGraphic(form);
-  square->SetParent(control);
+  auto* square = new TLogGraphic(FForm);
+  square->SetParent(FControl);
   square->SetBounds(40, 10, 20, 20);
-  hl::Click(control->Handle(), 45, 15);
+  hl::Click(FControl->Handle(), 45, 15);
   Pump();
   EXPECT_EQ(square->Log, (std::vector<std::string>{"move 5,5", "down 0 5,5", "click"}));
-  EXPECT_EQ(std::count(control->Log.begin(), control->Log.end(), "click"), 0);
+  EXPECT_EQ(std::count(FControl->Log.begin(), FControl->Log.end(), "click"), 0);
 }
 
 TEST_F(MouseTest, RightClickOpensThePopupMenu) {
   struct TTestMenu : TCustomPopupMenu {
     using TCustomPopupMenu::TCustomPopupMenu;
-    void Popup(int X, int Y) override { at = POINT{X, Y}; }
-    POINT at{-1, -1};
+    void Popup(int X, int Y) override { FAt = POINT{X, Y}; }
+    POINT FAt{-1, -1};
   };
-  auto* menu = new TTestMenu(form);
-  form->SetPopupMenu(menu);
-  hl::Click(control->Handle(), 7, 8, hl::mbRightButton);
+  auto* menu = new TTestMenu(FForm);
+  FForm->SetPopupMenu(menu);
+  hl::Click(FControl->Handle(), 7, 8, hl::mbRightButton);
   Pump();
-  EXPECT_EQ(menu->at, hl::ScreenPoint(control->Handle(), 7, 8)) << "the parent's menu serves the child";
-  EXPECT_EQ(menu->PopupComponent(), control);
+  EXPECT_EQ(menu->FAt, hl::ScreenPoint(FControl->Handle(), 7, 8)) << "the parent's menu serves the child";
+  EXPECT_EQ(menu->PopupComponent(), FControl);
   delete menu;
-  EXPECT_EQ(form->PopupMenu(), nullptr);
+  EXPECT_EQ(FForm->PopupMenu(), nullptr);
 }
 
 TEST_F(MouseTest, AutomaticDragDropsOnATargetThatAccepts) {
-  auto* target = new TLogControl(form);
-  target->SetParent(form);
+  auto* target = new TLogControl(FForm);
+  target->SetParent(FForm);
   target->SetBounds(150, 20, 100, 60);
-  control->SetDragMode(dmAutomatic);
+  FControl->SetDragMode(dmAutomatic);
   TObject* dropped = nullptr;
   target->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
   target->OnDragDrop = [&](TObject*, TObject* source, int, int) { dropped = source; };
   TObject* endTarget = nullptr;
-  control->OnEndDrag = [&](TObject*, TObject* t, int, int) { endTarget = t; };
-  hl::Drag(form->Handle(), 30, 30, 170, 40);
+  FControl->OnEndDrag = [&](TObject*, TObject* t, int, int) { endTarget = t; };
+  hl::Drag(FForm->Handle(), 30, 30, 170, 40);
   Pump();
-  EXPECT_EQ(dropped, control);
+  EXPECT_EQ(dropped, FControl);
   EXPECT_EQ(endTarget, target);
-  EXPECT_FALSE(control->Dragging());
+  EXPECT_FALSE(FControl->Dragging());
 }
 
 TEST_F(MouseTest, ScrollBarClicksReachTheControlsHandler) {
@@ -260,28 +260,28 @@ TEST_F(MouseTest, ScrollBarClicksReachTheControlsHandler) {
   si.fMask = SIF_RANGE | SIF_PAGE;
   si.nMax = 99;
   si.nPage = 10;
-  SetScrollInfo(control->Handle(), SB_VERT, &si, TRUE);
-  EXPECT_EQ(control->ClientWidth(), 100 - os::ScrollBarSize());
+  SetScrollInfo(FControl->Handle(), SB_VERT, &si, TRUE);
+  EXPECT_EQ(FControl->ClientWidth(), 100 - os::ScrollBarSize());
   RECT wr;
-  GetWindowRect(control->Handle(), &wr);
+  GetWindowRect(FControl->Handle(), &wr);
   int x = wr.right - 4, y = wr.bottom - 4;
   hl::MoveMouse(x, y);
   hl::PressMouse(hl::mbLeftButton, x, y);
   hl::ReleaseMouse(hl::mbLeftButton, x, y);
   Pump();
-  EXPECT_EQ(control->VScrolls, (std::vector<std::pair<int, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(FControl->VScrolls, (std::vector<std::pair<int, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
 }
 
 TEST_F(MouseTest, EnterAndLeaveTellTheParentWhichChildItWas) {
   std::vector<std::pair<UINT, LPARAM>> toParent;
   struct TWatchingForm : TForm {
     using TForm::TForm;
-    std::vector<std::pair<UINT, LPARAM>>* seen = nullptr;
-    void CMMouseEnter(TMessage& m) override { seen->emplace_back(CM_MOUSEENTER, m.LParam); TForm::CMMouseEnter(m); }
-    void CMMouseLeave(TMessage& m) override { seen->emplace_back(CM_MOUSELEAVE, m.LParam); TForm::CMMouseLeave(m); }
+    std::vector<std::pair<UINT, LPARAM>>* FSeen = nullptr;
+    void CMMouseEnter(TMessage& m) override { FSeen->emplace_back(CM_MOUSEENTER, m.LParam); TForm::CMMouseEnter(m); }
+    void CMMouseLeave(TMessage& m) override { FSeen->emplace_back(CM_MOUSELEAVE, m.LParam); TForm::CMMouseLeave(m); }
   };
   auto* watching = new TWatchingForm(Application);
-  watching->seen = &toParent;
+  watching->FSeen = &toParent;
   watching->SetBorderStyle(bsNone);
   watching->SetBounds(500, 100, 200, 100);
   auto* child = new TLogGraphic(watching);
@@ -300,41 +300,41 @@ TEST_F(MouseTest, EnterAndLeaveTellTheParentWhichChildItWas) {
 
 TEST_F(MouseTest, ResizeFiresOnResizeAndReparentingKeepsTheControlWorking) {
   int resizes = 0;
-  control->OnResize = [&](TObject*) { ++resizes; };
-  control->SetWidth(150);
+  FControl->OnResize = [&](TObject*) { ++resizes; };
+  FControl->SetWidth(150);
   EXPECT_EQ(resizes, 1);
-  auto* panel = new TLogControl(form);
-  panel->SetParent(form);
+  auto* panel = new TLogControl(FForm);
+  panel->SetParent(FForm);
   panel->SetBounds(150, 100, 120, 80);
-  HWND before = control->Handle();
-  control->SetParent(panel);
-  control->SetBounds(5, 5, 40, 20);
+  HWND before = FControl->Handle();
+  FControl->SetParent(panel);
+  FControl->SetBounds(5, 5, 40, 20);
   EXPECT_FALSE(IsWindow(before));
-  EXPECT_EQ(GetParent(control->Handle()), panel->Handle());
-  control->Log.clear();
+  EXPECT_EQ(GetParent(FControl->Handle()), panel->Handle());
+  FControl->Log.clear();
   hl::Click(panel->Handle(), 10, 10);
   Pump();
-  EXPECT_NE(std::find(control->Log.begin(), control->Log.end(), "click"), control->Log.end());
+  EXPECT_NE(std::find(FControl->Log.begin(), FControl->Log.end(), "click"), FControl->Log.end());
 }
 
 TEST_F(MouseTest, TheCursorFollowsTheControlUnderTheMouseAndTheScreenOverride) {
-  auto* splitter = new TLogGraphic(form);
-  splitter->SetParent(control);
+  auto* splitter = new TLogGraphic(FForm);
+  splitter->SetParent(FControl);
   splitter->SetBounds(60, 0, 5, 60);
   splitter->SetCursor(crHSplit);
-  control->SetCursor(crIBeam);
-  hl::MoveMouseTo(control->Handle(), 10, 10);
+  FControl->SetCursor(crIBeam);
+  hl::MoveMouseTo(FControl->Handle(), 10, 10);
   Pump();
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
-  hl::MoveMouseTo(control->Handle(), 62, 10);
+  hl::MoveMouseTo(FControl->Handle(), 62, 10);
   Pump();
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_SIZEWE));
   Screen->SetCursor(crHourGlass);
-  hl::MoveMouseTo(control->Handle(), 10, 12);
+  hl::MoveMouseTo(FControl->Handle(), 10, 12);
   Pump();
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));
   Screen->SetCursor(crDefault);
-  hl::MoveMouseTo(form->Handle(), 250, 150);
+  hl::MoveMouseTo(FForm->Handle(), 250, 150);
   Pump();
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
@@ -367,11 +367,11 @@ TEST_F(ParentlessWindowTest, AControlThatCanBeTopLevelGetsAPopupWindowOfItsOwn) 
   EXPECT_EQ(r.top, 60);
   EXPECT_EQ(alone.ClientOrigin(), Point(50, 60));
 
-  TForm* form = ShownForm();
-  auto* placed = new TStandAloneControl(form);
-  placed->SetParent(form);
+  TForm* FForm = ShownForm();
+  auto* placed = new TStandAloneControl(FForm);
+  placed->SetParent(FForm);
   ASSERT_TRUE(placed->HandleAllocated());
-  EXPECT_EQ(GetParent(placed->Handle()), form->Handle()) << "with a parent it is an ordinary child";
+  EXPECT_EQ(GetParent(placed->Handle()), FForm->Handle()) << "with a parent it is an ordinary child";
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongA(placed->Handle(), GWL_STYLE)) & WS_CHILD);
 }
 
@@ -403,42 +403,42 @@ class ChildBoundsTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    form = ShownForm();
-    box = new TNoticeContainer(form);
-    box->SetParent(form);
-    box->SetBounds(0, 0, 200, 150);
-    windowed = new TLogControl(form);
-    windowed->SetParent(box);
-    windowless = new TLogGraphic(form);
-    windowless->SetParent(box);
+    FForm = ShownForm();
+    FBox = new TNoticeContainer(FForm);
+    FBox->SetParent(FForm);
+    FBox->SetBounds(0, 0, 200, 150);
+    FWindowed = new TLogControl(FForm);
+    FWindowed->SetParent(FBox);
+    FWindowless = new TLogGraphic(FForm);
+    FWindowless->SetParent(FBox);
     Pump();
-    box->Notices.clear();
+    FBox->Notices.clear();
   }
-  TForm* form = nullptr;
-  TNoticeContainer* box = nullptr;
-  TLogControl* windowed = nullptr;
-  TLogGraphic* windowless = nullptr;
+  TForm* FForm = nullptr;
+  TNoticeContainer* FBox = nullptr;
+  TLogControl* FWindowed = nullptr;
+  TLogGraphic* FWindowless = nullptr;
 };
 
 TEST_F(ChildBoundsTest, MovesSizesAndVisibilityOfEitherKindOfChildReachTheParent) {
-  windowed->SetBounds(10, 20, 50, 30);
-  windowless->SetLeft(120);
-  windowless->SetWidth(40);
-  windowed->SetVisible(false);
-  windowless->SetVisible(false);
-  EXPECT_EQ(box->Notices, (std::vector<TControl*>{windowed, windowless, windowless, windowed, windowless}));
-  box->Notices.clear();
-  windowed->SetBounds(10, 20, 50, 30);
-  EXPECT_TRUE(box->Notices.empty()) << "no notice when nothing changed";
-  EXPECT_EQ(windowed->Left(), 10);
-  EXPECT_EQ(windowed->Top(), 20);
+  FWindowed->SetBounds(10, 20, 50, 30);
+  FWindowless->SetLeft(120);
+  FWindowless->SetWidth(40);
+  FWindowed->SetVisible(false);
+  FWindowless->SetVisible(false);
+  EXPECT_EQ(FBox->Notices, (std::vector<TControl*>{FWindowed, FWindowless, FWindowless, FWindowed, FWindowless}));
+  FBox->Notices.clear();
+  FWindowed->SetBounds(10, 20, 50, 30);
+  EXPECT_TRUE(FBox->Notices.empty()) << "no notice when nothing changed";
+  EXPECT_EQ(FWindowed->Left(), 10);
+  EXPECT_EQ(FWindowed->Top(), 20);
 }
 
 TEST_F(ChildBoundsTest, ChildrenComingAndGoingReachTheParent) {
-  auto* added = new TLogGraphic(form);
-  added->SetParent(box);
-  windowed->SetParent(form);
-  EXPECT_EQ(box->Notices, (std::vector<TControl*>{added, windowed}));
+  auto* added = new TLogGraphic(FForm);
+  added->SetParent(FBox);
+  FWindowed->SetParent(FForm);
+  EXPECT_EQ(FBox->Notices, (std::vector<TControl*>{added, FWindowed}));
   delete added;
-  EXPECT_EQ(box->Notices.size(), 3u);
+  EXPECT_EQ(FBox->Notices.size(), 3u);
 }

@@ -10,77 +10,77 @@ class FocusTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    form = ShownForm();
+    FForm = ShownForm();
     int left = 0;
-    for (auto** c : {&a, &b, &c, &d}) {
-      *c = new TLogControl(form);
-      (*c)->SetParent(form);
-      (*c)->SetTabStop(*c != d);
-      (*c)->SetLeft(left);
+    for (auto** slot : {&FA, &FB, &FC, &FD}) {
+      *slot = new TLogControl(FForm);
+      (*slot)->SetParent(FForm);
+      (*slot)->SetTabStop(*slot != FD);
+      (*slot)->SetLeft(left);
       left += 60;
     }
-    b->SetTabOrder(0);
-    a->SetName("A");
-    b->SetName("B");
-    c->SetName("C");
-    for (TLogControl* x : {a, b, c}) {
-      x->OnEnter = [this](TObject* s) { events.push_back("enter " + static_cast<TComponent*>(s)->Name()); };
-      x->OnExit = [this](TObject* s) { events.push_back("exit " + static_cast<TComponent*>(s)->Name()); };
+    FB->SetTabOrder(0);
+    FA->SetName("A");
+    FB->SetName("B");
+    FC->SetName("C");
+    for (TLogControl* x : {FA, FB, FC}) {
+      x->OnEnter = [this](TObject* s) { FEvents.push_back("enter " + static_cast<TComponent*>(s)->Name()); };
+      x->OnExit = [this](TObject* s) { FEvents.push_back("exit " + static_cast<TComponent*>(s)->Name()); };
     }
     Pump();
   }
-  TForm* form = nullptr;
-  TLogControl *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
-  std::vector<std::string> events;
+  TForm* FForm = nullptr;
+  TLogControl *FA = nullptr, *FB = nullptr, *FC = nullptr, *FD = nullptr;
+  std::vector<std::string> FEvents;
 };
 
 TEST_F(FocusTest, SetFocusFiresExitAndEnterAndMovesTheWindowFocus) {
-  a->SetFocus();
-  c->SetFocus();
-  EXPECT_TRUE(c->Focused());
-  EXPECT_EQ(GetFocus(), c->Handle());
-  EXPECT_EQ(form->ActiveControl(), c);
-  EXPECT_EQ(Screen->ActiveControl(), c);
-  EXPECT_EQ(events, (std::vector<std::string>{"enter A", "exit A", "enter C"}));
+  FA->SetFocus();
+  FC->SetFocus();
+  EXPECT_TRUE(FC->Focused());
+  EXPECT_EQ(GetFocus(), FC->Handle());
+  EXPECT_EQ(FForm->ActiveControl(), FC);
+  EXPECT_EQ(Screen->ActiveControl(), FC);
+  EXPECT_EQ(FEvents, (std::vector<std::string>{"enter A", "exit A", "enter C"}));
 }
 
 TEST_F(FocusTest, TabAndShiftTabFollowTheTabOrderAndSkipControlsThatCannotFocus) {
-  b->SetFocus();
+  FB->SetFocus();
   hl::KeyStroke(VK_TAB);
   Pump();
-  EXPECT_TRUE(a->Focused());
-  c->SetEnabled(false);
+  EXPECT_TRUE(FA->Focused());
+  FC->SetEnabled(false);
   hl::KeyStroke(VK_TAB);
   Pump();
-  EXPECT_TRUE(b->Focused()) << "c is disabled and d has no tab stop: round to b";
+  EXPECT_TRUE(FB->Focused()) << "c is disabled and d has no tab stop: round to b";
   hl::KeyStroke(VK_TAB, {VK_SHIFT});
   Pump();
-  EXPECT_TRUE(a->Focused());
+  EXPECT_TRUE(FA->Focused());
 }
 
 TEST_F(FocusTest, AControlThatWantsTabGetsIt) {
-  a->DlgCode = DLGC_WANTTAB;
-  a->SetFocus();
+  FA->DlgCode = DLGC_WANTTAB;
+  FA->SetFocus();
   hl::KeyStroke(VK_TAB);
   Pump();
-  EXPECT_TRUE(a->Focused());
-  EXPECT_EQ(a->Log.back(), "char 9");
+  EXPECT_TRUE(FA->Focused());
+  EXPECT_EQ(FA->Log.back(), "char 9");
 }
 
 TEST_F(FocusTest, CanFocusNeedsAVisibleEnabledChainUpToAShownForm) {
-  EXPECT_TRUE(a->CanFocus());
-  a->Hide();
-  EXPECT_FALSE(a->CanFocus());
-  EXPECT_THROW(a->SetFocus(), EInvalidOperation);
-  a->Show();
-  auto* panel = new TLogControl(form);
-  panel->SetParent(form);
-  auto* inner = new TLogControl(form);
+  EXPECT_TRUE(FA->CanFocus());
+  FA->Hide();
+  EXPECT_FALSE(FA->CanFocus());
+  EXPECT_THROW(FA->SetFocus(), EInvalidOperation);
+  FA->Show();
+  auto* panel = new TLogControl(FForm);
+  panel->SetParent(FForm);
+  auto* inner = new TLogControl(FForm);
   inner->SetParent(panel);
   EXPECT_TRUE(inner->CanFocus());
   panel->SetEnabled(false);
   EXPECT_FALSE(inner->CanFocus());
-  auto* orphan = new TLogControl(form);
+  auto* orphan = new TLogControl(FForm);
   EXPECT_FALSE(orphan->CanFocus()) << "not on a form";
   TForm* hidden = new TForm(Application);
   auto* onHidden = new TLogControl(hidden);
@@ -89,10 +89,10 @@ TEST_F(FocusTest, CanFocusNeedsAVisibleEnabledChainUpToAShownForm) {
 }
 
 TEST_F(FocusTest, HidingTheFocusedControlGivesTheFocusToTheForm) {
-  a->SetFocus();
-  a->Hide();
-  EXPECT_EQ(GetFocus(), form->Handle());
-  EXPECT_EQ(form->ActiveControl(), nullptr);
+  FA->SetFocus();
+  FA->Hide();
+  EXPECT_EQ(GetFocus(), FForm->Handle());
+  EXPECT_EQ(FForm->ActiveControl(), nullptr);
 }
 
 TEST_F(FocusTest, FirstShowFocusesTheActiveControlOrTheFirstTabStop) {
@@ -109,17 +109,17 @@ TEST_F(FocusTest, FirstShowFocusesTheActiveControlOrTheFirstTabStop) {
   Pump();
   EXPECT_TRUE(chosen->Focused());
   EXPECT_EQ(Screen->ActiveForm(), second);
-  a->SetFocus();
-  EXPECT_EQ(Screen->ActiveForm(), form);
-  EXPECT_TRUE(a->Focused());
+  FA->SetFocus();
+  EXPECT_EQ(Screen->ActiveForm(), FForm);
+  EXPECT_TRUE(FA->Focused());
 }
 
 class KeysTest : public FocusTest {
  protected:
   void SetUp() override {
     FocusTest::SetUp();
-    a->SetFocus();
-    a->Log.clear();
+    FA->SetFocus();
+    FA->Log.clear();
   }
 };
 
@@ -129,61 +129,61 @@ TEST_F(KeysTest, KeyDownCarriesShiftCtrlAndAlt) {
   hl::KeyStroke(VK_DOWN, {VK_MENU});
   Pump();
   std::vector<std::string> keys;
-  for (const auto& entry : a->Log)
+  for (const auto& entry : FA->Log)
     if (entry.rfind("key ", 0) == 0 && entry.rfind("key 16", 0) != 0 && entry.rfind("key 17", 0) != 0 &&
         entry.rfind("key 18", 0) != 0)
       keys.push_back(entry);
   EXPECT_EQ(keys, (std::vector<std::string>{"key 88 S", "key 67 C", "key 40 A"}));
-  EXPECT_NE(std::find(a->Log.begin(), a->Log.end(), "char X"), a->Log.end());
-  EXPECT_NE(std::find(a->Log.begin(), a->Log.end(), "char 3"), a->Log.end());
+  EXPECT_NE(std::find(FA->Log.begin(), FA->Log.end(), "char X"), FA->Log.end());
+  EXPECT_NE(std::find(FA->Log.begin(), FA->Log.end(), "char 3"), FA->Log.end());
 }
 
 TEST_F(KeysTest, ConsumingAKeyInKeyDownStopsIt) {
-  a->DlgCode = DLGC_WANTALLKEYS;
-  a->OnKeyDown = [](TObject*, Word& key, TShiftState) {
+  FA->DlgCode = DLGC_WANTALLKEYS;
+  FA->OnKeyDown = [](TObject*, Word& key, TShiftState) {
     if (key == VK_RETURN) key = 0;
   };
   std::vector<Word> seen;
-  form->SetKeyPreview(true);
-  form->OnKeyDown = [&](TObject*, Word& key, TShiftState) { seen.push_back(key); };
+  FForm->SetKeyPreview(true);
+  FForm->OnKeyDown = [&](TObject*, Word& key, TShiftState) { seen.push_back(key); };
   hl::KeyStroke(VK_RETURN);
   Pump();
   EXPECT_EQ(seen, (std::vector<Word>{VK_RETURN})) << "key preview: the form sees it first";
-  EXPECT_TRUE(a->Focused());
+  EXPECT_TRUE(FA->Focused());
 }
 
 TEST_F(KeysTest, WithoutKeyPreviewTheFormSeesOnlyItsOwnKeys) {
   std::vector<char> formChars;
-  form->OnKeyPress = [&](TObject*, char& ch) { formChars.push_back(ch); };
+  FForm->OnKeyPress = [&](TObject*, char& ch) { formChars.push_back(ch); };
   hl::TypeText("q");
   Pump();
   EXPECT_TRUE(formChars.empty());
-  form->SetKeyPreview(true);
+  FForm->SetKeyPreview(true);
   hl::TypeText("w");
   Pump();
   EXPECT_EQ(formChars, (std::vector<char>{'w'}));
-  EXPECT_EQ(a->Log.back(), "char w");
-  form->OnKeyPress = [&](TObject*, char& ch) { ch = 0; };
-  a->Log.clear();
+  EXPECT_EQ(FA->Log.back(), "char w");
+  FForm->OnKeyPress = [&](TObject*, char& ch) { ch = 0; };
+  FA->Log.clear();
   hl::TypeText("e");
   Pump();
-  EXPECT_TRUE(std::find(a->Log.begin(), a->Log.end(), "char e") == a->Log.end()) << "the form took it";
+  EXPECT_TRUE(std::find(FA->Log.begin(), FA->Log.end(), "char e") == FA->Log.end()) << "the form took it";
 }
 
 TEST_F(KeysTest, SyntheticAltDownFromAHandlerReachesTheNewFocusAfterwards) {
   std::vector<std::string> order;
-  a->OnClick = [&](TObject*) {
-    c->SetFocus();
+  FA->OnClick = [&](TObject*) {
+    FC->SetFocus();
     keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyA(VK_MENU, 0)), 0, 0);
     keybd_event(VK_DOWN, static_cast<BYTE>(MapVirtualKeyA(VK_DOWN, 0)), 0, 0);
     keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
     keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
     order.push_back("handler returns");
   };
-  c->OnKeyDown = [&](TObject*, Word& key, TShiftState shift) {
+  FC->OnKeyDown = [&](TObject*, Word& key, TShiftState shift) {
     if (key == VK_DOWN && shift.Contains(ssAlt)) order.push_back("alt+down in c");
   };
-  hl::Click(a->Handle(), 5, 5);
+  hl::Click(FA->Handle(), 5, 5);
   Pump();
   EXPECT_EQ(order, (std::vector<std::string>{"handler returns", "alt+down in c"}));
 }
@@ -219,34 +219,34 @@ class AcceleratorTest : public ControlsTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    form = ShownForm();
-    grid = new TLogControl(form);
-    grid->SetParent(form);
-    grid->SetTabStop(true);
-    target = new TAcceleratorTarget(form);
-    target->SetParent(form);
-    target->SetLeft(100);
+    FForm = ShownForm();
+    FGrid = new TLogControl(FForm);
+    FGrid->SetParent(FForm);
+    FGrid->SetTabStop(true);
+    FTarget = new TAcceleratorTarget(FForm);
+    FTarget->SetParent(FForm);
+    FTarget->SetLeft(100);
     Pump();
   }
-  TForm* form = nullptr;
-  TLogControl* grid = nullptr;
-  TAcceleratorTarget* target = nullptr;
+  TForm* FForm = nullptr;
+  TLogControl* FGrid = nullptr;
+  TAcceleratorTarget* FTarget = nullptr;
 };
 
 TEST_P(AcceleratorTest, TheFormsControlsClaimTheLetterUnlessTheFocusTakesCharacters) {
   const AcceleratorCase& c = GetParam();
-  grid->DlgCode = c.gridDlgCode;
-  if (std::string(c.focus) == "form") ::SetFocus(form->Handle());
-  else grid->SetFocus();
+  FGrid->DlgCode = c.gridDlgCode;
+  if (std::string(c.focus) == "form") ::SetFocus(FForm->Handle());
+  else FGrid->SetFocus();
   Pump();
-  ASSERT_EQ(GetFocus(), std::string(c.focus) == "form" ? form->Handle() : grid->Handle());
-  grid->Log.clear();
+  ASSERT_EQ(GetFocus(), std::string(c.focus) == "form" ? FForm->Handle() : FGrid->Handle());
+  FGrid->Log.clear();
   if (c.alt) hl::KeyStroke('O', {VK_MENU});
   else hl::TypeText("o");
   Pump();
-  EXPECT_EQ(target->Claims, c.claimed ? 1 : 0);
+  EXPECT_EQ(FTarget->Claims, c.claimed ? 1 : 0);
   if (std::string(c.focus) == "grid" && !c.alt) {
-    EXPECT_NE(std::find(grid->Log.begin(), grid->Log.end(), "char o"), grid->Log.end())
+    EXPECT_NE(std::find(FGrid->Log.begin(), FGrid->Log.end(), "char o"), FGrid->Log.end())
         << "the focused control sees the letter first";
   }
 }

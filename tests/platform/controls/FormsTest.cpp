@@ -17,18 +17,18 @@ class TDescribedForm : public TForm {
     P.Method("BandClick", &TDescribedForm::BandClick);
   }
   void FormCreate(TObject*) {
-    createdWithGrid = Grid != nullptr && Grid->Align() == alClient;
+    FCreatedWithGrid = Grid != nullptr && Grid->Align() == alClient;
     // As the demo does: a paint message dispatched straight to a control from OnCreate.
     Grid->Perform(WM_PAINT, 0, 0);
   }
-  void FormActivate(TObject*) { ++activations; }
-  void BandClick(TObject*) { ++bandClicks; }
+  void FormActivate(TObject*) { ++FActivations; }
+  void BandClick(TObject*) { ++FBandClicks; }
 
   TLogControl* Grid = nullptr;
   TLogControl* Band = nullptr;
-  bool createdWithGrid = false;
-  int activations = 0;
-  int bandClicks = 0;
+  bool FCreatedWithGrid = false;
+  int FActivations = 0;
+  int FBandClicks = 0;
 };
 VELMORA_REGISTER_CLASS(TDescribedForm)
 
@@ -73,7 +73,7 @@ TEST_F(FormsTest, CreateFormReadsTheDescriptionThenRunsOnCreate) {
   Application->CreateForm(form);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Application->MainForm(), form) << "the first form created is the main form";
-  EXPECT_TRUE(form->createdWithGrid);
+  EXPECT_TRUE(form->FCreatedWithGrid);
   EXPECT_EQ(form->Caption(), "Described");
   EXPECT_EQ(form->Band->Parent(), form);
   EXPECT_EQ(form->Grid->TabOrder(), 0);
@@ -83,12 +83,12 @@ TEST_F(FormsTest, CreateFormReadsTheDescriptionThenRunsOnCreate) {
   EXPECT_EQ(form->Left(), (1280 - 400) / 2) << "poScreenCenter";
   EXPECT_EQ(form->Band->BoundsRect(), (TRect{0, 250, 400, 300}));
   EXPECT_TRUE(form->Grid->Focused()) << "the stored ActiveControl";
-  EXPECT_EQ(form->activations, 1);
+  EXPECT_EQ(form->FActivations, 1);
   hl::SaveWindowPng(form->Handle(), OutputPath("forms_described.png"));
   EXPECT_EQ(Pixel(form, 200, 275), 0x000080u);
   hl::Click(form->Band->Handle(), 5, 5);
   Pump();
-  EXPECT_EQ(form->bandClicks, 1);
+  EXPECT_EQ(form->FBandClicks, 1);
 
   TDescribedForm* second = nullptr;
   Application->CreateForm(second);
@@ -114,82 +114,82 @@ class ModalTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    main = ShownForm();
-    dialog = new TForm(Application);
-    dialog->SetBorderStyle(bsDialog);
-    dialog->SetBounds(0, 0, 200, 100);
-    dialog->OnActivate = [this](TObject*) { ++activations; };
+    FMain = ShownForm();
+    FDialog = new TForm(Application);
+    FDialog->SetBorderStyle(bsDialog);
+    FDialog->SetBounds(0, 0, 200, 100);
+    FDialog->OnActivate = [this](TObject*) { ++FActivations; };
   }
-  TForm* main = nullptr;
-  TForm* dialog = nullptr;
-  int activations = 0;
+  TForm* FMain = nullptr;
+  TForm* FDialog = nullptr;
+  int FActivations = 0;
 };
 
 TEST_F(ModalTest, ScriptedStepSetsTheResultWhileOtherWindowsAreDisabled) {
   bool mainEnabledDuringModal = true;
   Application->QueueTestStep([&] {
-    mainEnabledDuringModal = IsWindowEnabled(main->Handle());
-    EXPECT_EQ(Screen->ActiveForm(), dialog);
+    mainEnabledDuringModal = IsWindowEnabled(FMain->Handle());
+    EXPECT_EQ(Screen->ActiveForm(), FDialog);
     EXPECT_EQ(Application->ModalLevel(), 1);
-    dialog->SetModalResult(mrYes);
+    FDialog->SetModalResult(mrYes);
   });
-  EXPECT_EQ(dialog->ShowModal(), mrYes);
+  EXPECT_EQ(FDialog->ShowModal(), mrYes);
   EXPECT_FALSE(mainEnabledDuringModal);
-  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
-  EXPECT_FALSE(dialog->Visible());
-  EXPECT_EQ(GetActiveWindow(), main->Handle());
-  EXPECT_EQ(activations, 1) << "once per showing";
+  EXPECT_TRUE(IsWindowEnabled(FMain->Handle()));
+  EXPECT_FALSE(FDialog->Visible());
+  EXPECT_EQ(GetActiveWindow(), FMain->Handle());
+  EXPECT_EQ(FActivations, 1) << "once per showing";
 
-  Application->QueueTestStep([&] { dialog->SetModalResult(mrOk); });
-  EXPECT_EQ(dialog->ShowModal(), mrOk);
-  EXPECT_EQ(activations, 2);
+  Application->QueueTestStep([&] { FDialog->SetModalResult(mrOk); });
+  EXPECT_EQ(FDialog->ShowModal(), mrOk);
+  EXPECT_EQ(FActivations, 2);
 }
 
 TEST_F(ModalTest, ACloseRequestGivesTheCancelResultAndRunsOnClose) {
   TCloseAction seen = caNone;
-  dialog->OnClose = [&](TObject*, TCloseAction& action) { seen = action; };
-  Application->QueueTestStep([&] { PostMessageA(dialog->Handle(), WM_CLOSE, 0, 0); });
-  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  FDialog->OnClose = [&](TObject*, TCloseAction& action) { seen = action; };
+  Application->QueueTestStep([&] { PostMessageA(FDialog->Handle(), WM_CLOSE, 0, 0); });
+  EXPECT_EQ(FDialog->ShowModal(), mrCancel);
   EXPECT_EQ(mrCancel, 2);
   EXPECT_EQ(seen, caHide);
 }
 
 TEST_F(ModalTest, OnCloseQueryCanRefuse) {
   int asked = 0;
-  dialog->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++asked > 1; };
-  Application->QueueTestStep([&] { dialog->SetModalResult(mrOk); });
+  FDialog->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++asked > 1; };
+  Application->QueueTestStep([&] { FDialog->SetModalResult(mrOk); });
   Application->QueueTestStep([&] {
-    EXPECT_EQ(dialog->ModalResult(), mrNone) << "the refusal cleared it";
-    dialog->SetModalResult(mrOk);
+    EXPECT_EQ(FDialog->ModalResult(), mrNone) << "the refusal cleared it";
+    FDialog->SetModalResult(mrOk);
   });
-  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(FDialog->ShowModal(), mrOk);
   EXPECT_EQ(asked, 2);
 }
 
 TEST_F(ModalTest, KeysScriptedAsInputReachTheDialog) {
-  auto* edit = new TLogControl(dialog);
-  edit->SetParent(dialog);
+  auto* edit = new TLogControl(FDialog);
+  edit->SetParent(FDialog);
   edit->SetTabStop(true);
-  dialog->OnKeyPress = [&](TObject*, char& ch) {
-    if (ch == 27) dialog->SetModalResult(mrCancel);
+  FDialog->OnKeyPress = [&](TObject*, char& ch) {
+    if (ch == 27) FDialog->SetModalResult(mrCancel);
   };
-  dialog->SetKeyPreview(true);
+  FDialog->SetKeyPreview(true);
   Application->QueueTestStep([] { hl::TypeText("ab\x1b"); });
-  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_EQ(FDialog->ShowModal(), mrCancel);
   EXPECT_NE(std::find(edit->Log.begin(), edit->Log.end(), "char b"), edit->Log.end());
 }
 
 TEST_F(ModalTest, WithoutAStepTheLoopFailsAndLeavesNothingBehind) {
-  EXPECT_THROW(dialog->ShowModal(), ETestStepMissing);
-  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
-  EXPECT_FALSE(dialog->Visible());
+  EXPECT_THROW(FDialog->ShowModal(), ETestStepMissing);
+  EXPECT_TRUE(IsWindowEnabled(FMain->Handle()));
+  EXPECT_FALSE(FDialog->Visible());
   EXPECT_EQ(Application->ModalLevel(), 0);
-  EXPECT_FALSE(dialog->FormState().Contains(fsModal));
+  EXPECT_FALSE(FDialog->FormState().Contains(fsModal));
 }
 
 TEST_F(ModalTest, ShowingAVisibleFormModallyIsRefused) {
-  dialog->Show();
-  EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
+  FDialog->Show();
+  EXPECT_THROW(FDialog->ShowModal(), EInvalidOperation);
 }
 
 TEST_F(ModalTest, NestedModalFormsDisableTheirOwners) {
@@ -197,15 +197,15 @@ TEST_F(ModalTest, NestedModalFormsDisableTheirOwners) {
   inner->SetBounds(0, 0, 100, 50);
   Application->QueueTestStep([&] {
     Application->QueueTestStep([&] {
-      EXPECT_FALSE(IsWindowEnabled(dialog->Handle()));
-      EXPECT_FALSE(IsWindowEnabled(main->Handle()));
+      EXPECT_FALSE(IsWindowEnabled(FDialog->Handle()));
+      EXPECT_FALSE(IsWindowEnabled(FMain->Handle()));
       inner->SetModalResult(mrNo);
     });
     EXPECT_EQ(inner->ShowModal(), mrNo);
-    EXPECT_TRUE(IsWindowEnabled(dialog->Handle()));
-    dialog->SetModalResult(mrOk);
+    EXPECT_TRUE(IsWindowEnabled(FDialog->Handle()));
+    FDialog->SetModalResult(mrOk);
   });
-  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(FDialog->ShowModal(), mrOk);
 }
 
 TEST_F(ModalTest, TheWindowManagersCloseOfTheDisabledMainFormWaitsForTheDialog) {
@@ -220,10 +220,10 @@ TEST_F(ModalTest, TheWindowManagersCloseOfTheDisabledMainFormWaitsForTheDialog) 
   Application->QueueTestStep([&] { hl::RequestClose(owner->Handle()); });
   Application->QueueTestStep([&] {
     EXPECT_FALSE(Application->Terminated());
-    EXPECT_TRUE(dialog->Visible());
-    dialog->SetModalResult(mrYes);
+    EXPECT_TRUE(FDialog->Visible());
+    FDialog->SetModalResult(mrYes);
   });
-  EXPECT_EQ(dialog->ShowModal(), mrYes) << "the dialog's own answer ends it";
+  EXPECT_EQ(FDialog->ShowModal(), mrYes) << "the dialog's own answer ends it";
   EXPECT_EQ(closes, 0);
   EXPECT_TRUE(owner->Visible());
   EXPECT_FALSE(Application->Terminated());
@@ -239,8 +239,8 @@ TEST_F(ModalTest, TheWindowManagersCloseOfTheDisabledMainFormWaitsForTheDialog) 
 class LifetimeTest : public ControlsTest {};
 
 TEST_F(LifetimeTest, ReleaseFromTheFormsOwnHandlerFreesItAfterTheWaitingMessages) {
-  TForm* main = ShownForm();
-  (void)main;
+  TForm* FMain = ShownForm();
+  (void)FMain;
   TForm* doomed = new TForm(Application);
   doomed->SetBounds(0, 0, 100, 100);
   auto* button = new TLogControl(doomed);
@@ -256,7 +256,7 @@ TEST_F(LifetimeTest, ReleaseFromTheFormsOwnHandlerFreesItAfterTheWaitingMessages
   Pump();
   HWND buttonHandle = button->Handle();
   hl::Click(buttonHandle, 5, 5);
-  PostMessageA(main->Handle(), WM_NULL, 0, 0);
+  PostMessageA(FMain->Handle(), WM_NULL, 0, 0);
   Application->ProcessMessages();
   laterMessageHandled = true;
   EXPECT_FALSE(*alive);

@@ -18,11 +18,11 @@ class TTestItem : public TCollectionItem {
 class TCountingCollection : public TCollection {
  public:
   TCountingCollection() : TCollection(ItemsOf<TTestItem>()) {}
-  int updates = 0;
-  std::vector<TCollectionNotification> notices;
+  int FUpdates = 0;
+  std::vector<TCollectionNotification> FNotices;
  protected:
-  void Update(TCollectionItem*) override { ++updates; }
-  void Notify(TCollectionItem*, TCollectionNotification action) override { notices.push_back(action); }
+  void Update(TCollectionItem*) override { ++FUpdates; }
+  void Notify(TCollectionItem*, TCollectionNotification action) override { FNotices.push_back(action); }
 };
 
 TEST(Collection, OwnsItsItemsAndKeepsTheirOrder) {
@@ -49,12 +49,12 @@ TEST(Collection, UpdatesWaitForEndUpdate) {
   columns.BeginUpdate();
   columns.Add();
   columns.Add();
-  EXPECT_EQ(columns.updates, 0);
+  EXPECT_EQ(columns.FUpdates, 0);
   columns.EndUpdate();
-  EXPECT_EQ(columns.updates, 1);
+  EXPECT_EQ(columns.FUpdates, 1);
   columns.Clear();
-  EXPECT_EQ(columns.updates, 2);
-  EXPECT_EQ(columns.notices, (std::vector<TCollectionNotification>{cnAdded, cnAdded, cnDeleting, cnDeleting}));
+  EXPECT_EQ(columns.FUpdates, 2);
+  EXPECT_EQ(columns.FNotices, (std::vector<TCollectionNotification>{cnAdded, cnAdded, cnDeleting, cnDeleting}));
 }
 
 // An owner that refuses the item it is told of (a grid whose columns cannot take one more).
@@ -69,7 +69,7 @@ TEST(Collection, ARefusedInsertEndsItsUpdate) {
   TRefusingCollection columns;
   EXPECT_THROW(columns.Insert(0), EInvalidOperation);
   EXPECT_EQ(columns.UpdateCount(), 0);
-  EXPECT_EQ(columns.updates, 1);  // the item was made; the owner hears of the change
+  EXPECT_EQ(columns.FUpdates, 1);  // the item was made; the owner hears of the change
 }
 
 TEST(Collection, AssignCopiesItemByItem) {

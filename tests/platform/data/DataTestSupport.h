@@ -27,26 +27,26 @@ class DataTest : public ::testing::Test, protected vtest::TestDatabase {
 // A link that counts what it is told.
 class CountingLink : public TDataLink {
  public:
-  int active_changed = 0, dataset_changed = 0, scrolled = 0, record_changed = 0, layout_changed = 0;
-  int editing_changed = 0, update_data = 0, check_browse = 0;
-  std::vector<Integer> distances;
+  int FActiveChanged = 0, FDatasetChanged = 0, FScrolled = 0, FRecordChanged = 0, FLayoutChanged = 0;
+  int FEditingChanged = 0, FUpdateData = 0, FCheckBrowse = 0;
+  std::vector<Integer> FDistances;
 
   void Reset() {
-    active_changed = dataset_changed = scrolled = record_changed = layout_changed = 0;
-    editing_changed = update_data = check_browse = 0;
-    distances.clear();
+    FActiveChanged = FDatasetChanged = FScrolled = FRecordChanged = FLayoutChanged = 0;
+    FEditingChanged = FUpdateData = FCheckBrowse = 0;
+    FDistances.clear();
   }
 
  protected:
-  void ActiveChanged() override { ++active_changed; }
-  void DataSetChanged() override { ++dataset_changed; }
+  void ActiveChanged() override { ++FActiveChanged; }
+  void DataSetChanged() override { ++FDatasetChanged; }
   void DataSetScrolled(Integer Distance) override {
-    ++scrolled;
-    distances.push_back(Distance);
+    ++FScrolled;
+    FDistances.push_back(Distance);
   }
-  void RecordChanged(TField*) override { ++record_changed; }
-  void LayoutChanged() override { ++layout_changed; }
-  void EditingChanged() override { ++editing_changed; }
-  void UpdateData() override { ++update_data; }
-  void CheckBrowseMode() override { ++check_browse; }
+  void RecordChanged(TField*) override { ++FRecordChanged; }
+  void LayoutChanged() override { ++FLayoutChanged; }
+  void EditingChanged() override { ++FEditingChanged; }
+  void UpdateData() override { ++FUpdateData; }
+  void CheckBrowseMode() override { ++FCheckBrowse; }
 };

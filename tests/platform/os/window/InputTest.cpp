@@ -7,29 +7,29 @@ class MouseInputTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    top = TopLevel(100, 100, 300, 200);
-    child = Child(top, 20, 30, 100, 50);
+    FTop = TopLevel(100, 100, 300, 200);
+    FChild = Child(FTop, 20, 30, 100, 50);
     Pump();
     Log().clear();
   }
-  HWND top = nullptr;
-  HWND child = nullptr;
+  HWND FTop = nullptr;
+  HWND FChild = nullptr;
 };
 
 TEST_F(MouseInputTest, ClickReachesTheWindowUnderTheMouseInClientCoordinates) {
-  hl::Click(child, 5, 7);
+  hl::Click(FChild, 5, 7);
   Pump();
-  auto downs = Of(child, WM_LBUTTONDOWN);
+  auto downs = Of(FChild, WM_LBUTTONDOWN);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 5);
   EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 7);
   EXPECT_EQ(downs[0].wParam & MK_LBUTTON, MK_LBUTTON);
-  auto ups = Of(child, WM_LBUTTONUP);
+  auto ups = Of(FChild, WM_LBUTTONUP);
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_EQ(ups[0].wParam & MK_LBUTTON, 0u);
   POINT p;
   GetCursorPos(&p);
-  EXPECT_EQ(p, hl::ScreenPoint(child, 5, 7));
+  EXPECT_EQ(p, hl::ScreenPoint(FChild, 5, 7));
 }
 
 TEST_F(MouseInputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle) {
@@ -43,15 +43,15 @@ TEST_F(MouseInputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle) {
                         Case{"too far", 0, 5, false}, Case{"within two pixels", 100, 2, true}}) {
     Log().clear();
     hl::AdvanceTime(1000);  // forget earlier clicks
-    hl::Click(child, 10, 10);
+    hl::Click(FChild, 10, 10);
     Pump();
     hl::AdvanceTime(c.advanceMs);
-    hl::Click(child, 10 + c.dx, 10);
+    hl::Click(FChild, 10 + c.dx, 10);
     Pump();
-    EXPECT_EQ(Of(child, WM_LBUTTONDBLCLK).size(), c.dbl ? 1u : 0u) << c.name;
-    EXPECT_EQ(Of(child, WM_LBUTTONDOWN).size(), c.dbl ? 1u : 2u) << c.name;
+    EXPECT_EQ(Of(FChild, WM_LBUTTONDBLCLK).size(), c.dbl ? 1u : 0u) << c.name;
+    EXPECT_EQ(Of(FChild, WM_LBUTTONDOWN).size(), c.dbl ? 1u : 2u) << c.name;
   }
-  HWND plain = CreateWindowExA(0, "TestPlainWindow", "", WS_CHILD | WS_VISIBLE, 150, 0, 50, 50, top,
+  HWND plain = CreateWindowExA(0, "TestPlainWindow", "", WS_CHILD | WS_VISIBLE, 150, 0, 50, 50, FTop,
                                nullptr, nullptr, nullptr);
   Log().clear();
   hl::DoubleClick(plain, 5, 5);
@@ -61,46 +61,46 @@ TEST_F(MouseInputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle) {
 }
 
 TEST_F(MouseInputTest, CaptureGetsMovesOutsideWithSignedCoordinates) {
-  SetCapture(child);
-  EXPECT_EQ(GetCapture(), child);
-  POINT far = hl::ScreenPoint(child, -30, -5);
+  SetCapture(FChild);
+  EXPECT_EQ(GetCapture(), FChild);
+  POINT far = hl::ScreenPoint(FChild, -30, -5);
   hl::MoveMouse(far.x, far.y);
   Pump();
-  auto moves = Of(child, WM_MOUSEMOVE);
+  auto moves = Of(FChild, WM_MOUSEMOVE);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(GET_X_LPARAM(moves.back().lParam), -30);
   EXPECT_EQ(GET_Y_LPARAM(moves.back().lParam), -5);
   ReleaseCapture();
-  EXPECT_EQ(Of(child, WM_CAPTURECHANGED).size(), 1u);
+  EXPECT_EQ(Of(FChild, WM_CAPTURECHANGED).size(), 1u);
   Log().clear();
-  hl::MoveMouseTo(child, -15, -5);
+  hl::MoveMouseTo(FChild, -15, -5);
   Pump();
-  EXPECT_TRUE(Of(child, WM_MOUSEMOVE).empty());
-  EXPECT_FALSE(Of(top, WM_MOUSEMOVE).empty());
+  EXPECT_TRUE(Of(FChild, WM_MOUSEMOVE).empty());
+  EXPECT_FALSE(Of(FTop, WM_MOUSEMOVE).empty());
 }
 
 TEST_F(MouseInputTest, RightMiddleAndWheel) {
-  hl::Click(child, 1, 1, hl::mbRightButton);
-  hl::Click(child, 1, 1, hl::mbMiddleButton);
-  SetFocus(child);
-  POINT p = hl::ScreenPoint(child, 1, 1);
+  hl::Click(FChild, 1, 1, hl::mbRightButton);
+  hl::Click(FChild, 1, 1, hl::mbMiddleButton);
+  SetFocus(FChild);
+  POINT p = hl::ScreenPoint(FChild, 1, 1);
   hl::TurnWheel(-120, p.x, p.y);
   Pump();
-  EXPECT_EQ(Of(child, WM_RBUTTONDOWN).size(), 1u);
-  EXPECT_EQ(Of(child, WM_RBUTTONUP).size(), 1u);
-  EXPECT_EQ(Of(child, WM_MBUTTONDOWN).size(), 1u);
-  auto wheel = Of(child, WM_MOUSEWHEEL);
+  EXPECT_EQ(Of(FChild, WM_RBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Of(FChild, WM_RBUTTONUP).size(), 1u);
+  EXPECT_EQ(Of(FChild, WM_MBUTTONDOWN).size(), 1u);
+  auto wheel = Of(FChild, WM_MOUSEWHEEL);
   ASSERT_EQ(wheel.size(), 1u);
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -120);
 }
 
 TEST_F(MouseInputTest, DisabledTopLevelGetsNoClicksAndBeeps) {
-  EnableWindow(top, FALSE);
+  EnableWindow(FTop, FALSE);
   int beeps = hl::BeepCount();
   Log().clear();
-  hl::Click(child, 5, 5);
+  hl::Click(FChild, 5, 5);
   Pump();
-  EXPECT_TRUE(Of(child, WM_LBUTTONDOWN).empty());
+  EXPECT_TRUE(Of(FChild, WM_LBUTTONDOWN).empty());
   EXPECT_EQ(hl::BeepCount(), beeps + 1);
 }
 
@@ -108,26 +108,26 @@ class KeyInputTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    top = TopLevel(0, 0, 300, 200);
-    edit = Child(top, 0, 0, 100, 20);
-    SetFocus(edit);
+    FTop = TopLevel(0, 0, 300, 200);
+    FEdit = Child(FTop, 0, 0, 100, 20);
+    SetFocus(FEdit);
     Pump();
     Log().clear();
   }
   std::string Chars() {
     std::string out;
-    for (const Received& r : Of(edit, WM_CHAR)) out += static_cast<char>(r.wParam);
+    for (const Received& r : Of(FEdit, WM_CHAR)) out += static_cast<char>(r.wParam);
     return out;
   }
-  HWND top = nullptr;
-  HWND edit = nullptr;
+  HWND FTop = nullptr;
+  HWND FEdit = nullptr;
 };
 
 TEST_F(KeyInputTest, KeysGoToTheFocusAndTranslateToCharacters) {
   hl::TypeText("aB1!");
   Pump();
   EXPECT_EQ(Chars(), "aB1!");
-  auto downs = Of(edit, WM_KEYDOWN);
+  auto downs = Of(FEdit, WM_KEYDOWN);
   ASSERT_FALSE(downs.empty());
   EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>('A'));
   EXPECT_EQ((downs[0].lParam >> 16) & 0xFF, 0x1E) << "scan code of A";
@@ -143,7 +143,7 @@ TEST_F(KeyInputTest, ControlLettersAndEnterEscapeMakeControlCharacters) {
 
 TEST_F(KeyInputTest, KeyStateDuringHandlersFollowsTheRetrievedMessages) {
   std::vector<bool> shiftSeen;
-  Handlers()[edit] = [&](UINT msg, WPARAM wParam, LPARAM) {
+  Handlers()[FEdit] = [&](UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_KEYDOWN && wParam == 'X') shiftSeen.push_back(GetKeyState(VK_SHIFT) < 0);
   };
   hl::KeyStroke('X', {VK_SHIFT});
@@ -156,19 +156,19 @@ TEST_F(KeyInputTest, KeyStateDuringHandlersFollowsTheRetrievedMessages) {
 TEST_F(KeyInputTest, AltMakesSystemKeysWithTheContextBit) {
   hl::KeyStroke(VK_DOWN, {VK_MENU});
   Pump();
-  auto sys = Of(edit, WM_SYSKEYDOWN);
+  auto sys = Of(FEdit, WM_SYSKEYDOWN);
   ASSERT_EQ(sys.size(), 2u);  // Alt, then Down
   EXPECT_EQ(sys[1].wParam, static_cast<WPARAM>(VK_DOWN));
   EXPECT_TRUE(sys[1].lParam & KF_ALTDOWN_BIT);
-  EXPECT_TRUE(Of(edit, WM_KEYDOWN).empty());
-  EXPECT_EQ(Of(edit, WM_SYSKEYUP).size(), 2u);
+  EXPECT_TRUE(Of(FEdit, WM_KEYDOWN).empty());
+  EXPECT_EQ(Of(FEdit, WM_SYSKEYUP).size(), 2u);
 }
 
 TEST_F(KeyInputTest, KeybdEventFromAHandlerArrivesAfterTheHandlerReturns) {
   // As a grid does when entering a lookup column: queue Alt+Down for the focused editor.
-  HWND editor = Child(top, 0, 30, 100, 20);
+  HWND editor = Child(FTop, 0, 30, 100, 20);
   std::vector<std::string> events;
-  Handlers()[edit] = [&](UINT msg, WPARAM, LPARAM) {
+  Handlers()[FEdit] = [&](UINT msg, WPARAM, LPARAM) {
     if (msg != WM_USER) return;
     SetFocus(editor);
     keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyA(VK_MENU, 0)), 0, 0);
@@ -181,7 +181,7 @@ TEST_F(KeyInputTest, KeybdEventFromAHandlerArrivesAfterTheHandlerReturns) {
     if (msg == WM_SYSKEYDOWN && wParam == VK_DOWN && (lParam & KF_ALTDOWN_BIT) && GetKeyState(VK_MENU) < 0)
       events.push_back("alt+down");
   };
-  PostMessageA(edit, WM_USER, 0, 0);
+  PostMessageA(FEdit, WM_USER, 0, 0);
   Pump();
   EXPECT_EQ(events, (std::vector<std::string>{"handler done", "alt+down"}));
   EXPECT_EQ(GetKeyState(VK_MENU), 0);
@@ -198,9 +198,9 @@ TEST(MapVirtualKey, ScanCodesAndCharacters) {
 class FocusTest : public WindowTest {};
 
 TEST_F(FocusTest, SetFocusSendsKillThenSetWithTheOtherWindow) {
-  HWND top = TopLevel(0, 0, 300, 200);
-  HWND a = Child(top, 0, 0, 50, 50);
-  HWND b = Child(top, 60, 0, 50, 50);
+  HWND FTop = TopLevel(0, 0, 300, 200);
+  HWND a = Child(FTop, 0, 0, 50, 50);
+  HWND b = Child(FTop, 60, 0, 50, 50);
   SetFocus(a);
   Log().clear();
   EXPECT_EQ(SetFocus(b), a);
@@ -248,48 +248,48 @@ class NoActivatePopupTest : public testwin::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    form = TopLevel(0, 0, 300, 200);
-    field = Child(form, 10, 10, 50, 20);
-    SetFocus(field);
-    list = TopLevel(50, 50, 100, 100, WS_POPUP | WS_BORDER, "TestWindow", WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
-    ShowWindow(list, SW_SHOWNA);
-    ASSERT_EQ(GetActiveWindow(), form);
+    FForm = TopLevel(0, 0, 300, 200);
+    FField = Child(FForm, 10, 10, 50, 20);
+    SetFocus(FField);
+    FList = TopLevel(50, 50, 100, 100, WS_POPUP | WS_BORDER, "TestWindow", WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    ShowWindow(FList, SW_SHOWNA);
+    ASSERT_EQ(GetActiveWindow(), FForm);
     Log().clear();
   }
   void ExpectTheFormStillActive() {
-    EXPECT_EQ(GetActiveWindow(), form);
-    EXPECT_EQ(GetFocus(), field);
-    EXPECT_TRUE(Of(form, WM_ACTIVATE).empty());
-    EXPECT_TRUE(Of(field, WM_KILLFOCUS).empty());
+    EXPECT_EQ(GetActiveWindow(), FForm);
+    EXPECT_EQ(GetFocus(), FField);
+    EXPECT_TRUE(Of(FForm, WM_ACTIVATE).empty());
+    EXPECT_TRUE(Of(FField, WM_KILLFOCUS).empty());
   }
-  HWND form = nullptr, field = nullptr, list = nullptr;
+  HWND FForm = nullptr, FField = nullptr, FList = nullptr;
 };
 
 TEST_F(NoActivatePopupTest, AClickReachesThePopupAndLeavesTheActivationAlone) {
-  hl::Click(list, 10, 10);
+  hl::Click(FList, 10, 10);
   Pump();
-  EXPECT_EQ(Of(list, WM_LBUTTONDOWN).size(), 1u);
-  EXPECT_EQ(Of(list, WM_LBUTTONUP).size(), 1u);
+  EXPECT_EQ(Of(FList, WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Of(FList, WM_LBUTTONUP).size(), 1u);
   ExpectTheFormStillActive();
 }
 
 TEST_F(NoActivatePopupTest, TheWindowManagerFocusingThePopupLeavesTheActivationAlone) {
-  hl::FocusNativeWindow(list);
+  hl::FocusNativeWindow(FList);
   Pump();
   ExpectTheFormStillActive();
-  EXPECT_TRUE(Of(list, WM_ACTIVATE).empty());
+  EXPECT_TRUE(Of(FList, WM_ACTIVATE).empty());
 }
 
 TEST_F(NoActivatePopupTest, ShowingThePopupAgainLeavesTheActivationAlone) {
-  ShowWindow(list, SW_HIDE);
-  ShowWindow(list, SW_SHOW);
-  EXPECT_TRUE(IsWindowVisible(list));
+  ShowWindow(FList, SW_HIDE);
+  ShowWindow(FList, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(FList));
   ExpectTheFormStillActive();
 }
 
 TEST_F(NoActivatePopupTest, HidingThePopupLeavesTheFormActive) {
-  ShowWindow(list, SW_HIDE);
-  DestroyWindow(list);
+  ShowWindow(FList, SW_HIDE);
+  DestroyWindow(FList);
   ExpectTheFormStillActive();
 }
 
@@ -321,12 +321,12 @@ class WheelRoutingTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    top = TopLevel(100, 100, 300, 200);
-    focused = Child(top, 10, 10, 100, 50);
-    under = Child(top, 150, 10, 100, 150);
-    inner = Child(under, 10, 10, 50, 50);
-    disabled = Child(top, 10, 100, 100, 50, WS_CHILD | WS_VISIBLE | WS_DISABLED);
-    SetFocus(focused);
+    FTop = TopLevel(100, 100, 300, 200);
+    FFocused = Child(FTop, 10, 10, 100, 50);
+    FUnder = Child(FTop, 150, 10, 100, 150);
+    FInner = Child(FUnder, 10, 10, 50, 50);
+    FDisabled = Child(FTop, 10, 100, 100, 50, WS_CHILD | WS_VISIBLE | WS_DISABLED);
+    SetFocus(FFocused);
     Pump();
     Log().clear();
   }
@@ -339,7 +339,7 @@ class WheelRoutingTest : public WindowTest {
       if (r.message == WM_MOUSEWHEEL) return r.hwnd;
     return nullptr;
   }
-  HWND top = nullptr, focused = nullptr, under = nullptr, inner = nullptr, disabled = nullptr;
+  HWND FTop = nullptr, FFocused = nullptr, FUnder = nullptr, FInner = nullptr, FDisabled = nullptr;
 };
 
 TEST_F(WheelRoutingTest, TheWindowUnderThePointerGetsItFirst) {
@@ -348,27 +348,27 @@ TEST_F(WheelRoutingTest, TheWindowUnderThePointerGetsItFirst) {
     POINT at;
     HWND first;
   } cases[] = {
-      {"an unfocused child", hl::ScreenPoint(under, 80, 120), under},
-      {"a grandchild", hl::ScreenPoint(inner, 5, 5), inner},
-      {"a disabled child: its parent", hl::ScreenPoint(disabled, 5, 5), top},
-      {"the focused child", hl::ScreenPoint(focused, 5, 5), focused},
-      {"outside every window: the focus", POINT{900, 700}, focused},
+      {"an unfocused child", hl::ScreenPoint(FUnder, 80, 120), FUnder},
+      {"a grandchild", hl::ScreenPoint(FInner, 5, 5), FInner},
+      {"a disabled child: its parent", hl::ScreenPoint(FDisabled, 5, 5), FTop},
+      {"the focused child", hl::ScreenPoint(FFocused, 5, 5), FFocused},
+      {"outside every window: the focus", POINT{900, 700}, FFocused},
   };
   for (const auto& c : cases) EXPECT_EQ(WheelAt(c.at), c.first) << c.where;
-  EXPECT_EQ(GetFocus(), focused) << "the wheel moves no focus";
+  EXPECT_EQ(GetFocus(), FFocused) << "the wheel moves no focus";
 }
 
 TEST_F(WheelRoutingTest, WhatAWindowLeavesGoesUpItsParents) {
-  WheelAt(hl::ScreenPoint(inner, 5, 5));
-  EXPECT_EQ(Of(inner, WM_MOUSEWHEEL).size(), 1u);
-  EXPECT_EQ(Of(under, WM_MOUSEWHEEL).size(), 1u);
-  EXPECT_EQ(Of(top, WM_MOUSEWHEEL).size(), 1u);
-  EXPECT_TRUE(Of(focused, WM_MOUSEWHEEL).empty());
+  WheelAt(hl::ScreenPoint(FInner, 5, 5));
+  EXPECT_EQ(Of(FInner, WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(Of(FUnder, WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(Of(FTop, WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_TRUE(Of(FFocused, WM_MOUSEWHEEL).empty());
 }
 
 TEST_F(WheelRoutingTest, AWindowDisabledByAModalOneGetsNothing) {
-  EnableWindow(top, FALSE);
-  EXPECT_EQ(WheelAt(hl::ScreenPoint(under, 80, 120)), nullptr);
+  EnableWindow(FTop, FALSE);
+  EXPECT_EQ(WheelAt(hl::ScreenPoint(FUnder, 80, 120)), nullptr);
 }
 
 // Close requests ------------------------------------------------------------------------------------
@@ -378,28 +378,28 @@ class CloseRequestTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    main = TopLevel(100, 100, 300, 200);
-    dialog = CreateWindowExA(0, "TestWindow", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 100, 80,
-                             main, nullptr, nullptr, nullptr);
+    FMain = TopLevel(100, 100, 300, 200);
+    FDialog = CreateWindowExA(0, "TestWindow", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 100, 80,
+                             FMain, nullptr, nullptr, nullptr);
     Pump();
     Log().clear();
   }
-  HWND main = nullptr, dialog = nullptr;
+  HWND FMain = nullptr, FDialog = nullptr;
 };
 
 TEST_F(CloseRequestTest, AnEnabledWindowGetsWmClose) {
-  hl::RequestClose(main);
+  hl::RequestClose(FMain);
   Pump();
-  EXPECT_EQ(Of(main, WM_CLOSE).size(), 1u);
+  EXPECT_EQ(Of(FMain, WM_CLOSE).size(), 1u);
 }
 
 TEST_F(CloseRequestTest, AWindowDisabledByAModalOneIgnoresItAndBeeps) {
-  EnableWindow(main, FALSE);
+  EnableWindow(FMain, FALSE);
   const int beeps = hl::BeepCount();
-  hl::RequestClose(main);
+  hl::RequestClose(FMain);
   Pump();
-  EXPECT_TRUE(Of(main, WM_CLOSE).empty());
-  EXPECT_TRUE(IsWindow(main));
+  EXPECT_TRUE(Of(FMain, WM_CLOSE).empty());
+  EXPECT_TRUE(IsWindow(FMain));
   EXPECT_EQ(hl::BeepCount(), beeps + 1);
-  EXPECT_EQ(GetActiveWindow(), dialog) << "the modal window stays in front";
+  EXPECT_EQ(GetActiveWindow(), FDialog) << "the modal window stays in front";
 }

@@ -9,8 +9,8 @@ class ScrollBarTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    top = TopLevel(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
-    view = Child(top, 10, 10, 200, 150);
+    FTop = TopLevel(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
+    FView = Child(FTop, 10, 10, 200, 150);
     Pump();
     Log().clear();
     SCROLLINFO si;
@@ -18,70 +18,70 @@ class ScrollBarTest : public WindowTest {
     si.nMin = 0;
     si.nMax = 99;
     si.nPage = 10;
-    SetScrollInfo(view, SB_VERT, &si, TRUE);
+    SetScrollInfo(FView, SB_VERT, &si, TRUE);
     si.nMax = 49;
     si.nPage = 25;
-    SetScrollInfo(view, SB_HORZ, &si, TRUE);
+    SetScrollInfo(FView, SB_HORZ, &si, TRUE);
     Pump();
-    bar = os::ScrollBarSize();
+    FBar = os::ScrollBarSize();
   }
 
   // A point on the bar, in the view's window coordinates turned into client ones.
-  POINT OnVertical(int y) { return POINT{200 - bar / 2, y}; }
-  POINT OnHorizontal(int x) { return POINT{x, 150 - bar / 2}; }
+  POINT OnVertical(int y) { return POINT{200 - FBar / 2, y}; }
+  POINT OnHorizontal(int x) { return POINT{x, 150 - FBar / 2}; }
 
   std::vector<std::pair<int, int>> Scrolls(UINT message) {
     std::vector<std::pair<int, int>> out;
-    for (const Received& r : Of(view, message))
+    for (const Received& r : Of(FView, message))
       out.emplace_back(LOWORD(r.wParam), static_cast<int16_t>(HIWORD(r.wParam)));
     return out;
   }
 
   void ClickWindowPoint(POINT windowPoint) {
     RECT wr;
-    GetWindowRect(view, &wr);
+    GetWindowRect(FView, &wr);
     hl::MoveMouse(wr.left + windowPoint.x, wr.top + windowPoint.y);
     hl::PressMouse(hl::mbLeftButton, wr.left + windowPoint.x, wr.top + windowPoint.y);
     hl::ReleaseMouse(hl::mbLeftButton, wr.left + windowPoint.x, wr.top + windowPoint.y);
     Pump();
   }
 
-  HWND top = nullptr;
-  HWND view = nullptr;
-  int bar = 16;
+  HWND FTop = nullptr;
+  HWND FView = nullptr;
+  int FBar = 16;
 };
 
 TEST_F(ScrollBarTest, ShowingBarsShrinksTheClientAndSendsSize) {
   RECT client;
-  GetClientRect(view, &client);
-  EXPECT_EQ(client, (RECT{0, 0, 200 - bar, 150 - bar}));
-  EXPECT_TRUE(GetWindowLongA(view, GWL_STYLE) & WS_VSCROLL);
-  auto sizes = Of(view, WM_SIZE);
+  GetClientRect(FView, &client);
+  EXPECT_EQ(client, (RECT{0, 0, 200 - FBar, 150 - FBar}));
+  EXPECT_TRUE(GetWindowLongA(FView, GWL_STYLE) & WS_VSCROLL);
+  auto sizes = Of(FView, WM_SIZE);
   ASSERT_FALSE(sizes.empty());
-  EXPECT_EQ(LOWORD(sizes.back().lParam), 200 - bar);
-  EXPECT_EQ(HIWORD(sizes.back().lParam), 150 - bar);
-  hl::SaveWindowPng(top, OutputPath("window_scroll_bars.png"));
+  EXPECT_EQ(LOWORD(sizes.back().lParam), 200 - FBar);
+  EXPECT_EQ(HIWORD(sizes.back().lParam), 150 - FBar);
+  hl::SaveWindowPng(FTop, OutputPath("window_scroll_bars.png"));
   // The thumb sits at the top of the vertical track, the track below it is lighter.
   RECT wr;
-  GetWindowRect(view, &wr);
-  EXPECT_EQ(os::headless::ClientPixel(top, 10 + 200 - bar / 2, 10 + bar + 3), 0xC2C2C2u);
-  EXPECT_EQ(os::headless::ClientPixel(top, 10 + 200 - bar / 2, 10 + 150 - 2 * bar - 3), 0xF0F0F0u);
+  GetWindowRect(FView, &wr);
+  EXPECT_EQ(os::headless::ClientPixel(FTop, 10 + 200 - FBar / 2, 10 + FBar + 3), 0xC2C2C2u);
+  EXPECT_EQ(os::headless::ClientPixel(FTop, 10 + 200 - FBar / 2, 10 + 150 - 2 * FBar - 3), 0xF0F0F0u);
 
   SCROLLINFO none;
   none.fMask = SIF_RANGE | SIF_PAGE;
   none.nMin = 0;
   none.nMax = 5;
   none.nPage = 10;
-  SetScrollInfo(view, SB_VERT, &none, TRUE);
-  GetClientRect(view, &client);
+  SetScrollInfo(FView, SB_VERT, &none, TRUE);
+  GetClientRect(FView, &client);
   EXPECT_EQ(client.right, 200) << "a bar with nothing to scroll hides";
 }
 
 TEST_F(ScrollBarTest, PositionIsClampedToRangeMinusPage) {
-  EXPECT_EQ(SetScrollPos(view, SB_VERT, 500, TRUE), 0);
-  EXPECT_EQ(GetScrollPos(view, SB_VERT), 90);
-  SetScrollPos(view, SB_VERT, -4, TRUE);
-  EXPECT_EQ(GetScrollPos(view, SB_VERT), 0);
+  EXPECT_EQ(SetScrollPos(FView, SB_VERT, 500, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(FView, SB_VERT), 90);
+  SetScrollPos(FView, SB_VERT, -4, TRUE);
+  EXPECT_EQ(GetScrollPos(FView, SB_VERT), 0);
 }
 
 TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasSendTheirCodes) {
@@ -91,34 +91,34 @@ TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasSendTheirCodes) {
     int along;  // window coordinate along the bar
     int code;
   };
-  SetScrollPos(view, SB_VERT, 40, TRUE);
-  SetScrollPos(view, SB_HORZ, 10, TRUE);
+  SetScrollPos(FView, SB_VERT, 40, TRUE);
+  SetScrollPos(FView, SB_HORZ, 10, TRUE);
   const Case cases[] = {
       {"up arrow", true, 3, SB_LINEUP},
-      {"down arrow", true, 150 - bar - 3, SB_LINEDOWN},
-      {"above the thumb", true, bar + 4, SB_PAGEUP},
-      {"below the thumb", true, 150 - 2 * bar - 4, SB_PAGEDOWN},
+      {"down arrow", true, 150 - FBar - 3, SB_LINEDOWN},
+      {"above the thumb", true, FBar + 4, SB_PAGEUP},
+      {"below the thumb", true, 150 - 2 * FBar - 4, SB_PAGEDOWN},
       {"left arrow", false, 3, SB_LINELEFT},
-      {"right arrow", false, 200 - bar - 3, SB_LINERIGHT},
-      {"left of the thumb", false, bar + 2, SB_PAGELEFT},
-      {"right of the thumb", false, 200 - 2 * bar - 2, SB_PAGERIGHT},
+      {"right arrow", false, 200 - FBar - 3, SB_LINERIGHT},
+      {"left of the thumb", false, FBar + 2, SB_PAGELEFT},
+      {"right of the thumb", false, 200 - 2 * FBar - 2, SB_PAGERIGHT},
   };
   for (const Case& c : cases) {
     Log().clear();
     ClickWindowPoint(c.vertical ? OnVertical(c.along) : OnHorizontal(c.along));
     UINT message = c.vertical ? WM_VSCROLL : WM_HSCROLL;
     EXPECT_EQ(Scrolls(message), (std::vector<std::pair<int, int>>{{c.code, 0}, {SB_ENDSCROLL, 0}})) << c.name;
-    EXPECT_TRUE(Of(view, WM_LBUTTONDOWN).empty()) << c.name;
+    EXPECT_TRUE(Of(FView, WM_LBUTTONDOWN).empty()) << c.name;
   }
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbTracksThenPositions) {
   RECT wr;
-  GetWindowRect(view, &wr);
-  int x = wr.left + 200 - bar / 2;
-  int trackLen = 150 - bar - 2 * bar;
+  GetWindowRect(FView, &wr);
+  int x = wr.left + 200 - FBar / 2;
+  int trackLen = 150 - FBar - 2 * FBar;
   int thumbLen = trackLen * 10 / 100;
-  int grabY = wr.top + bar + thumbLen / 2;
+  int grabY = wr.top + FBar + thumbLen / 2;
   hl::MoveMouse(x, grabY);
   hl::PressMouse(hl::mbLeftButton, x, grabY);
   Pump();
@@ -128,20 +128,20 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenPositions) {
   Pump();
   SCROLLINFO si;
   si.fMask = SIF_TRACKPOS | SIF_POS;
-  GetScrollInfo(view, SB_VERT, &si);
+  GetScrollInfo(FView, SB_VERT, &si);
   EXPECT_EQ(si.nTrackPos, 90);
   EXPECT_EQ(si.nPos, 0) << "the application moves the position itself";
   hl::ReleaseMouse(hl::mbLeftButton, x, grabY + 500);
   Pump();
   EXPECT_EQ(Scrolls(WM_VSCROLL), (std::vector<std::pair<int, int>>{
                                      {SB_THUMBTRACK, 45}, {SB_THUMBTRACK, 90}, {SB_THUMBPOSITION, 90}, {SB_ENDSCROLL, 0}}));
-  EXPECT_TRUE(Of(view, WM_MOUSEMOVE).empty()) << "the bar holds the mouse while dragging";
+  EXPECT_TRUE(Of(FView, WM_MOUSEMOVE).empty()) << "the bar holds the mouse while dragging";
 }
 
 TEST_F(ScrollBarTest, HeldArrowRepeats) {
   RECT wr;
-  GetWindowRect(view, &wr);
-  int x = wr.left + 200 - bar / 2, y = wr.top + 150 - bar - 3;
+  GetWindowRect(FView, &wr);
+  int x = wr.left + 200 - FBar / 2, y = wr.top + 150 - FBar - 3;
   hl::MoveMouse(x, y);
   hl::PressMouse(hl::mbLeftButton, x, y);
   Pump();
