@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCairoFont.h"
 #include "BenchSupport.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Surface.h"
@@ -67,19 +68,7 @@ cairo_scaled_font_t* ReferenceFont() {
     if (found) FcPatternDestroy(found);
     found = match("DejaVu Sans Condensed");
   }
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(found);
-  FcPatternDestroy(found);
-  cairo_matrix_t size, identity;
-  cairo_matrix_init_scale(&size, 11, 11);
-  cairo_matrix_init_identity(&identity);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
-  cairo_font_options_destroy(options);
-  cairo_font_face_destroy(face);
-  return font;
+  return bench::RawScaledFont(found, 11);
 }
 
 // The Windows ascent of the face in pixels, which puts the baseline where the drawing layer does.
