@@ -58,7 +58,9 @@ uint64_t SmallestComponentBlocks(const jpeg_decompress_struct& info) {
   return smallest == UINT64_MAX ? 0 : smallest;
 }
 
-bool RunDecode(Decoding& d) {
+// Decodes the picture; with headerOnly, reads just its size from the header. Either way a
+// warning (data cut short) fails it.
+bool RunDecode(Decoding& d, bool headerOnly) {
   d.info.err = jpeg_std_error(&d.errors.pub);
   d.errors.pub.error_exit = OnError;
   d.errors.pub.emit_message = OnMessage;
@@ -68,8 +70,14 @@ bool RunDecode(Decoding& d) {
   }
   jpeg_create_decompress(&d.info);
   jpeg_mem_src(&d.info, d.data, static_cast<unsigned long>(d.size));
-  jpeg_save_markers(&d.info, JPEG_APP0 + 14, 0xFFFF);
+  if (!headerOnly) jpeg_save_markers(&d.info, JPEG_APP0 + 14, 0xFFFF);
   jpeg_read_header(&d.info, TRUE);
+  if (headerOnly) {
+    d.imageWidth = static_cast<int>(d.info.image_width);
+    d.imageHeight = static_cast<int>(d.info.image_height);
+    jpeg_destroy_decompress(&d.info);
+    return true;
+  }
   if (d.info.image_width == 0 || d.info.image_height == 0 ||
       d.info.image_width > static_cast<unsigned>(graphics::kMaxBitmapSide) ||
       d.info.image_height > static_cast<unsigned>(graphics::kMaxBitmapSide) ||
@@ -139,24 +147,6 @@ bool RunEncode(Encoding& e) {
   return true;
 }
 
-// Only the header is read; a warning (data cut short) fails it as it fails a decode.
-bool RunReadHeader(Decoding& d) {
-  d.info.err = jpeg_std_error(&d.errors.pub);
-  d.errors.pub.error_exit = OnError;
-  d.errors.pub.emit_message = OnMessage;
-  if (setjmp(d.errors.jump)) {
-    jpeg_destroy_decompress(&d.info);
-    return false;
-  }
-  jpeg_create_decompress(&d.info);
-  jpeg_mem_src(&d.info, d.data, static_cast<unsigned long>(d.size));
-  jpeg_read_header(&d.info, TRUE);
-  d.imageWidth = static_cast<int>(d.info.image_width);
-  d.imageHeight = static_cast<int>(d.info.image_height);
-  jpeg_destroy_decompress(&d.info);
-  return true;
-}
-
 }  // namespace
 
 bool TJPEGImage::ReadSize(const uint8_t* data, size_t size, Integer& width, Integer& height) {
@@ -164,7 +154,7 @@ bool TJPEGImage::ReadSize(const uint8_t* data, size_t size, Integer& width, Inte
   Decoding d;
   d.data = data;
   d.size = size;
-  if (!RunReadHeader(d) || d.imageWidth <= 0 || d.imageHeight <= 0) return false;
+  if (!RunDecode(d, true) || d.imageWidth <= 0 || d.imageHeight <= 0) return false;
   width = d.imageWidth;
   height = d.imageHeight;
   return true;
@@ -191,7 +181,7 @@ void TJPEGImage::LoadFromData(std::vector<uint8_t> data) {
   d.data = data.data();
   d.size = data.size();
   d.scaleDenom = 1u << static_cast<unsigned>(FScale);
-  if (!RunDecode(d)) throw EInvalidGraphic(String("JPEG error: ") + d.errors.message);
+  if (!RunDecode(d, false)) throw EInvalidGraphic(String("JPEG error: ") + d.errors.message);
 
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetSize(d.width, d.height);
