@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/platform/grids/GridTestSupport.h"
+#include "tests/support/Utf8EditCases.h"
 
 namespace gridtest {
 namespace {
@@ -398,25 +399,9 @@ TEST_F(GridInput, TypingOpensTheEditorAndEnterWritesItsText) {
 // move and deletion takes whole characters.
 TEST_F(GridInput, TheEditorMovesAndDeletesWholeCharacters) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
-  struct Case {
-    const char* name;
-    std::vector<std::pair<BYTE, std::vector<BYTE>>> keys;  // key and modifiers
-    const char* typedAfter;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"Backspace", {{VK_BACK, {}}}, "", "\xC3\xA4\xC3\xB6"},
-      {"LeftThenBackspace", {{VK_LEFT, {}}, {VK_BACK, {}}}, "", "\xC3\xA4\xC3\xBC"},
-      {"LeftThenDelete", {{VK_LEFT, {}}, {VK_DELETE, {}}}, "", "\xC3\xA4\xC3\xB6"},
-      {"HomeThenDelete", {{VK_HOME, {}}, {VK_DELETE, {}}}, "", "\xC3\xB6\xC3\xBC"},
-      {"HomeRightThenTyping", {{VK_HOME, {}}, {VK_RIGHT, {}}}, "x", "\xC3\xA4x\xC3\xB6\xC3\xBC"},
-      {"ShiftLeftSelectsOneCharacter", {{VK_LEFT, {VK_SHIFT}}}, "x", "\xC3\xA4\xC3\xB6x"},
-      {"ThreeBackspacesEmptyIt", {{VK_BACK, {}}, {VK_BACK, {}}, {VK_BACK, {}}}, "", ""},
-      {"EuroSignAndBackspace", {}, "\xE2\x82\xAC\x08", "\xC3\xA4\xC3\xB6\xC3\xBC"},
-  };
-  for (const Case& c : cases) {
+  for (const vtest::Utf8EditCase& c : vtest::Utf8EditCases()) {
     SCOPED_TRACE(c.name);
-    hl::TypeText("\xC3\xA4\xC3\xB6\xC3\xBC");  // the editor opens with the first character
+    hl::TypeText(vtest::kUtf8EditTyped);  // the editor opens with the first character
     Pump();
     ASSERT_TRUE(FGrid->EditorMode());
     for (const auto& [key, mods] : c.keys) {

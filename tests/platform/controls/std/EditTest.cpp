@@ -4,6 +4,7 @@
 #include "platform/controls/Clipbrd.h"
 #include "platform/controls/StdCtrls.h"
 #include "StdTestSupport.h"
+#include "tests/support/Utf8EditCases.h"
 
 using namespace stdtest;
 
@@ -237,26 +238,12 @@ TEST_F(MemoTest, UndoTakesBackTheLastEditAndRedoesIt) {
 // Text typed as UTF-8 bytes, as the window system delivers it: caret moves and deletions take
 // whole characters, in the edit and in the memo alike.
 TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
-  struct Case {
-    const char* name;
-    std::vector<std::pair<BYTE, std::vector<BYTE>>> keys;  // key and modifiers
-    const char* typedAfter;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"Backspace", {{VK_BACK, {}}}, "", "\xC3\xA4\xC3\xB6"},
-      {"LeftThenBackspace", {{VK_LEFT, {}}, {VK_BACK, {}}}, "", "\xC3\xA4\xC3\xBC"},
-      {"LeftThenDelete", {{VK_LEFT, {}}, {VK_DELETE, {}}}, "", "\xC3\xA4\xC3\xB6"},
-      {"HomeRightThenTyping", {{VK_HOME, {}}, {VK_RIGHT, {}}}, "x", "\xC3\xA4x\xC3\xB6\xC3\xBC"},
-      {"ShiftLeftSelectsOneCharacter", {{VK_LEFT, {VK_SHIFT}}}, "x", "\xC3\xA4\xC3\xB6x"},
-      {"EuroSignAndBackspace", {}, "\xE2\x82\xAC\x08", "\xC3\xA4\xC3\xB6\xC3\xBC"},
-  };
   for (TCustomEdit* control : {static_cast<TCustomEdit*>(FEdit), static_cast<TCustomEdit*>(FMemo)}) {
-    for (const Case& c : cases) {
+    for (const vtest::Utf8EditCase& c : vtest::Utf8EditCases()) {
       SCOPED_TRACE(control->ClassName() + " " + c.name);
       control->SetText("");
       control->SetFocus();
-      Type("\xC3\xA4\xC3\xB6\xC3\xBC");
+      Type(vtest::kUtf8EditTyped);
       for (const auto& [key, mods] : c.keys) {
         for (BYTE m : mods) hl::PressKey(m);
         Key(key);
