@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchGridScene.h"
 #include "BenchSupport.h"
 #include "grid/Velmora.h"
 #include "platform/controls/Forms.h"
@@ -38,24 +39,11 @@ class ExportScene {
     Session().LoadConfigFile(FFolder + "/none.ini");
     Session().AddStandardAlias("BENCH_EXPORT", FDatabaseFile);
     CreateData();
-    FForm = new TForm(Application);
-    FForm->SetBorderStyle(bsNone);
-    FForm->SetBounds(0, 0, 1200, 800);
-    FForm->Show();
-    FTable = new TTable(FForm);
-    FTable->SetDatabaseName("BENCH_EXPORT");
-    FTable->SetTableName("Catch");
-    FTable->Open();
-    auto* source = new TDataSource(FForm);
-    source->SetDataSet(FTable);
-    FGrid = new TVelmora(FForm);
-    FGrid->SetParent(FForm);
-    FGrid->SetAlign(alClient);
-    FGrid->SetDataSource(source);
+    FScene = std::make_unique<bench::GridScene<TVelmora>>("BENCH_EXPORT", "Catch", 1200, 800);
     Application->ProcessMessages();
   }
   ~ExportScene() {
-    Application->ResetForTests();
+    FScene.reset();  // the grid and its table go before their file
     std::error_code ignored;
     std::filesystem::remove_all(FFolder, ignored);
   }
@@ -63,7 +51,7 @@ class ExportScene {
   // Answers the notice the export shows when it is done.
   void Export() {
     Application->QueueTestStep([] { Screen->ActiveForm()->SetModalResult(mrOk); });
-    FGrid->ExportGrid(OursFile());
+    FScene->grid->ExportGrid(OursFile());
   }
   String OursFile() const { return FFolder + "/ours.dat"; }
   String ShellCommand() const {
@@ -100,9 +88,7 @@ class ExportScene {
 
   String FFolder;
   String FDatabaseFile;
-  TForm* FForm = nullptr;
-  TTable* FTable = nullptr;
-  TVelmora* FGrid = nullptr;
+  std::unique_ptr<bench::GridScene<TVelmora>> FScene;
 };
 
 std::unique_ptr<ExportScene> scene;
