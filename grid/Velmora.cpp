@@ -157,8 +157,8 @@ TVelmora::TVelmora(TComponent* AOwner) : TDBGrid(AOwner) {
   FMemoViewType = WordWrapOn;
   FShowMemoEllipsis = false;
 
-  FPopupMenu = new TPopupMenu(this);
-  FPopupMenu->OnPopup = TNotifyEvent(this, &TVelmora::PopupMenuPopup);
+  FBuiltInMenu = new TPopupMenu(this);
+  FBuiltInMenu->OnPopup = TNotifyEvent(this, &TVelmora::PopupMenuPopup);
   if (IsDesigning()) return;
   AddMenuEntries();
 }
@@ -169,18 +169,18 @@ void TVelmora::AddMenuEntries() {
     item->SetCaption(entry.Caption);
     item->SetChecked(false);
     if (entry.Click) item->OnClick = TNotifyEvent(this, entry.Click);
-    FPopupMenu->Items()->Add(item);
+    FBuiltInMenu->Items()->Add(item);
   }
 }
 
 TVelmora::~TVelmora() {
   Destroying();
-  if (FPopupMenu) {
+  if (FBuiltInMenu) {
     // The entries belong to the grid as components; they go with their menu.
-    TMenuItem* items = FPopupMenu->Items();
+    TMenuItem* items = FBuiltInMenu->Items();
     while (items->Count() > 0) delete items->Items(items->Count() - 1);
-    delete FPopupMenu;
-    FPopupMenu = nullptr;
+    delete FBuiltInMenu;
+    FBuiltInMenu = nullptr;
   }
   FLockedFont.reset();
   delete FMemoEditor;
@@ -783,7 +783,7 @@ void TVelmora::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FTitleCheck && Options().Contains(dgTitles) && Options().Contains(dgIndicator) && FDataLink->Active() &&
       cell.X == 0 && cell.Y == 0) {
     const TPoint at = ClientToScreen(Point(X, Y));
-    FPopupMenu->Popup(at.x, at.y);
+    FBuiltInMenu->Popup(at.x, at.y);
     if (!*alive) return;
   }
   if (cell.Y < TitleOffset()) ApplyLockedCols();
@@ -1272,7 +1272,7 @@ void TVelmora::MemoEditorExit(TObject*) {
 // The built-in menu -----------------------------------------------------------------------------
 
 TMenuItem* TVelmora::MenuEntry(Integer Position) const {
-  TMenuItem* items = FPopupMenu->Items();
+  TMenuItem* items = FBuiltInMenu->Items();
   return Position < items->Count() ? items->Items(Position) : nullptr;
 }
 

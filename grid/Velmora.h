@@ -175,7 +175,7 @@ class TVelmora : public TDBGrid {
   TRect CalcCellHintRect(const String& Text, THintWindow* HintWindow);
 
   // The built-in menu (not the inherited PopupMenu) and the in-cell memo editor, once made.
-  TPopupMenu* BuiltInMenu() const { return FPopupMenu; }
+  TPopupMenu* BuiltInMenu() const { return FBuiltInMenu; }
   TDBMemo* MemoEditor() const { return FMemoEditor; }
 
   void DoApplyCellAttribute(TField* Field, TCanvas* Canvas, TGridDrawState State);
@@ -306,7 +306,7 @@ class TVelmora : public TDBGrid {
   TColor FRowColor2 = 0;
   bool FUseRowColors = false;
   bool FMultiLineTitles = false;
-  TPopupMenu* FPopupMenu = nullptr;  // owned as a component
+  TPopupMenu* FBuiltInMenu = nullptr;  // owned as a component
   bool FTitleCheck = false;
   std::unique_ptr<TBitmap> FBackgroundPicture;
   bool FUseBackgroundPicture = false;
