@@ -19,3 +19,23 @@ inline std::vector<std::string> SplitHardLines(const std::string& text) {
   }
   return lines;
 }
+
+// The X clipboard and other programs on it take LF line ends; our texts, as Windows texts do,
+// hold CR LF. These convert at that border: CR LF to LF, and a lone LF to CR LF.
+inline std::string LfLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+inline std::string CrLfLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}

@@ -66,9 +66,13 @@ TEST_F(DBMemoTest, CopyAndPasteGoThroughTheXClipboard) {
     copied = ClipboardText();
     if (copied == "P") copied.clear();
   }
-  // FIXME: the SDL backend hands the memo's CR LF line breaks to the X clipboard unchanged,
-  // where programs expect LF alone; the line breaks are compared without the CRs until the
-  // backend converts them.
-  std::erase(copied, '\r');
-  EXPECT_EQ(copied, "ab\ncdP") << "the memo's lines, as the X clipboard holds them";
+  EXPECT_EQ(copied, "ab\ncdP") << "the memo's lines with LF line ends, as the X clipboard holds them";
+}
+
+TEST_F(DBMemoTest, LinesPastedFromAnotherProgramKeepTheirBreaks) {
+  ASSERT_TRUE(SetClipboardText("P\nQ"));
+  Xdo("key ctrl+End key ctrl+v");
+  Xdo("key F2");
+  ASSERT_TRUE(FProgram->WaitForLine("posted")) << FProgram->Log();
+  EXPECT_EQ(Sqlite3(FFile, "SELECT hex(Body) FROM Notes"), "61620D0A6364500D0A51\n") << "ab CR LF cdP CR LF Q";
 }

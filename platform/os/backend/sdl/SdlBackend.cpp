@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/os/TextLines.h"
 #include "platform/os/backend/sdl/X11Clipboard.h"
 #include "platform/os/window/WindowState.h"
 
@@ -254,10 +255,11 @@ class SdlBackend : public Backend {
 
   bool CharsFromKeys() const override { return false; }
   bool HasOwnClipboard() const override { return true; }
-  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  // SDL hands text to the system clipboard as it is; the line ends are converted here.
+  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(LfLineEnds(text).c_str()); }
   std::string GetClipboardText() override {
     char* text = SDL_GetClipboardText();
-    std::string result = text ? text : "";
+    std::string result = CrLfLineEnds(text ? text : "");
     SDL_free(text);
     return result;
   }
