@@ -222,14 +222,15 @@ void TCustomEdit::InsertText(const String& text) {
   }
   String piece = text;
   if (FMaxLength > 0) {
+    // MaxLength counts bytes, as the fields the edits stand for do; a cut falls between characters.
     const Integer room = FMaxLength - (FBuffer.Length() - SelLength());
-    if (room <= 0) {
+    const TTypedCharLimit::TVerdict verdict = FCharLimit.Judge(piece, room);
+    if (verdict == TTypedCharLimit::tvDrop) return;
+    if (static_cast<Integer>(piece.size()) > room) piece.resize(static_cast<size_t>(CharStartOffset(piece, room)));
+    if (verdict == TTypedCharLimit::tvRefuse || (piece.empty() && !text.empty())) {
       MessageBeep(0);
       return;
     }
-    // FIXME: MaxLength counts bytes, and typed characters arrive a byte at a time, so a
-    // character of several bytes typed or pasted at the limit can be cut in two.
-    if (static_cast<Integer>(piece.size()) > room) piece.resize(static_cast<size_t>(room));
   }
   if (!StartEdit(piece.size() == 1 && piece[0] != '\n' ? TEditKind::Typing : TEditKind::Other)) return;
   FBuffer.ReplaceSelection(piece);

@@ -258,6 +258,7 @@ class TCustomEdit : public TCustomControl {
   TBorderStyle FBorderStyle = bsSingle;
   bool FReadOnly = false;
   Integer FMaxLength = 0;
+  TTypedCharLimit FCharLimit;  // keeps MaxLength from cutting a typed character in two
   bool FHideSelection = true;
   bool FAutoSelect = true;
   bool FModified = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/os/TextLines.h"
 
@@ -62,6 +63,20 @@ Integer CharStartOffset(const String& text, Integer pos) {
     return GlyphAt(text, lead).End > pos ? lead : pos;
   }
   return pos;
+}
+
+TTypedCharLimit::TVerdict TTypedCharLimit::Judge(const String& piece, Integer room) {
+  const int dropping = std::exchange(FDropping, 0);
+  if (piece.size() != 1) return room <= 0 && !piece.empty() ? tvRefuse : tvTake;
+  const auto c = static_cast<unsigned char>(piece[0]);
+  if (IsContinuation(c) && dropping > 0) {
+    FDropping = dropping - 1;
+    return tvDrop;
+  }
+  const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (length <= room) return tvTake;
+  FDropping = length - 1;
+  return tvRefuse;
 }
 
 Integer NextCharOffset(const String& text, Integer pos) {

@@ -100,6 +100,7 @@ class TInplaceEdit : public TCustomControl {
   Integer FSelStart = 0;
   Integer FSelLength = 0;
   Integer FMaxLength = 0;
+  TTypedCharLimit FCharLimit;  // keeps MaxLength from cutting a typed character in two
   Integer FScrollX = 0;
   bool FModified = false;
 };

@@ -72,9 +72,14 @@ void TInplaceEdit::ReplaceSelection(const String& text) {
   if (!FGrid || !FGrid->CanEditModify()) return;
   String value = Text();
   value.replace(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength), text);
-  if (FMaxLength > 0 && static_cast<Integer>(value.size()) > FMaxLength) {
-    MessageBeep(0);
-    return;
+  if (FMaxLength > 0) {
+    const Integer room = FMaxLength - (static_cast<Integer>(Text().size()) - FSelLength);
+    const TTypedCharLimit::TVerdict verdict = FCharLimit.Judge(text, room);
+    if (verdict == TTypedCharLimit::tvDrop) return;
+    if (verdict == TTypedCharLimit::tvRefuse || static_cast<Integer>(value.size()) > FMaxLength) {
+      MessageBeep(0);
+      return;
+    }
   }
   Integer caret = FSelStart + static_cast<Integer>(text.size());
   TCustomControl::SetText(value);

@@ -418,6 +418,21 @@ TEST_F(GridInput, TheEditorMovesAndDeletesWholeCharacters) {
   }
 }
 
+// The editor's length limit counts bytes, but a character typed a byte at a time at the limit
+// goes in whole or not at all.
+TEST_F(GridInput, TheEditLimitNeverCutsATypedCharacter) {
+  FGrid->SetOptions(FGrid->Options() + goEditing);
+  FGrid->EditLimit = 4;
+  hl::TypeText("ab");  // the editor opens with the first character
+  hl::TypeText("\xE2\x82\xAC");  // three bytes with room for two
+  Pump();
+  ASSERT_TRUE(FGrid->EditorMode());
+  EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab");
+  hl::TypeText("\xC3\xA4" "c");  // two bytes fit; then nothing does
+  Pump();
+  EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab\xC3\xA4");
+}
+
 // A click between two characters puts the caret on a boundary, never inside one.
 TEST_F(GridInput, AClickInTheEditorLandsBetweenCharacters) {
   FGrid->SetOptions(FGrid->Options() + goEditing);

@@ -32,6 +32,7 @@ class TTestGrid : public TCustomGrid {
   int EditorsCreated = 0;
   std::vector<std::string> EditsWritten;
   std::vector<std::pair<Integer, Integer>> Moves;
+  Integer EditLimit = 0;  // the cell editor's length limit in bytes; 0: none
 
   using TCustomGrid::Dispatch;
   using TCustomGrid::MaxTopRow;
@@ -53,6 +54,7 @@ class TTestGrid : public TCustomGrid {
     ++EditorsCreated;
     return TCustomGrid::CreateEditor();
   }
+  Integer GetEditLimit() override { return EditLimit; }
   String GetEditText(Integer ACol, Integer ARow) override {
     return "c" + std::to_string(ACol) + "r" + std::to_string(ARow);
   }

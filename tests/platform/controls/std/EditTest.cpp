@@ -254,3 +254,23 @@ TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
     }
   }
 }
+
+// MaxLength counts bytes; a character typed a byte at a time, or pasted, at the limit goes in
+// whole or not at all.
+TEST_F(MemoTest, MaxLengthNeverCutsACharacter) {
+  for (TCustomEdit* control : {static_cast<TCustomEdit*>(FEdit), static_cast<TCustomEdit*>(FMemo)}) {
+    SCOPED_TRACE(control->ClassName());
+    control->SetMaxLength(4);
+    control->SetText("");
+    control->SetFocus();
+    Type("ab" "\xE2\x82\xAC");  // the euro sign's three bytes with room for two
+    EXPECT_EQ(control->Text(), "ab");
+    Type("\xC3\xA4" "c");  // two bytes fit; then nothing does
+    EXPECT_EQ(control->Text(), "ab\xC3\xA4");
+    control->SetText("a");
+    control->SetSelStart(1);
+    Clipboard()->SetAsText("b\xC3\xA4\xC3\xB6");  // five bytes with room for three
+    SendMessageA(control->Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(control->Text(), "ab\xC3\xA4");
+  }
+}
