@@ -1,5 +1,6 @@
 #include "platform/data/FormatText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -27,46 +28,127 @@ std::vector<String> Sections(const String& pattern) {
   return sections;
 }
 
-String FormatSection(const String& section, double value, bool withSign) {
-  // Literals before the first digit placeholder form the prefix, after the last the suffix.
+// A section read into its parts: the literals before the first digit placeholder and after the
+// last, and between them the integer and fraction slots, each a digit ('0' or '#') or a literal.
+struct TNumberPattern {
   String prefix, suffix;
-  int intZeros = 0, fracZeros = 0, fracMax = 0;
-  bool thousands = false, inFraction = false, seenDigit = false, anyHash = false;
+  std::vector<String> intSlots, fracSlots;  // "0", "#" or a literal's text
+  bool thousands = false, seenDigit = false;
+};
+
+bool IsDigitSlot(const String& slot) { return slot == "0" || slot == "#"; }
+
+TNumberPattern ReadNumberPattern(const String& section) {
+  TNumberPattern p;
+  bool inFraction = false;
+  String pending;  // literals after the last slot so far: the suffix, unless a digit follows
   char quote = 0;
+  auto addDigit = [&](char c) {
+    std::vector<String>& slots = inFraction ? p.fracSlots : p.intSlots;
+    if (!pending.empty() && p.seenDigit) slots.push_back(pending);
+    else if (!pending.empty()) p.prefix += pending;
+    pending.clear();
+    slots.emplace_back(1, c);
+    p.seenDigit = true;
+  };
   for (char c : section) {
     if (quote) {
       if (c == quote) quote = 0;
-      else (seenDigit ? suffix : prefix) += c;
+      else pending += c;
       continue;
     }
     if (c == '\'' || c == '"') {
       quote = c;
     } else if (c == '0' || c == '#') {
-      // FIXME: a literal between digit placeholders moves in front of the number instead of
-      // standing between its digits: the digits are written as one run.
-      if (!suffix.empty()) {
-        prefix += suffix;
-        suffix.clear();
-      }
-      seenDigit = true;
-      if (inFraction) {
-        ++fracMax;
-        if (c == '0') fracZeros = fracMax;
-      } else if (c == '0') {
-        ++intZeros;
-      } else {
-        anyHash = true;
-      }
+      addDigit(c);
     } else if (c == '.' && !inFraction) {
+      // The point ends the integer slots; literals before it stay with them.
+      if (p.seenDigit) {
+        if (!pending.empty()) p.intSlots.push_back(pending);
+      } else {
+        p.prefix += pending;
+      }
+      pending.clear();
       inFraction = true;
-      seenDigit = true;
-    } else if (c == ',' && seenDigit && !inFraction) {
-      thousands = true;
+      p.seenDigit = true;
+    } else if (c == ',' && p.seenDigit && !inFraction) {
+      p.thousands = true;
     } else {
-      (seenDigit ? suffix : prefix) += c;
+      pending += c;
     }
   }
-  if (!seenDigit) return prefix + suffix;
+  (p.seenDigit ? p.suffix : p.prefix) += pending;
+  return p;
+}
+
+int CountSlots(const std::vector<String>& slots, const char* which) {
+  int n = 0;
+  for (const String& slot : slots) n += slot == which;
+  return n;
+}
+
+// Integer digits go into the slots from the right; the leftmost digit slot takes any digits left
+// over. A literal shows only with a digit to its left.
+String FillIntegerSlots(const std::vector<String>& slots, const String& digits) {
+  String out;
+  size_t left = digits.size();
+  int leftmost = -1;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (IsDigitSlot(slots[i])) {
+      leftmost = static_cast<int>(i);
+      break;
+    }
+  for (int i = static_cast<int>(slots.size()) - 1; i >= 0; --i) {
+    const String& slot = slots[static_cast<size_t>(i)];
+    if (!IsDigitSlot(slot)) {
+      if (left > 0) out.insert(0, slot);
+    } else if (i == leftmost) {
+      out.insert(0, digits.substr(0, left));
+      left = 0;
+    } else if (left > 0) {
+      out.insert(out.begin(), digits[--left]);
+    }
+  }
+  return out;
+}
+
+// Fraction digits go into the slots from the left; a literal shows only with a digit to its right.
+String FillFractionSlots(const std::vector<String>& slots, const String& digits) {
+  String out, literals;
+  size_t used = 0;
+  for (const String& slot : slots) {
+    if (!IsDigitSlot(slot)) {
+      literals += slot;
+    } else if (used < digits.size()) {
+      out += literals + digits[used++];
+      literals.clear();
+    }
+  }
+  return out;
+}
+
+String GroupThousands(const String& intPart) {
+  String grouped;
+  int count = 0;
+  for (auto it = intPart.rbegin(); it != intPart.rend(); ++it) {
+    if (count > 0 && count % 3 == 0) grouped.insert(grouped.begin(), ',');
+    grouped.insert(grouped.begin(), *it);
+    ++count;
+  }
+  return grouped;
+}
+
+String FormatSection(const String& section, double value, bool withSign) {
+  const TNumberPattern p = ReadNumberPattern(section);
+  if (!p.seenDigit) return p.prefix + p.suffix;
+  const int intZeros = CountSlots(p.intSlots, "0");
+  const bool anyHash = CountSlots(p.intSlots, "#") > 0;
+  int fracMax = 0, fracZeros = 0;  // fraction digits at most, and always shown (to the last '0')
+  for (const String& slot : p.fracSlots) {
+    if (!IsDigitSlot(slot)) continue;
+    ++fracMax;
+    if (slot == "0") fracZeros = fracMax;
+  }
 
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.*f", fracMax, std::fabs(value));
@@ -80,20 +162,16 @@ String FormatSection(const String& section, double value, bool withSign) {
     fracPart.pop_back();
   if (intPart == "0" && intZeros == 0 && anyHash) intPart.clear();
   while (static_cast<int>(intPart.size()) < intZeros) intPart.insert(intPart.begin(), '0');
-  if (thousands && intPart.size() > 3) {
-    String grouped;
-    int count = 0;
-    for (auto it = intPart.rbegin(); it != intPart.rend(); ++it) {
-      if (count > 0 && count % 3 == 0) grouped.insert(grouped.begin(), ',');
-      grouped.insert(grouped.begin(), *it);
-      ++count;
-    }
-    intPart = grouped;
-  }
-  String number = intPart;
-  if (!fracPart.empty()) number += "." + fracPart;
+  // Thousands separators group a plain run of digits; literals among the digits take their place.
+  const bool literalsInside = std::any_of(p.intSlots.begin(), p.intSlots.end(),
+                                          [](const String& slot) { return !IsDigitSlot(slot); });
+  String number;
+  if (literalsInside) number = FillIntegerSlots(p.intSlots, intPart);
+  else number = p.thousands && intPart.size() > 3 ? GroupThousands(intPart) : intPart;
+  const String fraction = FillFractionSlots(p.fracSlots, fracPart);
+  if (!fraction.empty()) number += "." + fraction;
   bool negative = withSign && value < 0 && (std::fabs(value) * std::pow(10.0, fracMax) >= 0.5);
-  return (negative ? "-" : "") + prefix + number + suffix;
+  return (negative ? "-" : "") + p.prefix + number + p.suffix;
 }
 
 const char* const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

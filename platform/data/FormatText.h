@@ -6,8 +6,9 @@
 
 namespace dbformat {
 
-// Patterns: 0 and # digits, ',' anywhere in the digits for thousands, '.' for decimals,
-// quoted literals, up to three ';' sections (positive;negative;zero). Empty: FloatToStr.
+// Patterns: 0 and # digits, ',' anywhere in the digits for thousands, '.' for decimals, literals
+// (quoted or not) before, among and after the digits, up to three ';' sections
+// (positive;negative;zero). Empty: FloatToStr.
 String FormatFloatPattern(const String& pattern, double value);
 
 // Patterns: yyyy yy mmmm mmm mm m dddd ddd dd d hh h nn n ss s zzz z am/pm; 'm' right after
