@@ -48,12 +48,13 @@ class TCustomLabel : public TGraphicControl {
   // Fits the bounds to the caption when AutoSize is on.
   void AdjustBounds();
 
-  bool FAutoSize = true;
-  TAlignment FAlignment = taLeftJustify;
-  TTextLayoutStyle FLayout = tlTop;
-  bool FWordWrap = false;
-  bool FTransparent = false;
-  bool FShowAccelChar = true;
+  bool FAutoSize = true;  // bounds follow the caption (only the height when wrapping); applied after loading
+  TAlignment FAlignment = taLeftJustify;  // across the bounds; AutoSize without wrap keeps the right edge or centre
+  TTextLayoutStyle FLayout = tlTop;       // the caption's place up and down in a label taller than it
+  bool FWordWrap = false;                 // breaks the caption at the label's width; off: one line
+  bool FTransparent = false;              // no background fill, so the parent shows through
+  bool FShowAccelChar = true;             // & marks the accelerator letter; off: shown as it is and no accelerator
+  // Not owned; cleared by its free notification. Null: the accelerator does nothing.
   TWinControl* FFocusControl = nullptr;
 };
 
@@ -99,12 +100,12 @@ class TButton : public TCustomControl {
   void CMTextChanged(TMessage& Message) override;
   void SetPressed(bool value);
 
-  bool FDefault = false;
-  bool FCancel = false;
-  Integer FModalResult = 0;
-  bool FPressed = false;
-  bool FMouseTracking = false;
-  bool FSpaceDown = false;
+  bool FDefault = false;        // Enter presses it unless another button has the focus; drawn with a black outline
+  bool FCancel = false;         // Esc presses it
+  Integer FModalResult = 0;     // mrNone (0): a click leaves the form's ModalResult alone
+  bool FPressed = false;        // drawn pushed in: the mouse is held over it or Space is held
+  bool FMouseTracking = false;  // left button went down here and is not up yet; pressed only while over the button
+  bool FSpaceDown = false;      // Space went down while focused: its release clicks; losing the focus cancels
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -141,10 +142,11 @@ class TCheckBox : public TCustomControl {
   void WMKillFocus(TMessage& Message) override;
   void CMDialogChar(TMessage& Message) override;
 
-  TCheckBoxState FState = cbUnchecked;
-  bool FAllowGrayed = false;
+  TCheckBoxState FState = cbUnchecked;  // cbGrayed only from code unless AllowGrayed
+  bool FAllowGrayed = false;            // a click steps through cbGrayed too (unchecked, grayed, checked)
+  // The caption's side: taLeftJustify puts the box at the right edge, any other at the left.
   TAlignment FAlignment = taRightJustify;
-  bool FPressed = false;
+  bool FPressed = false;  // pressed look from press to release (mouse or Space); only then does a release toggle
 };
 
 // Edits -----------------------------------------------------------------------------------------
@@ -252,26 +254,28 @@ class TCustomEdit : public TCustomControl {
   Integer OffsetAtClient(int x, int y) const;
   void MoveVertical(Integer rows, bool extend);
 
-  TTextBuffer FBuffer;
-  TTextLayout FLayout;
-  TMeasureContext FMeasure;
-  TBorderStyle FBorderStyle = bsSingle;
-  bool FReadOnly = false;
-  Integer FMaxLength = 0;
+  TTextBuffer FBuffer;       // the text, caret and selection (byte offsets); FText follows it on every change
+  TTextLayout FLayout;       // FBuffer's rows on screen; rebuilt when the font or the wrap width changes
+  TMeasureContext FMeasure;  // a memory DC holding the control's font, through which FLayout measures glyphs
+  TBorderStyle FBorderStyle = bsSingle;  // bsSingle: a sunken client edge; a change recreates the window
+  bool FReadOnly = false;      // refuses the user's edits (typing beeps); Text and SelText from code still apply
+  Integer FMaxLength = 0;      // in bytes; holds typed and pasted text only, not Text or SelText; 0: no limit
   TTypedCharLimit FCharLimit;  // keeps MaxLength from cutting a typed character in two
-  bool FHideSelection = true;
-  bool FAutoSelect = true;
-  bool FModified = false;
-  Integer FTopRow = 0;
-  int FScrollX = 0;
+  bool FHideSelection = true;  // the selection is drawn only while focused; off: always
+  bool FAutoSelect = true;     // gaining the focus other than by a click selects all (single-line edits only)
+  bool FModified = false;      // set by each of the user's edits and by Undo; setting Text leaves it as it was
+  Integer FTopRow = 0;         // first visual row shown (wrapped rows count, not lines)
+  int FScrollX = 0;            // pixels scrolled to the right; always 0 while wrapping
   int FDesiredX = -1;  // the column Up and Down keep to
-  bool FSelecting = false;
-  bool FChanging = false;
+  bool FSelecting = false;  // a left-button drag is extending the selection; also keeps a click's focus from AutoSelect
+  bool FChanging = false;   // FIXME: unused, nothing sets or reads it; remove in a clean-up
+  // Pixels last given to FLayout (0: no wrap, -1: none yet), so a resize rewraps only on a change.
   int FWrapWidthApplied = -1;
-  String FUndoText;
-  Integer FUndoAnchor = 0, FUndoCaret = 0;
-  bool FCanUndo = false;
-  TEditKind FLastEdit = TEditKind::Other;
+  String FUndoText;                         // what Undo puts back; after an undo it holds the undone text, for redo
+  Integer FUndoAnchor = 0, FUndoCaret = 0;  // the selection (byte offsets) that goes back with FUndoText
+  bool FCanUndo = false;                    // FUndoText is valid; setting Text and ClearUndo drop it
+  TEditKind FLastEdit = TEditKind::Other;   // a Typing or Deleting right after one of the same kind joins its undo step
+  // Byte offset the last edit left the caret at (-1: none); a run continues only from there.
   Integer FCaretAfterEdit = -1;
 };
 
@@ -313,12 +317,12 @@ class TCustomMemo : public TCustomEdit {
   bool WordWrapping() const override { return FWordWrap; }
   void CreateParams(TCreateParams& Params) override;
 
-  std::unique_ptr<TMemoStrings> FLines;
-  bool FWordWrap = true;
-  TScrollStyle FScrollBars = ssNone;
-  bool FWantReturns = true;
-  bool FWantTabs = false;
-  TAlignment FAlignment = taLeftJustify;
+  std::unique_ptr<TMemoStrings> FLines;   // owned; a TStrings view onto FBuffer, holding no lines of its own
+  bool FWordWrap = true;                  // wraps at the text area's width, which also drops the horizontal scroll bar
+  TScrollStyle FScrollBars = ssNone;      // the bars the window is created with; a change recreates it
+  bool FWantReturns = true;               // Enter breaks the line; off: Enter goes to the form (its default button)
+  bool FWantTabs = false;                 // Tab inserts a tab; off: Tab moves the focus
+  TAlignment FAlignment = taLeftJustify;  // stored for the form file only; painting ignores it (always from the left)
 };
 
 class TMemo : public TCustomMemo {
@@ -397,13 +401,14 @@ class TCustomListBox : public TCustomControl {
   Integer VisibleItems() const;
   void UpdateScrollBar();
 
-  std::unique_ptr<TStringList> FItems;
-  Integer FItemIndex = -1;
+  std::unique_ptr<TStringList> FItems;  // owned; its OnChange keeps FItemIndex and FTopIndex in range
+  Integer FItemIndex = -1;              // the selected item; -1: none
   Integer FItemHeight = 0;  // 0: from the font
+  // The owner-draw styles hand drawing to OnDrawItem; both give all items one height.
   TListBoxStyle FStyle = lbStandard;
-  TBorderStyle FBorderStyle = bsSingle;
-  Integer FTopIndex = 0;
-  bool FTracking = false;
+  TBorderStyle FBorderStyle = bsSingle;  // bsSingle: a sunken client edge; a change recreates the window
+  Integer FTopIndex = 0;                 // first item shown; never scrolled past a full last page
+  bool FTracking = false;  // left button is down in the list: dragging moves the selection; OnClick comes on release
 };
 
 template <class C>
@@ -487,13 +492,14 @@ class TCustomComboBox : public TCustomControl {
   void CloseUp(bool accept);
   TRect FieldRect() const;
 
-  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TStringList> FItems;  // owned; its OnChange drops an FItemIndex past the end
+  // Owned; null until the first drop-down, then kept; its window is freed at each close.
   std::unique_ptr<TComboListWindow> FList;
-  Integer FItemIndex = -1;
-  Integer FListIndex = -1;
-  TComboBoxStyle FStyle = csDropDown;
-  Integer FDropDownCount = 8;
-  Integer FItemHeight = 0;
+  Integer FItemIndex = -1;  // the item shown in the field (FText follows it); -1: none, an empty field
+  Integer FListIndex = -1;  // the highlighted item while the list is open, taken by Enter or a click; stale when closed
+  TComboBoxStyle FStyle = csDropDown;  // stored only; nothing reads it: every style acts as a drop-down list
+  Integer FDropDownCount = 8;          // most rows the open list shows; Page Up/Down move one less
+  Integer FItemHeight = 0;             // pixels per list row; 0: the font's line height plus 2
 };
 
 class TComboBox : public TCustomComboBox {
