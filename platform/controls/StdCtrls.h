@@ -268,7 +268,6 @@ class TCustomEdit : public TCustomControl {
   int FScrollX = 0;            // pixels scrolled to the right; always 0 while wrapping
   int FDesiredX = -1;  // the column Up and Down keep to
   bool FSelecting = false;  // a left-button drag is extending the selection; also keeps a click's focus from AutoSelect
-  bool FChanging = false;   // FIXME: unused, nothing sets or reads it; remove in a clean-up
   // Pixels last given to FLayout (0: no wrap, -1: none yet), so a resize rewraps only on a change.
   int FWrapWidthApplied = -1;
   String FUndoText;                         // what Undo puts back; after an undo it holds the undone text, for redo
