@@ -143,21 +143,22 @@ class TColumn : public TCollectionItem {
   }
 
   // First: the title reads them while it is built.
-  TColumnValues FAssignedValues;
-  bool FSyncingFont = false;
-  String FFieldName;
+  TColumnValues FAssignedValues;  // the attributes given a value of their own, the title's included
+  bool FSyncingFont = false;      // on while FFont copies the grid's font, so that the copy does not count as assigned
+  String FFieldName;              // matched case-insensitively among the dataset's fields; empty: no field
+  // A cache, not owned (the dataset's field): found for FFieldName, trusted only while FFieldGeneration is the grid's.
   mutable TField* FField = nullptr;
-  mutable Integer FFieldGeneration = -1;
-  Integer FWidth = 64;
-  std::unique_ptr<TFont> FFont;
-  TColor FColor = clWindow;
-  TAlignment FAlignment = taLeftJustify;
-  bool FReadOnly = false;
-  bool FVisible = true;
-  std::unique_ptr<TColumnTitle> FTitle;
-  TColumnButtonStyle FButtonStyle = cbsAuto;
-  std::unique_ptr<TStringList> FPickList;
-  Integer FDropDownRows = 7;
+  mutable Integer FFieldGeneration = -1;  // the grid's field generation FField was found in; -1: not looked up yet
+  Integer FWidth = 64;  // pixels; counts once assigned, else the field's DisplayWidth and the title set the width
+  std::unique_ptr<TFont> FFont;           // a copy of the grid's font until one is assigned
+  TColor FColor = clWindow;               // the cells' background once assigned, else the grid's Color
+  TAlignment FAlignment = taLeftJustify;  // counts once assigned, else the field's
+  bool FReadOnly = false;                 // counts once assigned, else the field's ReadOnly
+  bool FVisible = true;                   // a hidden column keeps its place in Columns but is 0 wide and no tab stop
+  std::unique_ptr<TColumnTitle> FTitle;   // caption, font, colour and alignment of the title cell
+  TColumnButtonStyle FButtonStyle = cbsAuto;  // cbsAuto: a list arrow when there is a pick list or a lookup field
+  std::unique_ptr<TStringList> FPickList;  // what the editor's list offers; empty: a lookup field's values, or no list
+  Integer FDropDownRows = 7;               // how many items the editor's list shows at once (at least 1); more scroll
 };
 
 // The columns a grid makes itself from the dataset's visible fields (the default state); they
@@ -272,7 +273,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   TCustomDBGrid* DBGrid() const;
 
   TDBGridPickList* FPickList = nullptr;  // owned as a component
-  bool FLookup = false;
+  bool FLookup = false;                  // the cell's field is a lookup field, as of the last UpdateContents
 };
 
 // The drop-down list of the data grid's editor.
@@ -285,7 +286,7 @@ class TDBGridPickList : public TCustomListBox {
 
  protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  TDBGridInplaceEdit* FEditor = nullptr;
+  TDBGridInplaceEdit* FEditor = nullptr;  // not owned; the editor that owns this list; null: a click chooses nothing
 };
 
 class TCustomDBGrid : public TCustomGrid {
@@ -439,31 +440,34 @@ class TCustomDBGrid : public TCustomGrid {
   Integer DataToRawColumn(Integer ACol) const { return ACol + FIndicatorOffset; }
   bool AcquireLayoutLock();
 
-  std::unique_ptr<TGridDataLink> FDataLink;
-  std::unique_ptr<TDBGridColumns> FColumns;
-  std::unique_ptr<TFont> FTitleFont;
-  std::unique_ptr<TBookmarkList> FSelectedRows;
+  std::unique_ptr<TGridDataLink> FDataLink;      // freed first in the destructor, so no news reaches a half-freed grid
+  std::unique_ptr<TDBGridColumns> FColumns;      // data column i is grid column i + FIndicatorOffset
+  std::unique_ptr<TFont> FTitleFont;             // the titles' font, for columns whose title has no font of its own
+  std::unique_ptr<TBookmarkList> FSelectedRows;  // the records picked under dgMultiSelect
+  // The grid's own options; they hide the base grid's FOptions, which SetOptions derives from them.
   TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                           dgConfirmDelete, dgCancelOnExit};
-  Integer FIndicatorOffset = 1;
-  Integer FTitleOffset = 1;
-  bool FReadOnly = false;
-  Integer FUpdateLock = 0;
+  Integer FIndicatorOffset = 1;  // grid columns before the first data column: 1 with dgIndicator, else 0
+  Integer FTitleOffset = 1;      // grid rows before the first record's row: 1 with dgTitles, else 0
+  bool FReadOnly = false;        // refuses edits through the grid, whatever the dataset allows
+  Integer FUpdateLock = 0;       // BeginUpdate depth; above 0 the link's news of records waits (FSyncPending)
+  // BeginLayout depth, a layout's own included; above 0 layouts wait and the editor stays hidden.
   Integer FLayoutLock = 0;
-  bool FLayoutPending = false;
-  bool FSyncPending = false;
-  bool FInColExit = false;
+  bool FLayoutPending = false;  // a layout was asked for under the layout lock; the last EndLayout does it
+  bool FSyncPending = false;    // the link had news under the update lock; the last EndUpdate catches up
+  bool FInColExit = false;      // OnColExit is running: a column move it makes does not fire it again
+  // Set while the grid lays itself out or clears its default columns: changes meanwhile start no layout or row recount.
   bool FInLayout = false;
   bool FMovingActive = false;  // the grid moves its own row to follow the link
-  bool FColumnMovedInDrag = false;
+  bool FColumnMovedInDrag = false;  // this press dragged a column elsewhere, so its release is no title click
   bool FSelecting = false;     // Shift+arrows extend the multiple selection
-  String FEditText;
+  String FEditText;  // the current cell's text, from the field or typed; goes into the field when the link is modified
   Integer FFieldGeneration = 0;  // columns look their field up again when it changes
-  mutable std::unique_ptr<TBitmap> FMeasureBitmap;
+  mutable std::unique_ptr<TBitmap> FMeasureBitmap;  // made on first need, to measure text before the window exists
   // The record number the scroll bar shows and the record it belongs to: asked of the dataset
   // once per record, forgotten when the dataset's records change.
   Integer FScrollRecNo = 0;
-  TBookmark FScrollBookmark;
+  TBookmark FScrollBookmark;    // the record FScrollRecNo belongs to; empty: ask again
   Integer FThumbTrackPos = -1;  // the dragged thumb's full position, for SB_THUMBPOSITION
 };
 

@@ -96,13 +96,13 @@ class TInplaceEdit : public TCustomControl {
   void ReplaceSelection(const String& text);
   virtual void Change();
 
-  TCustomGrid* FGrid = nullptr;
-  Integer FSelStart = 0;
-  Integer FSelLength = 0;
-  Integer FMaxLength = 0;
+  TCustomGrid* FGrid = nullptr;  // not owned; the grid, which owns this editor and so outlives it
+  Integer FSelStart = 0;         // in bytes of Text, on a character's start; the caret sits at the selection's end
+  Integer FSelLength = 0;        // in bytes; 0: no selection, only the caret
+  Integer FMaxLength = 0;        // most bytes the text may hold, from the grid's GetEditLimit; 0: no limit
   TTypedCharLimit FCharLimit;  // keeps MaxLength from cutting a typed character in two
-  Integer FScrollX = 0;
-  bool FModified = false;
+  Integer FScrollX = 0;        // pixels of text scrolled off the left so that the caret stays in view
+  bool FModified = false;      // changed by the user since taken from the cell; leaving the cell then writes it back
 };
 
 class TCustomGrid : public TCustomControl {
@@ -267,29 +267,32 @@ class TCustomGrid : public TCustomControl {
   // A scroll bar message as a new left column or top row.
   Integer ScrollTarget(int code, int pos, bool vertical) const;
 
-  TGridAxis FColAxis;
-  TGridAxis FRowAxis;
+  TGridAxis FColAxis;           // the columns: their count and widths in pixels, grid lines not included
+  TGridAxis FRowAxis;           // the rows: their count and heights in pixels, grid lines not included
   std::vector<bool> FTabStops;  // empty while every column is a tab stop
-  Integer FFixedCols = 1;
-  Integer FFixedRows = 1;
-  Integer FGridLineWidth = 1;
-  TColor FFixedColor = clBtnFace;
+  Integer FFixedCols = 1;       // columns at the left that never scroll; always fewer than ColCount
+  Integer FFixedRows = 1;       // rows at the top that never scroll; always fewer than RowCount
+  Integer FGridLineWidth = 1;   // pixels; drawn only in the directions whose line options are on
+  TColor FFixedColor = clBtnFace;  // the fixed cells' background
+  // Which lines are drawn and what the user may do; a data grid derives them from its own options.
   TGridOptions FOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
-  TScrollStyle FScrollBars = ssBoth;
-  TBorderStyle FBorderStyle = bsSingle;
-  bool FDefaultDrawing = true;
-  TGridCoord FCurrent{1, 1};
-  TGridCoord FAnchor{1, 1};
-  TGridCoord FTopLeft{1, 1};
-  bool FEditorMode = false;
+  TScrollStyle FScrollBars = ssBoth;     // a bar shows only while needed; a change recreates the window
+  TBorderStyle FBorderStyle = bsSingle;  // bsSingle: sunken with Ctl3D, else a flat line; a change recreates the window
+  bool FDefaultDrawing = true;  // the grid paints cell backgrounds and the focus rectangle; off: DrawCell paints all
+  TGridCoord FCurrent{1, 1};    // the current cell: X its column, Y its row
+  TGridCoord FAnchor{1, 1};     // the selection's other corner; the current cell itself without goRangeSelect
+  TGridCoord FTopLeft{1, 1};    // the first scrollable column and row in view, never fixed ones
+  bool FEditorMode = false;     // the editor is on: it covers the current cell while that cell is in view
   TInplaceEdit* FInplaceEdit = nullptr;  // owned by the grid as a component
-  Integer FInplaceCol = -1;
-  Integer FInplaceRow = -1;
+  Integer FInplaceCol = -1;  // column of the cell whose text the editor holds; -1: none or stale, to be taken afresh
+  Integer FInplaceRow = -1;  // the row of that cell; -1 once the editor is hidden
+  // What the held left button is doing; gsNormal once it is up or another window took the mouse.
   TGridState FGridState = gsNormal;
-  Integer FSizingIndex = -1;
+  Integer FSizingIndex = -1;  // the column or row being sized, while FGridState says so
   Integer FSizingStart = 0;  // where the sized column or row starts, client coordinates
   Integer FSizingPos = 0;    // where the border being dragged is now
-  Integer FMoveIndex = -1;
+  Integer FMoveIndex = -1;   // the column or row being dragged to a new place, while FGridState says so
   TPoint FMoveStart{0, 0};  // a title press becomes a column move once the mouse travels
+  // Set while the scroll bars are being set: showing or hiding one resizes the window, which sets them again.
   bool FUpdatingScrollBars = false;
 };
