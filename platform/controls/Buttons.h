@@ -40,12 +40,12 @@ class TSpeedButton : public TGraphicControl {
   void CMEnabledChanged(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
-  bool FFlat = false;
-  bool FDown = false;
-  Integer FGroupIndex = 0;
-  bool FAllowAllUp = false;
-  std::unique_ptr<TBitmap> FGlyph;
-  TButtonState FState = bsUp;
-  bool FMouseInControl = false;
-  bool FDragging = false;
+  bool FFlat = false;               // the border shows only while the mouse is over it or it is pressed
+  bool FDown = false;               // latched down; only a button of a group (GroupIndex above 0) can be
+  Integer FGroupIndex = 0;          // 0: a plain push button; buttons of a parent sharing an index latch one at a time
+  bool FAllowAllUp = false;         // the group's down button can be clicked up, leaving none down
+  std::unique_ptr<TBitmap> FGlyph;  // owned; drawn centred with the caption to its right; empty: caption alone
+  TButtonState FState = bsUp;       // as drawn now: bsDown while pressed under the mouse, bsExclusive while Down
+  bool FMouseInControl = false;     // the mouse is over it (a flat button shows its border); false while disabled
+  bool FDragging = false;           // a left press on it is not released yet
 };

@@ -70,8 +70,8 @@ class TStatusBar : public TCustomControl {
  protected:
   void Paint() override;
 
-  std::unique_ptr<TStatusPanels> FPanels;
-  bool FSimplePanel = false;
-  String FSimpleText;
-  bool FSizeGrip = true;
+  std::unique_ptr<TStatusPanels> FPanels;  // owned; painted left to right, the last reaching the grip
+  bool FSimplePanel = false;               // SimpleText covers the whole bar; the panels are not painted
+  String FSimpleText;                      // shown only while SimplePanel
+  bool FSizeGrip = true;                   // shown only while the bar is bottom-aligned directly on a form
 };

@@ -339,25 +339,27 @@ class TControl : public TComponent {
   bool DoContextPopup();
   bool IsDestroyed() const { return !*FAlive; }
 
-  TWinControl* FParent = nullptr;
+  TWinControl* FParent = nullptr;  // not owned; null while on no parent (a form, a popup)
+  // Pixels, frame included: the place in the parent's client area (on the screen without a parent), the size.
   Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-  TAlign FAlign = alNone;
-  bool FVisible = true;
-  bool FEnabled = true;
-  String FText;
-  TColor FColor = clWindow;
-  bool FParentColor = true;
-  std::unique_ptr<TFont> FFont;
-  bool FParentFont = true;
+  TAlign FAlign = alNone;        // the parent's edge it docks to, stretched along it; alNone: its own bounds
+  bool FVisible = true;          // its own wish to show; Showing() needs every parent shown too
+  bool FEnabled = true;          // false: no mouse or key input reaches it (its window is disabled too)
+  String FText;                  // the caption or the edited text; its window's title too
+  TColor FColor = clWindow;      // the background; follows the parent's while FParentColor
+  bool FParentColor = true;      // follows the parent's colour; setting a colour clears it
+  std::unique_ptr<TFont> FFont;  // owned; follows the parent's while FParentFont
+  bool FParentFont = true;       // follows the parent's font; any change to the font clears it
+  // What the class can do (take children, click events, paint opaque ...); its constructor sets it.
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
-  TControlState FControlState;
-  String FHint;
-  bool FShowHint = false;
-  bool FParentShowHint = true;
-  TCustomPopupMenu* FPopupMenu = nullptr;
-  TCursor FCursor = crDefault;
-  TDragMode FDragMode = dmManual;
-  Integer FHelpContext = 0;
+  TControlState FControlState;             // passing states: left button held, window being made, realign put off ...
+  String FHint;                            // the hint window's text while the mouse rests here; empty: no hint
+  bool FShowHint = false;                  // shows its hint if the application's ShowHint allows hints
+  bool FParentShowHint = true;             // follows the parent's ShowHint; setting ShowHint clears it
+  TCustomPopupMenu* FPopupMenu = nullptr;  // not owned; cleared when the menu is freed; null: a parent's menu opens
+  TCursor FCursor = crDefault;             // crDefault: a windowless control takes its window's, others the arrow
+  TDragMode FDragMode = dmManual;          // with dmAutomatic a left press drags once the mouse passes the threshold
+  Integer FHelpContext = 0;                // help topic (0: none); kept for form descriptions, nothing looks it up
 
  private:
   std::shared_ptr<bool> FAlive;
@@ -536,16 +538,16 @@ class TWinControl : public TControl {
   // Whether a mouse message belongs to a windowless child; if so it went there.
   bool IsControlMouseMsg(TMessage& Message);
 
-  HWND FHandle = nullptr;
-  std::vector<TControl*> FControls;
-  std::vector<TWinControl*> FTabList;
-  bool FTabStop = false;
-  bool FCtl3D = true;
-  bool FParentCtl3D = true;
-  std::unique_ptr<TBrush> FBrush;
-  int FAlignLevel = 0;
-  bool FRealigning = false;
-  Integer FLoadedTabOrder = -1;
+  HWND FHandle = nullptr;              // null until first needed, and again once destroyed
+  std::vector<TControl*> FControls;    // z-order, bottom first; not owned, though those left are freed with it
+  std::vector<TWinControl*> FTabList;  // the windowed children in tab order; not owned
+  bool FTabStop = false;               // the Tab key stops here
+  bool FCtl3D = true;                  // a sunken edge where the control draws one (grids); false: flat
+  bool FParentCtl3D = true;            // stored only: nothing follows the parent's Ctl3D yet
+  std::unique_ptr<TBrush> FBrush;      // owned; fills the background in the control's colour
+  int FAlignLevel = 0;                 // DisableAlign nesting; above 0, realigns wait for the last EnableAlign
+  bool FRealigning = false;            // set while AlignControls places the children, so their moves do not realign
+  Integer FLoadedTabOrder = -1;        // TabOrder as read from a form description, for Loaded; -1: none read
 };
 
 // TCustomControl and TGraphicControl ------------------------------------------------------------
@@ -585,7 +587,7 @@ class TCustomControl : public TWinControl {
   virtual void Paint() {}
   void PaintWindow(HDC DC) override;
 
-  std::unique_ptr<TControlCanvas> FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;  // owned; the paint DC during Paint, else a window DC fetched on first use
 };
 
 class TGraphicControl : public TControl {
@@ -599,7 +601,7 @@ class TGraphicControl : public TControl {
   virtual void Paint() {}
   void Dispatch(TMessage& Message) override;
 
-  std::unique_ptr<TControlCanvas> FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;  // owned; draws on the parent's window, clipped to this control's bounds
 };
 
 // The hint window --------------------------------------------------------------------------------

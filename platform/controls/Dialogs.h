@@ -114,14 +114,14 @@ class TOpenDialog : public TComponent {
   std::vector<std::pair<String, String>> FilterEntries() const;
 
  protected:
-  String FTitle;
-  String FDefaultExt;
-  String FFilter;
-  Integer FFilterIndex = 1;
-  String FFileName;
-  String FInitialDir;
-  TOpenOptions FOptions{ofHideReadOnly};
-  TFileDialogForm* FForm = nullptr;
+  String FTitle;                          // the dialog's caption; empty: "Open" or "Save As"
+  String FDefaultExt;                     // without the dot
+  String FFilter;                         // empty: every file is listed
+  Integer FFilterIndex = 1;               // Execute stores the user's choice back
+  String FFileName;                       // preselected on Execute (its folder opens); then the full path confirmed
+  String FInitialDir;                     // opened when FileName names no existing folder; empty: the current folder
+  TOpenOptions FOptions{ofHideReadOnly};  // only ofFileMustExist, ofOverwritePrompt and ofCreatePrompt act
+  TFileDialogForm* FForm = nullptr;       // not owned; the form Execute makes, set only while it runs
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -34,12 +34,12 @@ class TCustomPanel : public TCustomControl {
   TRect AdjustClientRect() override;
   void CreateParams(TCreateParams& Params) override;
 
-  TBevelCut FBevelOuter = bvRaised;
-  TBevelCut FBevelInner = bvNone;
-  TBevelWidth FBevelWidth = 1;
-  TBorderWidth FBorderWidth = 0;
-  TBorderStyle FBorderStyle = bsNone;
-  TAlignment FAlignment = taCenter;
+  TBevelCut FBevelOuter = bvRaised;    // just inside the window's edge; bvNone: none
+  TBevelCut FBevelInner = bvNone;      // inside the border gap; bvNone: none
+  TBevelWidth FBevelWidth = 1;         // pixels, each bevel; at least 1
+  TBorderWidth FBorderWidth = 0;       // pixels of the panel's colour between the bevels; children keep off it
+  TBorderStyle FBorderStyle = bsNone;  // bsSingle: a sunken window edge; a change remakes the window
+  TAlignment FAlignment = taCenter;    // of the caption, across the panel; it is always centred top to bottom
 };
 
 class TPanel : public TCustomPanel {
@@ -74,11 +74,11 @@ class TImage : public TGraphicControl {
   void Paint() override;
   void PictureChanged(TObject* Sender);
 
-  std::unique_ptr<TPicture> FPicture;
-  bool FAutoSize = false;
-  bool FCenter = false;
-  bool FStretch = false;
-  bool FProportional = false;
+  std::unique_ptr<TPicture> FPicture;  // owned; a change repaints, and with AutoSize resizes the control
+  bool FAutoSize = false;              // takes the picture's size, unless the control is aligned
+  bool FCenter = false;                // the picture sits in the middle rather than at the top-left corner
+  bool FStretch = false;               // the picture is scaled to fill the client area
+  bool FProportional = false;          // scaling keeps its shape; a picture too large shrinks even without Stretch
 };
 
 class TScrollBox : public TCustomControl {
@@ -109,7 +109,7 @@ class TScrollBox : public TCustomControl {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void Resize() override;
 
-  TBorderStyle FBorderStyle = bsSingle;
-  TPoint FScrollPos{0, 0};
-  bool FUpdatingBars = false;
+  TBorderStyle FBorderStyle = bsSingle;  // bsSingle: a sunken window edge; a change remakes the window
+  TPoint FScrollPos{0, 0};               // pixels scrolled; the unaligned children's Left and Top have it taken off
+  bool FUpdatingBars = false;            // guards against re-entry: showing or hiding a bar resizes the box
 };

@@ -134,21 +134,22 @@ class TCustomForm : public TWinControl {
   // Places the form by Position the first time it is shown.
   void ApplyPosition();
 
-  std::unique_ptr<TControlCanvas> FCanvas;
-  TFormBorderStyle FBorderStyle = bsSizeable;
+  std::unique_ptr<TControlCanvas> FCanvas;     // owned; the paint DC while Paint (OnPaint) runs
+  TFormBorderStyle FBorderStyle = bsSizeable;  // frame and caption; a change remakes a window already made
+  // Caption buttons; a dialog or tool-window frame keeps the system menu alone.
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
-  TPosition FPosition = poDesigned;
-  TWindowState FWindowState = wsNormal;
-  bool FKeyPreview = false;
-  TModalResult FModalResult = mrNone;
-  TFormState FFormState{fsCreating};
-  TWinControl* FActiveControl = nullptr;
-  TWinControl* FFocusedControl = nullptr;
-  bool FActive = false;
-  bool FInitialized = false;
-  bool FPositioned = false;
-  Integer FPixelsPerInch = 96;
-  Integer FTextHeight = 13;
+  TPosition FPosition = poDesigned;        // where it goes on its first show; poDesigned keeps Left and Top
+  TWindowState FWindowState = wsNormal;    // follows the user maximising and restoring; minimised is not tracked
+  bool FKeyPreview = false;                // the form's key events see keys first; a key set to 0 goes no further
+  TModalResult FModalResult = mrNone;      // nonzero ends ShowModal with it; a refused close puts back mrNone
+  TFormState FFormState{fsCreating};       // fsCreating until the description is read, fsModal inside ShowModal ...
+  TWinControl* FActiveControl = nullptr;   // not owned; gets the focus when the form activates; null: none
+  TWinControl* FFocusedControl = nullptr;  // not owned; holds the keyboard focus now; null: none, or the form itself
+  bool FActive = false;                    // its window is the active one
+  bool FInitialized = false;               // description read and OnCreate run; once only
+  bool FPositioned = false;                // Position applied; only the first show applies it
+  Integer FPixelsPerInch = 96;             // the screen resolution the description was made at; nothing scales by it
+  Integer FTextHeight = 13;                // pixels: the design font's text height, read from the description
 
  public:
   TCanvas* Canvas() const { return FCanvas.get(); }

@@ -122,7 +122,7 @@ class THandleGraphicsObject : public TGraphicsObject {
   }
   void FreeHandle() {
     if (FHandle) DeleteObject(FHandle);
-    FHandle = nullptr;
+    FHandle = nullptr;  // never hand out a deleted handle
   }
 
   THandle FHandle = nullptr;  // made by the derived class's Handle(); nullptr until then
