@@ -94,11 +94,14 @@ class TInplaceEdit : public TCustomControl {
   void SendToGrid(Word& Key, TShiftState Shift);
   // Replaces the selection with `text`, when the grid allows changes.
   void ReplaceSelection(const String& text);
+  // The selection's end that the caret is at, which Shift and the arrows move.
+  Integer CaretPos() const { return FCaretAtStart ? FSelStart : FSelStart + FSelLength; }
   virtual void Change();
 
   TCustomGrid* FGrid = nullptr;  // not owned; the grid, which owns this editor and so outlives it
   Integer FSelStart = 0;         // in bytes of Text, on a character's start; the caret sits at the selection's end
   Integer FSelLength = 0;        // in bytes; 0: no selection, only the caret
+  bool FCaretAtStart = false;  // the caret is at the selection's start (it was made leftwards), not its end
   Integer FMaxLength = 0;        // most bytes the text may hold, from the grid's GetEditLimit; 0: no limit
   TTypedCharLimit FCharLimit;  // keeps MaxLength from cutting a typed character in two
   Integer FScrollX = 0;        // pixels of text scrolled off the left so that the caret stays in view

@@ -30,15 +30,17 @@ void TInplaceEdit::SetSel(Integer start, Integer end) {
   Integer length = static_cast<Integer>(text.size());
   if (start < 0) {
     // The framework's convention: a negative start removes the selection.
-    FSelStart = CharStartOffset(text, FSelStart + FSelLength);
+    FSelStart = CharStartOffset(text, CaretPos());
     FSelLength = 0;
+    FCaretAtStart = false;
   } else {
     if (end < 0 || end > length) end = length;
-    // Both ends on whole characters.
+    // Both ends on whole characters; end is where the caret goes.
     start = CharStartOffset(text, start);
     end = CharStartOffset(text, end);
     FSelStart = std::min(start, end);
     FSelLength = std::abs(end - start);
+    FCaretAtStart = end < start;
   }
   Invalidate();
 }
@@ -85,6 +87,7 @@ void TInplaceEdit::ReplaceSelection(const String& text) {
   TCustomControl::SetText(value);
   FSelStart = caret;
   FSelLength = 0;
+  FCaretAtStart = false;
   Change();
   Invalidate();
 }
@@ -101,19 +104,12 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   Integer length = static_cast<Integer>(text.size());
   bool shift = Shift.Contains(ssShift);
   bool ctrl = Shift.Contains(ssCtrl);
+  // Shift moves the caret and keeps the selection's other end, the anchor, where it is.
+  const Integer caret = CaretPos();
+  const Integer anchor = FCaretAtStart ? FSelStart + FSelLength : FSelStart;
   auto moveCaret = [&](Integer to) {
     to = std::clamp(to, 0, length);
-    if (shift) {
-      Integer anchor = FSelLength > 0 && FSelStart + FSelLength != to ? FSelStart : FSelStart + FSelLength;
-      if (FSelLength == 0) anchor = FSelStart;
-      SetSel(anchor, to);
-      if (to < anchor) {
-        FSelStart = to;
-        FSelLength = anchor - to;
-      }
-    } else {
-      SetSel(to, to);
-    }
+    SetSel(shift ? anchor : to, to);
   };
   switch (Key) {
     case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_ESCAPE: case VK_TAB:
@@ -127,7 +123,7 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      moveCaret(FSelLength > 0 && !shift ? FSelStart : PrevCharOffset(text, FSelStart));
+      moveCaret(FSelLength > 0 && !shift ? FSelStart : PrevCharOffset(text, caret));
       Key = 0;
       return;
     case VK_RIGHT:
@@ -136,7 +132,7 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      moveCaret(FSelLength > 0 && !shift ? FSelStart + FSelLength : NextCharOffset(text, FSelStart + FSelLength));
+      moveCaret(FSelLength > 0 && !shift ? FSelStart + FSelLength : NextCharOffset(text, caret));
       Key = 0;
       return;
     case VK_HOME:
@@ -285,7 +281,7 @@ void TInplaceEdit::Paint() {
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(client);
   const String& text = Text();
-  Integer caretX = canvas->TextWidth(text.substr(0, static_cast<size_t>(FSelStart + FSelLength)));
+  Integer caretX = canvas->TextWidth(text.substr(0, static_cast<size_t>(CaretPos())));
   // Keep the caret in view.
   Integer room = std::max(1, client.right - 2 * kTextMargin);
   if (caretX - FScrollX > room) FScrollX = caretX - room;
@@ -307,7 +303,7 @@ void TInplaceEdit::Paint() {
   }
   if (Focused()) {
     canvas->Brush()->SetColor(Font()->Color());
-    Integer cx = x + canvas->TextWidth(text.substr(0, static_cast<size_t>(FSelStart + (FSelLength > 0 ? FSelLength : 0))));
+    Integer cx = x + canvas->TextWidth(text.substr(0, static_cast<size_t>(CaretPos())));
     canvas->FillRect(TRect{cx, y, cx + 1, y + canvas->TextHeight("Wg")});
   }
 }

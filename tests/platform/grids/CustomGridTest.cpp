@@ -433,6 +433,44 @@ TEST_F(GridInput, TheEditLimitNeverCutsATypedCharacter) {
   EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab\xC3\xA4");
 }
 
+// Shift with the arrows, Home and End moves the caret and keeps the other end of the selection
+// where the selection began, whichever way it was made.
+TEST_F(GridInput, ShiftExtendsTheEditorsSelectionFromWhereItBegan) {
+  FGrid->SetOptions(FGrid->Options() + goEditing);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<BYTE, std::vector<BYTE>>> keys;  // key and modifiers
+    const char* text;  // after typing "X" over the selection
+  };
+  const Case cases[] = {
+      {"TwoLeftFromTheEnd", {{VK_LEFT, {VK_SHIFT}}, {VK_LEFT, {VK_SHIFT}}}, "abcdX"},
+      {"ThreeRightOneBack",
+       {{VK_HOME, {}}, {VK_RIGHT, {VK_SHIFT}}, {VK_RIGHT, {VK_SHIFT}}, {VK_RIGHT, {VK_SHIFT}}, {VK_LEFT, {VK_SHIFT}}},
+       "Xcdef"},
+      {"LeftPastTheAnchor", {{VK_LEFT, {}}, {VK_LEFT, {}}, {VK_RIGHT, {VK_SHIFT}}, {VK_LEFT, {VK_SHIFT}}, {VK_LEFT, {VK_SHIFT}}},
+       "abcXef"},
+      {"ShiftHomeFromTheMiddle", {{VK_LEFT, {}}, {VK_LEFT, {}}, {VK_HOME, {VK_SHIFT}}}, "Xef"},
+      {"ShiftEndAfterShiftLeft", {{VK_LEFT, {}}, {VK_LEFT, {}}, {VK_LEFT, {VK_SHIFT}}, {VK_END, {VK_SHIFT}}}, "abcdX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hl::TypeText("abcdef");  // the editor opens with the first character
+    Pump();
+    ASSERT_TRUE(FGrid->EditorMode());
+    for (const auto& [key, mods] : c.keys) {
+      for (BYTE m : mods) hl::PressKey(m);
+      hl::KeyStroke(key);
+      for (BYTE m : mods) hl::ReleaseKey(m);
+      Pump();
+    }
+    hl::TypeText("X");
+    Pump();
+    EXPECT_EQ(FGrid->InplaceEditor()->Text(), c.text);
+    Key(VK_ESCAPE);
+    Key(VK_DOWN);
+  }
+}
+
 // A click between two characters puts the caret on a boundary, never inside one.
 TEST_F(GridInput, AClickInTheEditorLandsBetweenCharacters) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
