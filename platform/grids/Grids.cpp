@@ -916,8 +916,9 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   auto alive = AliveToken();
-  TGridState state = FGridState;
-  FGridState = gsNormal;
+  // Only the left button's release ends what its press began.
+  const TGridState state = Button == mbLeft ? FGridState : gsNormal;
+  if (Button == mbLeft) FGridState = gsNormal;
   switch (state) {
     case gsColSizing:
       SetColWidths(FSizingIndex, std::max(1, X - FSizingStart));

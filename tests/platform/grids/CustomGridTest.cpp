@@ -305,6 +305,22 @@ TEST_F(GridInput, DraggingAColumnBorderSizesIt) {
   EXPECT_EQ(FGrid->ColWidths(2), 64);
 }
 
+// A click of another button in the middle of a drag neither ends it nor applies it.
+TEST_F(GridInput, AnotherButtonLeavesALeftDragGoing) {
+  FGrid->SetOptions(FGrid->Options() + goColSizing);
+  const TPoint border = FGrid->ClientToScreen(Point(129, 10));
+  hl::PressMouse(hl::mbLeftButton, border.x, border.y);
+  hl::MoveMouse(border.x + 20, border.y);
+  hl::PressMouse(hl::mbRightButton, border.x + 20, border.y);
+  hl::ReleaseMouse(hl::mbRightButton, border.x + 20, border.y);
+  Pump();
+  EXPECT_EQ(FGrid->ColWidths(1), 64);
+  hl::MoveMouse(border.x + 40, border.y);
+  hl::ReleaseMouse(hl::mbLeftButton, border.x + 40, border.y);
+  Pump();
+  EXPECT_EQ(FGrid->ColWidths(1), 104);
+}
+
 TEST_F(GridInput, DraggingARowBorderSizesIt) {
   FGrid->SetOptions(FGrid->Options() + goRowSizing);
   FGrid->RowHeightChanges = 0;
