@@ -5,6 +5,7 @@
 #include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ void TScrollBox::ScrollInView(TControl* AControl) {
 
 void TScrollBox::UpdateScrollBars() {
   if (!HandleAllocated() || FUpdatingBars) return;
-  FUpdatingBars = true;
+  TTemporaryChange<bool> updating(FUpdatingBars, true);
   const SIZE content = ContentSize();
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -300,7 +301,6 @@ void TScrollBox::UpdateScrollBars() {
   si.nPos = FScrollPos.y;
   SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
   ShowScrollBar(FHandle, SB_VERT, content.cy > ClientHeight());
-  FUpdatingBars = false;
 }
 
 void TScrollBox::AlignControls(TControl* AControl, TRect& Rect) {
@@ -344,11 +344,10 @@ void TScrollBox::WMVScroll(TMessage& Message) {
 
 bool TScrollBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  ScrollBy(0, -WheelDelta / WHEEL_DELTA * 24);
+  ScrollBy(0, -WheelDelta * 24 / WHEEL_DELTA);  // a fine wheel's small steps add up too
   return true;
 }
 
-// The box takes no characters: letters are accelerators of the dialog's controls.
 void TScrollBox::DeclareProperties(TPublished<TScrollBox, TControl>& P) {
   RegisterExtTypes();
   TControlProperties<TScrollBox> Std(P);
