@@ -53,9 +53,6 @@ TRect TDBGridInplaceEdit::ButtonRect() const {
 void TDBGridInplaceEdit::UpdateContents() {
   CloseUp(false);
   TInplaceEdit::UpdateContents();
-  TCustomDBGrid* grid = DBGrid();
-  TField* field = grid ? grid->SelectedField() : nullptr;
-  FLookup = field && field->Lookup();
   Invalidate();
 }
 

@@ -393,8 +393,6 @@ void TCustomDBGrid::UpdateActive() {
   if (!FDataLink->Active() || IsLoading()) return;
   Integer newRow = FTitleOffset + FDataLink->ActiveRecord();
   if (newRow == Row()) return;
-  FMovingActive = true;
-  TScopeExit moved([this] { FMovingActive = false; });
   MoveColRow(Col(), newRow, !FSelecting, false);
 }
 

@@ -273,7 +273,6 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   TCustomDBGrid* DBGrid() const;
 
   TDBGridPickList* FPickList = nullptr;  // owned as a component
-  bool FLookup = false;                  // the cell's field is a lookup field, as of the last UpdateContents
 };
 
 // The drop-down list of the data grid's editor.
@@ -458,7 +457,6 @@ class TCustomDBGrid : public TCustomGrid {
   bool FInColExit = false;      // OnColExit is running: a column move it makes does not fire it again
   // Set while the grid lays itself out or clears its default columns: changes meanwhile start no layout or row recount.
   bool FInLayout = false;
-  bool FMovingActive = false;  // the grid moves its own row to follow the link
   bool FColumnMovedInDrag = false;  // this press dragged a column elsewhere, so its release is no title click
   bool FSelecting = false;     // Shift+arrows extend the multiple selection
   String FEditText;  // the current cell's text, from the field or typed; goes into the field when the link is modified
@@ -471,19 +469,20 @@ class TCustomDBGrid : public TCustomGrid {
   Integer FThumbTrackPos = -1;  // the dragged thumb's full position, for SB_THUMBPOSITION
 };
 
-// The data grid with its properties published.
 // How an input method editor treats the control; kept and stored, no input method is used here.
 enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
                 imChinese, imSHanguel, imHanguel };
 
+// The data grid with its properties published.
 class TDBGrid : public TCustomDBGrid {
  public:
   explicit TDBGrid(TComponent* AOwner) : TCustomDBGrid(AOwner) {}
   String ClassName() const override { return "TDBGrid"; }
   static void DeclareProperties(TPublished<TDBGrid, TCustomDBGrid>& P);
 
-  // The cursor shown over the grid while something is dragged onto it.
-  TCursor FDragCursor = crDrag;
+ private:
+  // Published straight from the fields: kept and stored for form descriptions.
+  TCursor FDragCursor = crDrag;  // the cursor over the grid while something is dragged onto it
   TImeMode FImeMode = imDontCare;
   String FImeName;
 };
