@@ -1,5 +1,7 @@
 #include "platform/controls/Buttons.h"
 
+#include <utility>
+
 #include "platform/controls/ControlProperties.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -24,6 +26,11 @@ void TSpeedButton::SetGlyph(TBitmap* value) {
 }
 
 void TSpeedButton::SetDown(bool value) {
+  // A description may hold Down before GroupIndex and AllowAllUp: Loaded applies it.
+  if (IsLoading()) {
+    FDown = value;
+    return;
+  }
   if (FGroupIndex == 0) value = false;
   if (value == FDown) return;
   if (FDown && !value && !FAllowAllUp) return;
@@ -44,6 +51,13 @@ void TSpeedButton::SetDown(bool value) {
 }
 
 void TSpeedButton::Click() { TGraphicControl::Click(); }
+
+void TSpeedButton::Loaded() {
+  TGraphicControl::Loaded();
+  const bool down = std::exchange(FDown, false);
+  FState = bsUp;
+  if (down) SetDown(true);
+}
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);

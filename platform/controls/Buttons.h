@@ -32,6 +32,7 @@ class TSpeedButton : public TGraphicControl {
 
  protected:
   void Paint() override;
+  void Loaded() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

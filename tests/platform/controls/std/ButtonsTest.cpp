@@ -1,6 +1,7 @@
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/FormReader.h"
 #include "StdTestSupport.h"
 
 using namespace stdtest;
@@ -201,4 +202,25 @@ TEST_F(ButtonsTest, TabWalksTheControlsInTabOrder) {
   Key(VK_TAB, {VK_SHIFT});
   EXPECT_TRUE(memo->Focused());
   EXPECT_EQ(memo->Text(), "");
+}
+
+// A description may list Down before GroupIndex and AllowAllUp (the order a writer in another
+// tool may keep): the button still reads back down, and a plain button never does.
+TEST_F(SpeedButtonTest, DownReadsBackWhateverTheOrderOfItsProperties) {
+  auto* form = new TForm(Application);
+  ReadComponentFromText(
+      "object Form1: TForm\n"
+      "  object Bold: TSpeedButton\n    Down = True\n    AllowAllUp = True\n    GroupIndex = 1\n  end\n"
+      "  object Plain: TSpeedButton\n    Down = True\n  end\n"
+      "end\n",
+      form);
+  auto* bold = dynamic_cast<TSpeedButton*>(form->FindComponent("Bold"));
+  auto* plain = dynamic_cast<TSpeedButton*>(form->FindComponent("Plain"));
+  ASSERT_TRUE(bold && plain);
+  EXPECT_TRUE(bold->Down());
+  EXPECT_EQ(bold->State(), bsExclusive);
+  EXPECT_FALSE(plain->Down());
+  bold->SetDown(false);
+  EXPECT_FALSE(bold->Down()) << "AllowAllUp was read too";
+  delete form;
 }
