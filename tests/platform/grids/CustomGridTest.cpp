@@ -235,6 +235,26 @@ class GridInput : public GridGeometry {
     FGrid->SetFocus();
     Pump();
   }
+  using TKeys = std::vector<std::pair<BYTE, std::vector<BYTE>>>;  // key and modifiers held
+  // Types `opening` (the editor opens with its first character), presses the keys, types
+  // `after`, and gives the editor's text; then cancels the edit and moves down a row.
+  String EditCell(const char* opening, const TKeys& keys, const char* after) {
+    hl::TypeText(opening);
+    Pump();
+    if (!FGrid->EditorMode()) return "(no editor)";
+    for (const auto& [key, mods] : keys) {
+      for (BYTE m : mods) hl::PressKey(m);
+      hl::KeyStroke(key);
+      for (BYTE m : mods) hl::ReleaseKey(m);
+      Pump();
+    }
+    hl::TypeText(after);
+    Pump();
+    const String text = FGrid->InplaceEditor()->Text();
+    Key(VK_ESCAPE);
+    Key(VK_DOWN);
+    return text;
+  }
 };
 
 TEST_F(GridInput, NavigationKeys) {
@@ -417,20 +437,7 @@ TEST_F(GridInput, TheEditorMovesAndDeletesWholeCharacters) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
   for (const vtest::Utf8EditCase& c : vtest::Utf8EditCases()) {
     SCOPED_TRACE(c.name);
-    hl::TypeText(vtest::kUtf8EditTyped);  // the editor opens with the first character
-    Pump();
-    ASSERT_TRUE(FGrid->EditorMode());
-    for (const auto& [key, mods] : c.keys) {
-      for (BYTE m : mods) hl::PressKey(m);
-      hl::KeyStroke(key);
-      for (BYTE m : mods) hl::ReleaseKey(m);
-      Pump();
-    }
-    hl::TypeText(c.typedAfter);
-    Pump();
-    EXPECT_EQ(FGrid->InplaceEditor()->Text(), c.text);
-    Key(VK_ESCAPE);
-    Key(VK_DOWN);
+    EXPECT_EQ(EditCell(vtest::kUtf8EditTyped, c.keys, c.typedAfter), c.text);
   }
 }
 
@@ -455,7 +462,7 @@ TEST_F(GridInput, ShiftExtendsTheEditorsSelectionFromWhereItBegan) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
   struct Case {
     const char* name;
-    std::vector<std::pair<BYTE, std::vector<BYTE>>> keys;  // key and modifiers
+    TKeys keys;
     const char* text;  // after typing "X" over the selection
   };
   const Case cases[] = {
@@ -470,20 +477,7 @@ TEST_F(GridInput, ShiftExtendsTheEditorsSelectionFromWhereItBegan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hl::TypeText("abcdef");  // the editor opens with the first character
-    Pump();
-    ASSERT_TRUE(FGrid->EditorMode());
-    for (const auto& [key, mods] : c.keys) {
-      for (BYTE m : mods) hl::PressKey(m);
-      hl::KeyStroke(key);
-      for (BYTE m : mods) hl::ReleaseKey(m);
-      Pump();
-    }
-    hl::TypeText("X");
-    Pump();
-    EXPECT_EQ(FGrid->InplaceEditor()->Text(), c.text);
-    Key(VK_ESCAPE);
-    Key(VK_DOWN);
+    EXPECT_EQ(EditCell("abcdef", c.keys, "X"), c.text);
   }
 }
 
