@@ -114,6 +114,7 @@ void TCustomEdit::SetText(const String& value) {
   FTopRow = 0;
   FScrollX = 0;
   FCanUndo = false;
+  FLastEdit = TEditKind::Other;  // the user's next keystroke starts an undo step of its own
   FBuffer.SetText(value);
   Invalidate();
 }
@@ -187,6 +188,7 @@ void TCustomEdit::SetHideSelection(bool value) {
 void TCustomEdit::SetSelStart(Integer value) { FBuffer.SetSelection(value, value); }
 void TCustomEdit::SetSelLength(Integer value) { FBuffer.SetSelection(SelStart(), SelStart() + value); }
 void TCustomEdit::SetSelText(const String& value) {
+  FLastEdit = TEditKind::Other;  // a change from code ends the user's typing run
   FBuffer.ReplaceSelection(value);
   ScrollCaret();
 }

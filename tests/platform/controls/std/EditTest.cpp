@@ -235,6 +235,25 @@ TEST_F(MemoTest, UndoTakesBackTheLastEditAndRedoesIt) {
   EXPECT_EQ(FMemo->SelText(), "base");
 }
 
+// A change from code ends the user's typing run: what is typed next is undone on its own.
+TEST_F(MemoTest, TypingAfterAChangeFromCodeIsAnUndoStepOfItsOwn) {
+  Type("abc");
+  FMemo->SetText("xyz");
+  FMemo->SetSelStart(3);  // where the typing left the caret
+  Type("d");
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(FMemo->Text(), "xyz");
+  FMemo->SetText("");
+  Type("abc");
+  FMemo->SetSelStart(1);
+  FMemo->SetSelLength(1);
+  FMemo->SetSelText("X");
+  FMemo->SetSelStart(3);
+  Type("d");
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(FMemo->Text(), "aXc");
+}
+
 // Text typed as UTF-8 bytes, as the window system delivers it: caret moves and deletions take
 // whole characters, in the edit and in the memo alike.
 TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
