@@ -1,7 +1,11 @@
 // A TDBMemo over the Body of the one record of table "Notes" in the SQLite file named by the
-// first argument (created there, the body "ab" LF "cd"). F2 posts the record ("posted");
-// "ready" once the memo shows the record.
+// first argument (created there, the body "ab" LF "cd"). F2 posts the record ("posted"); F3
+// reports the clipboard's text as the program reads it ("clipboard=<hex>"); "ready" once the memo
+// shows the record.
 
+#include <cstdio>
+
+#include "platform/controls/Clipbrd.h"
 #include "platform/data/DBTables.h"
 #include "platform/dbcontrols/DBCtrls.h"
 #include "tests/realwindow/apps/CaseProgram.h"
@@ -35,10 +39,20 @@ class TCaseForm : public TForm {
     SetActiveControl(memo);
     SetKeyPreview(true);
     OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-      if (Key != VK_F2) return;
-      FTable->Post();
-      rwapp::Report("posted");
-      Key = 0;
+      if (Key == VK_F2) {
+        FTable->Post();
+        rwapp::Report("posted");
+        Key = 0;
+      } else if (Key == VK_F3) {
+        String hex;
+        char byte[3];
+        for (unsigned char c : Clipboard()->AsText()) {
+          std::snprintf(byte, sizeof byte, "%02X", c);
+          hex += byte;
+        }
+        rwapp::Report("clipboard=" + hex);
+        Key = 0;
+      }
     };
     rwapp::Report("ready");
   }

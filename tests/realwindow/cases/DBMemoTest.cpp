@@ -71,6 +71,8 @@ TEST_F(DBMemoTest, CopyAndPasteGoThroughTheXClipboard) {
 
 TEST_F(DBMemoTest, LinesPastedFromAnotherProgramKeepTheirBreaks) {
   ASSERT_TRUE(SetClipboardText("P\nQ"));
+  Xdo("key F3");
+  EXPECT_TRUE(FProgram->WaitForLine("clipboard=500D0A51")) << "the program reads CR LF line ends\n" << FProgram->Log();
   Xdo("key ctrl+End key ctrl+v");
   Xdo("key F2");
   ASSERT_TRUE(FProgram->WaitForLine("posted")) << FProgram->Log();
