@@ -20,6 +20,7 @@ class TPageLayout {
   // The first page with its headers and the title band; the dataset on its first record.
   void Start() {
     CheckBands();
+    CollectPrintables();
     TDataSet* dataSet = FReport->DataSet();
     FHasRecords = dataSet && !dataSet->IsEmpty();
     FPrintBody = FHasRecords || FReport->PrintIfEmpty();
@@ -37,7 +38,7 @@ class TPageLayout {
       ++FContext.DetailNumber;
       if (FDetail) {
         PrintBand(FDetail, FPrintBody);
-        ++FPages.back().DetailCount;
+        ++FPage.DetailCount;
       }
       dataSet->Next();
     }
@@ -45,19 +46,21 @@ class TPageLayout {
   }
 
   // The summary and the last page's footer; the pages are handed over.
-  std::vector<TQRPreparedPage> Finish() {
+  std::shared_ptr<TQRPageStore> Finish() {
     if (!FHasRecords && FPrintBody && FDetail && !FReport->DataSet()) {
       // A report without a dataset prints its detail band once.
       ++FContext.DetailNumber;
       PrintBand(FDetail, FPrintBody);
-      ++FPages.back().DetailCount;
+      ++FPage.DetailCount;
     }
     if (FSummary && FPrintBody) PrintBand(FSummary, FPrintBody);
     if (FFooter && FReport->Options().Contains(LastPageFooter)) PrintFooter();
-    return std::move(FPages);
+    FStore->Add(FPage);
+    FPage = TQRPreparedPage();
+    return std::move(FStore);
   }
 
-  const std::vector<TQRPreparedPage>& Pages() const { return FPages; }
+  const std::shared_ptr<TQRPageStore>& Pages() const { return FStore; }
   Integer RecordsDone() const { return FContext.DetailNumber; }
   Integer RecordCount() const { return FContext.DetailCount; }
 
@@ -72,56 +75,87 @@ class TPageLayout {
         for (Integer j = 0; j < band->PrintableCount(); ++j) band->Printables(j)->CheckPrintable();
   }
 
+  // What a band prints at the current position: its printables' items with their heights,
+  // and the band's height. Measured once and emitted as measured.
+  struct TBandContent {
+    std::vector<TQRPageItem> Items;
+    std::vector<TQRPrintable*> Printables;
+    std::vector<Integer> Heights;
+    Integer Height = 0;
+  };
+
+  // The printables of each band, found once: the bands do not change while the pages are laid out.
+  void CollectPrintables() {
+    for (TQRBand* band : {FHeader, FColumnHeader, FTitle, FDetail, FSummary, FFooter}) {
+      if (!band || PrintablesOf(band)) continue;
+      std::vector<TQRPrintable*> printables;
+      for (Integer i = 0; i < band->ControlCount(); ++i)
+        if (auto* printable = dynamic_cast<TQRPrintable*>(band->Controls(i))) printables.push_back(printable);
+      FPrintables.emplace_back(band, std::move(printables));
+    }
+  }
+
+  const std::vector<TQRPrintable*>* PrintablesOf(TQRBand* band) const {
+    for (const auto& [owner, printables] : FPrintables)
+      if (owner == band) return &printables;
+    return nullptr;
+  }
+
   Integer FooterTop() {
-    return FFooter ? FArea.bottom - BandHeight(FFooter) : FArea.bottom;
+    if (!FFooter) return FArea.bottom;
+    Measure(FFooter, FEdgeContent, true);
+    return FArea.bottom - FEdgeContent.Height;
   }
 
   void StartPage(bool printBody) {
-    TQRPreparedPage page;
-    page.PageNumber = static_cast<Integer>(FPages.size()) + 1;
-    page.Width = FReport->PagePixelWidth();
-    page.Height = FReport->PagePixelHeight();
-    page.PaperWidth = FReport->Page()->Width();
-    page.PaperLength = FReport->Page()->Length();
-    FPages.push_back(std::move(page));
-    FContext.PageNumber = FPages.back().PageNumber;
+    if (FPageCount > 0) FStore->Add(FPage);
+    FPage = TQRPreparedPage();
+    FPage.PageNumber = ++FPageCount;
+    FPage.Width = FReport->PagePixelWidth();
+    FPage.Height = FReport->PagePixelHeight();
+    FPage.PaperWidth = FReport->Page()->Width();
+    FPage.PaperLength = FReport->Page()->Length();
+    FContext.PageNumber = FPage.PageNumber;
     FY = FArea.top;
     FBodyTop = FY;
-    if (FHeader && (FPages.size() > 1 || FReport->Options().Contains(FirstPageHeader)))
-      Emit(FHeader, BandHeight(FHeader));
-    if (FColumnHeader && printBody) Emit(FColumnHeader, BandHeight(FColumnHeader));
+    if (FHeader && (FPageCount > 1 || FReport->Options().Contains(FirstPageHeader))) MeasureAndEmit(FHeader);
+    if (FColumnHeader && printBody) MeasureAndEmit(FColumnHeader);
+  }
+
+  void MeasureAndEmit(TQRBand* band) {
+    Measure(band, FEdgeContent);
+    Emit(band, FEdgeContent);
   }
 
   void PrintFooter() {
-    const Integer height = BandHeight(FFooter);
-    FY = FArea.bottom - height;
-    Emit(FFooter, height);
+    Measure(FFooter, FEdgeContent);
+    FY = FArea.bottom - FEdgeContent.Height;
+    Emit(FFooter, FEdgeContent);
   }
 
   // Starts a new page first when the band does not fit above the footer; a band taller than a
   // whole page is printed anyway so that the layout always ends.
   void PrintBand(TQRBand* band, bool printBody) {
-    Integer height = BandHeight(band);
-    if (FY + height > FooterTop() && FY > FBodyTop) {
+    Measure(band, FBandContent);
+    if (FY + FBandContent.Height > FooterTop() && FY > FBodyTop) {
       if (FFooter) PrintFooter();
       StartPage(printBody);
-      height = BandHeight(band);  // its texts may show the new page's number
+      Measure(band, FBandContent);  // its texts may show the new page's number
     }
-    Emit(band, height);
+    Emit(band, FBandContent);
   }
 
-  TQRPageItem TextItem(TQRPrintable* printable) {
-    TQRPageItem item;
+  void FillTextItem(TQRPrintable* printable, TQRPageItem& item) {
     item.Kind = TQRPageItem::ikText;
     item.Text = printable->PrintText(FContext);
     item.Alignment = printable->Alignment();
     item.WordWrap = printable->WordWrap();
-    item.FontName = printable->Font()->Name();
-    item.FontSize = printable->Font()->Size();
-    item.FontStyle = printable->Font()->Style();
-    item.Color = printable->Font()->Color();
-    item.Charset = printable->Font()->Charset();
-    return item;
+    TFont* font = printable->Font();
+    item.FontName = font->Name();
+    item.FontSize = font->Size();
+    item.FontStyle = font->Style();
+    item.Color = font->Color();
+    item.Charset = font->Charset();
   }
 
   Integer PrintableHeight(TQRPrintable* printable, const TQRPageItem& item) {
@@ -129,14 +163,25 @@ class TPageLayout {
     return std::max(printable->Height(), MeasureTextHeight(FScratch.Canvas(), item, printable->Width()));
   }
 
-  Integer BandHeight(TQRBand* band) {
+  // The band's visible printables with their texts and heights now, and the band's height: as
+  // high as its tallest stretching printable needs, within its stretch limit. For the height
+  // alone only the stretching printables are asked for their texts.
+  void Measure(TQRBand* band, TBandContent& content, bool heightOnly = false) {
+    content.Printables.clear();
+    content.Heights.clear();
+    size_t count = 0;
     Integer height = band->Height();
-    for (Integer i = 0; i < band->PrintableCount(); ++i) {
-      TQRPrintable* printable = band->Printables(i);
-      if (!printable->Visible() || !printable->AutoStretch()) continue;
-      height = std::max(height, printable->Top() + PrintableHeight(printable, TextItem(printable)));
+    for (TQRPrintable* printable : *PrintablesOf(band)) {
+      if (!printable->Visible() || (heightOnly && !printable->AutoStretch())) continue;
+      if (content.Items.size() <= count) content.Items.emplace_back();
+      TQRPageItem& item = content.Items[count++];
+      FillTextItem(printable, item);
+      const Integer printableHeight = PrintableHeight(printable, item);
+      content.Printables.push_back(printable);
+      content.Heights.push_back(printableHeight);
+      if (printable->AutoStretch()) height = std::max(height, printable->Top() + printableHeight);
     }
-    return std::max(band->Height(), std::min(height, StretchLimit(band)));
+    content.Height = std::max(band->Height(), std::min(height, StretchLimit(band)));
   }
 
   // How far a band may stretch: the headers to half the room between the page's top and its
@@ -155,7 +200,7 @@ class TPageLayout {
     item.Rect = Rect(x1, y1, x2, y2);
     item.Color = frame->Color;
     item.LineWidth = frame->Width;
-    FPages.back().Items.push_back(item);
+    FPage.Items.push_back(std::move(item));
   }
 
   void Frame(const TRect& r, const TQRFrame* frame) {
@@ -165,23 +210,20 @@ class TPageLayout {
     if (frame->DrawRight) Line(r.right - 1, r.top, r.right - 1, r.bottom - 1, frame);
   }
 
-  // Adds the band's items at the current position; `height` is its BandHeight, measured once
-  // by the caller.
-  void Emit(TQRBand* band, Integer height) {
+  // Adds the band's items, as measured, at the current position.
+  void Emit(TQRBand* band, TBandContent& content) {
     const Integer left = FArea.left + band->Left();
-    for (Integer i = 0; i < band->PrintableCount(); ++i) {
-      TQRPrintable* printable = band->Printables(i);
-      if (!printable->Visible()) continue;
-      TQRPageItem item = TextItem(printable);
+    for (size_t i = 0; i < content.Printables.size(); ++i) {
+      TQRPrintable* printable = content.Printables[i];
+      TQRPageItem& item = content.Items[i];
       const Integer x = left + printable->Left(), y = FY + printable->Top();
-      const Integer bottom = std::min(y + PrintableHeight(printable, item), std::max(y, FY + height));
+      const Integer bottom = std::min(y + content.Heights[i], std::max(y, FY + content.Height));
       item.Rect = Rect(x, y, x + printable->Width(), bottom);
-      const TRect frameRect = item.Rect;
-      FPages.back().Items.push_back(std::move(item));
-      Frame(frameRect, printable->Frame());
+      FPage.Items.push_back(item);
+      if (printable->Frame()->AnyLine()) Frame(item.Rect, printable->Frame());
     }
-    Frame(Rect(left, FY, left + band->Width(), FY + height), band->Frame());
-    FY += height;
+    Frame(Rect(left, FY, left + band->Width(), FY + content.Height), band->Frame());
+    FY += content.Height;
     if (band == FHeader || band == FColumnHeader) FBodyTop = FY;
   }
 
@@ -195,7 +237,12 @@ class TPageLayout {
   TQRBand* FDetail = nullptr;
   TQRBand* FSummary = nullptr;
   TQRBand* FFooter = nullptr;
-  std::vector<TQRPreparedPage> FPages;
+  std::vector<std::pair<TQRBand*, std::vector<TQRPrintable*>>> FPrintables;
+  TBandContent FBandContent;  // of PrintBand's band
+  TBandContent FEdgeContent;  // of the page header, column header and footer
+  std::shared_ptr<TQRPageStore> FStore = std::make_shared<TQRPageStore>();
+  TQRPreparedPage FPage;  // the page being laid out
+  Integer FPageCount = 0;
   bool FHasRecords = false;
   bool FPrintBody = false;
   Integer FY = 0;
@@ -206,12 +253,12 @@ TQRPageBuilder::TQRPageBuilder(TQuickRep* report) : FLayout(std::make_unique<TPa
 TQRPageBuilder::~TQRPageBuilder() = default;
 void TQRPageBuilder::Start() { FLayout->Start(); }
 bool TQRPageBuilder::Step(Integer records) { return FLayout->Step(records); }
-std::vector<TQRPreparedPage> TQRPageBuilder::Finish() { return FLayout->Finish(); }
-const std::vector<TQRPreparedPage>& TQRPageBuilder::Pages() const { return FLayout->Pages(); }
+std::shared_ptr<TQRPageStore> TQRPageBuilder::Finish() { return FLayout->Finish(); }
+const std::shared_ptr<TQRPageStore>& TQRPageBuilder::Pages() const { return FLayout->Pages(); }
 Integer TQRPageBuilder::RecordsDone() const { return FLayout->RecordsDone(); }
 Integer TQRPageBuilder::RecordCount() const { return FLayout->RecordCount(); }
 
-std::vector<TQRPreparedPage> LayoutReport(TQuickRep* report) {
+std::shared_ptr<TQRPageStore> LayoutReport(TQuickRep* report) {
   TQRPageBuilder builder(report);
   builder.Start();
   while (builder.Step(1000)) {
