@@ -20,7 +20,6 @@ class TPageLayout {
   // The first page with its headers and the title band; the dataset on its first record.
   void Start() {
     CheckBands();
-    CollectPrintables();
     TDataSet* dataSet = FReport->DataSet();
     FHasRecords = dataSet && !dataSet->IsEmpty();
     FPrintBody = FHasRecords || FReport->PrintIfEmpty();
@@ -60,6 +59,7 @@ class TPageLayout {
     return std::move(FStore);
   }
 
+  // The pages completed so far.
   const std::shared_ptr<TQRPageStore>& Pages() const { return FStore; }
   Integer RecordsDone() const { return FContext.DetailNumber; }
   Integer RecordCount() const { return FContext.DetailCount; }
@@ -75,38 +75,11 @@ class TPageLayout {
         for (Integer j = 0; j < band->PrintableCount(); ++j) band->Printables(j)->CheckPrintable();
   }
 
-  // What a band prints at the current position: its printables' items with their heights,
-  // and the band's height. Measured once and emitted as measured.
-  struct TBandContent {
-    std::vector<TQRPageItem> Items;
-    std::vector<TQRPrintable*> Printables;
-    std::vector<Integer> Heights;
-    Integer Height = 0;
-  };
-
-  // The printables of each band, found once: the bands do not change while the pages are laid out.
-  void CollectPrintables() {
-    for (TQRBand* band : {FHeader, FColumnHeader, FTitle, FDetail, FSummary, FFooter}) {
-      if (!band || PrintablesOf(band)) continue;
-      std::vector<TQRPrintable*> printables;
-      for (Integer i = 0; i < band->ControlCount(); ++i)
-        if (auto* printable = dynamic_cast<TQRPrintable*>(band->Controls(i))) printables.push_back(printable);
-      FPrintables.emplace_back(band, std::move(printables));
-    }
-  }
-
-  const std::vector<TQRPrintable*>* PrintablesOf(TQRBand* band) const {
-    for (const auto& [owner, printables] : FPrintables)
-      if (owner == band) return &printables;
-    return nullptr;
-  }
-
   Integer FooterTop() {
-    if (!FFooter) return FArea.bottom;
-    Measure(FFooter, FEdgeContent, true);
-    return FArea.bottom - FEdgeContent.Height;
+    return FFooter ? FArea.bottom - BandHeight(FFooter) : FArea.bottom;
   }
 
+  // The page before is complete: it goes to the store.
   void StartPage(bool printBody) {
     if (FPageCount > 0) FStore->Add(FPage);
     FPage = TQRPreparedPage();
@@ -118,44 +91,41 @@ class TPageLayout {
     FContext.PageNumber = FPage.PageNumber;
     FY = FArea.top;
     FBodyTop = FY;
-    if (FHeader && (FPageCount > 1 || FReport->Options().Contains(FirstPageHeader))) MeasureAndEmit(FHeader);
-    if (FColumnHeader && printBody) MeasureAndEmit(FColumnHeader);
-  }
-
-  void MeasureAndEmit(TQRBand* band) {
-    Measure(band, FEdgeContent);
-    Emit(band, FEdgeContent);
+    if (FHeader && (FPageCount > 1 || FReport->Options().Contains(FirstPageHeader)))
+      Emit(FHeader, BandHeight(FHeader));
+    if (FColumnHeader && printBody) Emit(FColumnHeader, BandHeight(FColumnHeader));
   }
 
   void PrintFooter() {
-    Measure(FFooter, FEdgeContent);
-    FY = FArea.bottom - FEdgeContent.Height;
-    Emit(FFooter, FEdgeContent);
+    const Integer height = BandHeight(FFooter);
+    FY = FArea.bottom - height;
+    Emit(FFooter, height);
   }
 
   // Starts a new page first when the band does not fit above the footer; a band taller than a
   // whole page is printed anyway so that the layout always ends.
   void PrintBand(TQRBand* band, bool printBody) {
-    Measure(band, FBandContent);
-    if (FY + FBandContent.Height > FooterTop() && FY > FBodyTop) {
+    Integer height = BandHeight(band);
+    if (FY + height > FooterTop() && FY > FBodyTop) {
       if (FFooter) PrintFooter();
       StartPage(printBody);
-      Measure(band, FBandContent);  // its texts may show the new page's number
+      height = BandHeight(band);  // its texts may show the new page's number
     }
-    Emit(band, FBandContent);
+    Emit(band, height);
   }
 
-  void FillTextItem(TQRPrintable* printable, TQRPageItem& item) {
+  TQRPageItem TextItem(TQRPrintable* printable) {
+    TQRPageItem item;
     item.Kind = TQRPageItem::ikText;
     item.Text = printable->PrintText(FContext);
     item.Alignment = printable->Alignment();
     item.WordWrap = printable->WordWrap();
-    TFont* font = printable->Font();
-    item.FontName = font->Name();
-    item.FontSize = font->Size();
-    item.FontStyle = font->Style();
-    item.Color = font->Color();
-    item.Charset = font->Charset();
+    item.FontName = printable->Font()->Name();
+    item.FontSize = printable->Font()->Size();
+    item.FontStyle = printable->Font()->Style();
+    item.Color = printable->Font()->Color();
+    item.Charset = printable->Font()->Charset();
+    return item;
   }
 
   Integer PrintableHeight(TQRPrintable* printable, const TQRPageItem& item) {
@@ -163,25 +133,14 @@ class TPageLayout {
     return std::max(printable->Height(), MeasureTextHeight(FScratch.Canvas(), item, printable->Width()));
   }
 
-  // The band's visible printables with their texts and heights now, and the band's height: as
-  // high as its tallest stretching printable needs, within its stretch limit. For the height
-  // alone only the stretching printables are asked for their texts.
-  void Measure(TQRBand* band, TBandContent& content, bool heightOnly = false) {
-    content.Printables.clear();
-    content.Heights.clear();
-    size_t count = 0;
+  Integer BandHeight(TQRBand* band) {
     Integer height = band->Height();
-    for (TQRPrintable* printable : *PrintablesOf(band)) {
-      if (!printable->Visible() || (heightOnly && !printable->AutoStretch())) continue;
-      if (content.Items.size() <= count) content.Items.emplace_back();
-      TQRPageItem& item = content.Items[count++];
-      FillTextItem(printable, item);
-      const Integer printableHeight = PrintableHeight(printable, item);
-      content.Printables.push_back(printable);
-      content.Heights.push_back(printableHeight);
-      if (printable->AutoStretch()) height = std::max(height, printable->Top() + printableHeight);
+    for (Integer i = 0; i < band->PrintableCount(); ++i) {
+      TQRPrintable* printable = band->Printables(i);
+      if (!printable->Visible() || !printable->AutoStretch()) continue;
+      height = std::max(height, printable->Top() + PrintableHeight(printable, TextItem(printable)));
     }
-    content.Height = std::max(band->Height(), std::min(height, StretchLimit(band)));
+    return std::max(band->Height(), std::min(height, StretchLimit(band)));
   }
 
   // How far a band may stretch: the headers to half the room between the page's top and its
@@ -200,7 +159,7 @@ class TPageLayout {
     item.Rect = Rect(x1, y1, x2, y2);
     item.Color = frame->Color;
     item.LineWidth = frame->Width;
-    FPage.Items.push_back(std::move(item));
+    FPage.Items.push_back(item);
   }
 
   void Frame(const TRect& r, const TQRFrame* frame) {
@@ -210,20 +169,23 @@ class TPageLayout {
     if (frame->DrawRight) Line(r.right - 1, r.top, r.right - 1, r.bottom - 1, frame);
   }
 
-  // Adds the band's items, as measured, at the current position.
-  void Emit(TQRBand* band, TBandContent& content) {
+  // Adds the band's items at the current position; `height` is its BandHeight, measured once
+  // by the caller.
+  void Emit(TQRBand* band, Integer height) {
     const Integer left = FArea.left + band->Left();
-    for (size_t i = 0; i < content.Printables.size(); ++i) {
-      TQRPrintable* printable = content.Printables[i];
-      TQRPageItem& item = content.Items[i];
+    for (Integer i = 0; i < band->PrintableCount(); ++i) {
+      TQRPrintable* printable = band->Printables(i);
+      if (!printable->Visible()) continue;
+      TQRPageItem item = TextItem(printable);
       const Integer x = left + printable->Left(), y = FY + printable->Top();
-      const Integer bottom = std::min(y + content.Heights[i], std::max(y, FY + content.Height));
+      const Integer bottom = std::min(y + PrintableHeight(printable, item), std::max(y, FY + height));
       item.Rect = Rect(x, y, x + printable->Width(), bottom);
-      FPage.Items.push_back(item);
-      if (printable->Frame()->AnyLine()) Frame(item.Rect, printable->Frame());
+      const TRect frameRect = item.Rect;
+      FPage.Items.push_back(std::move(item));
+      Frame(frameRect, printable->Frame());
     }
-    Frame(Rect(left, FY, left + band->Width(), FY + content.Height), band->Frame());
-    FY += content.Height;
+    Frame(Rect(left, FY, left + band->Width(), FY + height), band->Frame());
+    FY += height;
     if (band == FHeader || band == FColumnHeader) FBodyTop = FY;
   }
 
@@ -237,9 +199,6 @@ class TPageLayout {
   TQRBand* FDetail = nullptr;
   TQRBand* FSummary = nullptr;
   TQRBand* FFooter = nullptr;
-  std::vector<std::pair<TQRBand*, std::vector<TQRPrintable*>>> FPrintables;
-  TBandContent FBandContent;  // of PrintBand's band
-  TBandContent FEdgeContent;  // of the page header, column header and footer
   std::shared_ptr<TQRPageStore> FStore = std::make_shared<TQRPageStore>();
   TQRPreparedPage FPage;  // the page being laid out
   Integer FPageCount = 0;
