@@ -148,14 +148,17 @@ void TQRPageStore::Encode(const TQRPreparedPage& page) {
 }
 
 void TQRPageStore::Add(const TQRPreparedPage& page) {
-  if (FFile < 0) OpenFile();
   const size_t start = FPending.size();
   Encode(page);
   FEntries.push_back(TEntry{FWritten + start, static_cast<uint32_t>(FPending.size() - start)});
   if (FPending.size() >= kFlushBytes) Flush();
 }
 
-void TQRPageStore::Flush() const {
+// A report short enough never to fill one write keeps its pages in memory and opens no file:
+// the reports of a session stay alive until it ends, and each open file would count against
+// the process's limit.
+void TQRPageStore::Flush() {
+  if (FFile < 0) OpenFile();
   size_t done = 0;
   while (done < FPending.size()) {
     const ssize_t n = pwrite(FFile, FPending.data() + done, FPending.size() - done, static_cast<off_t>(FWritten + done));

@@ -40,10 +40,10 @@ struct TQRPreparedPage {
   std::vector<String> Texts() const;
 };
 
-// The prepared pages of one preparation, kept once: each page is written to a temporary file of
-// the store's own as it is completed and read back when it is shown, printed or saved, so that a
-// long report costs a small record per page in memory and one page's items at a time. The report
-// and its preview window share a store.
+// The prepared pages of one preparation, kept once: completed pages go in blocks to a temporary
+// file of the store's own (a short report's never fill a block and stay in memory) and are read
+// back when they are shown, printed or saved, so that a long report costs a small record per page
+// in memory and one page's items at a time. The report and its preview window share a store.
 class TQRPageStore {
  public:
   TQRPageStore();
@@ -108,7 +108,7 @@ class TQRPageStore {
   uint32_t StyleOf(const TQRPageItem& item);
   void Encode(const TQRPreparedPage& page);
   TQRPreparedPage Decode(const TEntry& entry) const;
-  void Flush() const;
+  void Flush();
   void OpenFile();
 
   int FFile = -1;
@@ -117,8 +117,8 @@ class TQRPageStore {
   std::vector<TStyle> FStyles;
   uint32_t FLastStyle = 0;
   // Encoded pages not yet written, from FWritten on.
-  mutable String FPending;
-  mutable uint64_t FWritten = 0;
+  String FPending;
+  uint64_t FWritten = 0;
   mutable std::vector<TCached> FCache;
   mutable size_t FNextSlot = 0;
 };

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "tests/platform/reporting/ReportFixture.h"
 
@@ -193,7 +194,7 @@ TEST_F(ReportTemporaryFolderTest, PagesLeaveNoFileBehindInTheFolder) {
 
 TEST_F(ReportTemporaryFolderTest, AFolderThatIsNotThereStopsThePreparationWithTheReason) {
   setenv("TMPDIR", "/no/such/folder", 1);
-  TTable* fish = OpenFish(100);
+  TTable* fish = OpenFish(3000);
   TBuilt b = BuildReport(fish, "Nowhere");
   try {
     b.Report->Prepare();
@@ -204,6 +205,20 @@ TEST_F(ReportTemporaryFolderTest, AFolderThatIsNotThereStopsThePreparationWithTh
   }
   EXPECT_THROW(b.Report->Preview(), EQRError);
   EXPECT_EQ(b.Report->PreviewForm(), nullptr);
+}
+
+TEST_F(ReportTemporaryFolderTest, ShortReportsKeptForTheSessionHoldNoFilesOpen) {
+  auto openFiles = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  TTable* fish = OpenFish(20);
+  const auto before = openFiles();
+  for (int i = 0; i < 40; ++i) {
+    TBuilt b = BuildReport(fish, "Short " + IntToStr(i));
+    b.Report->Prepare();
+    ASSERT_EQ(b.Report->PageCount(), 1);
+  }
+  EXPECT_LT(openFiles() - before, 5);
 }
 
 // The file size limit stands in for a full disk: the write is refused part way, as there.
