@@ -211,18 +211,23 @@ void TQRPreviewForm::FinishPreparing(const std::shared_ptr<TQRPageStore>& pages)
   ApplyZoomMode();
 }
 
+// Printing on another paper lays the pages out again, also when the job is then refused.
+void TQRPreviewForm::FollowReplacedPages() {
+  FPageCount = static_cast<Integer>(FPages->size());
+  FPageIndex = std::clamp<Integer>(FPageIndex, 0, std::max<Integer>(PageCount() - 1, 0));
+}
+
 TQRPrintOutcome TQRPreviewForm::PrintPages() {
   try {
     FLastPrint = PrintPreparedPages(FPages, FReport, FTitle);
-    FPageCount = static_cast<Integer>(FPages->size());
   } catch (const EQRError& e) {
+    FollowReplacedPages();
     FLastPrint = TQRPrintOutcome{TQRPrintOutcome::pkCancelled, 0, e.Message()};
     SetStatus(e.Message());
     MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
     return FLastPrint;
   }
-  // Printing on another paper lays the pages out again.
-  FPageIndex = std::clamp<Integer>(FPageIndex, 0, std::max<Integer>(PageCount() - 1, 0));
+  FollowReplacedPages();
   SetStatus(FLastPrint.Message);
   Changed();
   return FLastPrint;

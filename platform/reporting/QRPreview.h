@@ -131,6 +131,7 @@ class TQRPreviewForm : public TForm {
   void Changed();
   // The page label and the buttons.
   void UpdateControls();
+  void FollowReplacedPages();
   void ButtonClick(TObject* Sender);
   void ApplyZoomMode();
   void SetStatus(const String& text);
