@@ -106,6 +106,8 @@ void ClosePreview() {
     const double start = bench::ProcessSeconds();
     PreviewGridReport(scene.grid, "Benchmark");
     seconds = bench::ProcessSeconds() - start;
+    // The walk went over every record.
+    if (!scene.table->Eof()) _exit(1);
   }
   if (write(writeEnd, &seconds, sizeof seconds) != sizeof seconds) _exit(1);
   _exit(0);
