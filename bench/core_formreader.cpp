@@ -122,8 +122,13 @@ int main(int argc, char** argv) {
   // scheduling noise.
   constexpr int kReadsPerRound = 5;
   const double ratio = bench::MedianRatio(
-      21, [&] { for (int i = 0; i < kReadsPerRound; ++i) ReadOnce(text); },
-      [&] { for (int i = 0; i < kReadsPerRound; ++i) benchmark::DoNotOptimize(HexDecode(text).data()); });
+      21,
+      [&] {
+        for (int i = 0; i < kReadsPerRound; ++i) ReadOnce(text);
+      },
+      [&] {
+        for (int i = 0; i < kReadsPerRound; ++i) benchmark::DoNotOptimize(HexDecode(text).data());
+      });
   std::printf("reader over hex decode ratio: %.2f\n", ratio);
   return 0;
 }

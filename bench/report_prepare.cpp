@@ -39,7 +39,8 @@ int CountRecords(const String& file, const char* table) {
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
     const String sql = String("SELECT count(*) FROM ") + table;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
       count = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
   }
@@ -71,7 +72,8 @@ void CreateTable(const String& file, const char* name, int records) {
 void CreateData() {
   const String folder = bench::CacheFolder("velmora-bench-report");
   const String file = folder + "/report.sqlite";
-  if (!std::filesystem::exists(file) || CountRecords(file, "Small") != kSmall || CountRecords(file, "Large") != kLarge) {
+  if (!std::filesystem::exists(file) || CountRecords(file, "Small") != kSmall ||
+      CountRecords(file, "Large") != kLarge) {
     const String building = folder + "/building.sqlite";
     std::filesystem::remove(building);
     Session().AddStandardAlias("BENCHREPORT_BUILD", building);
@@ -156,9 +158,11 @@ int main() {
     largeTimes.push_back(large.secondsPerRecord);
     smallPeaks.push_back(small.peakMegabytes);
     largePeaks.push_back(large.peakMegabytes);
-    std::printf("round %d: 10,000 records %.1f us per record, peak %.1f MB; 1,000,000 records %.1f us per record, peak %.1f MB\n",
-                round + 1, small.secondsPerRecord * 1e6, small.peakMegabytes, large.secondsPerRecord * 1e6,
-                large.peakMegabytes);
+    std::printf(
+        "round %d: 10,000 records %.1f us per record, peak %.1f MB; 1,000,000 records %.1f us per record, peak %.1f "
+        "MB\n",
+        round + 1, small.secondsPerRecord * 1e6, small.peakMegabytes, large.secondsPerRecord * 1e6,
+        large.peakMegabytes);
   }
   std::printf("report end to end, 1,000,000 records: %.1f us per record\n", Median(largeTimes) * 1e6);
   std::printf("report preview memory ratio: %.2f\n", Median(largePeaks) / Median(smallPeaks));

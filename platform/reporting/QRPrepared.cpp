@@ -87,7 +87,9 @@ class TPageReader {
     if (FAt == FEnd) Damaged();
     return *FAt++;
   }
-  [[noreturn]] static void Damaged() { throw EQRError("The report's prepared pages cannot be read back: their temporary file is damaged"); }
+  [[noreturn]] static void Damaged() {
+    throw EQRError("The report's prepared pages cannot be read back: their temporary file is damaged");
+  }
   const char* FAt;
   const char* FEnd;
 };
@@ -117,7 +119,8 @@ void TQRPageStore::OpenFile() {
 }
 
 uint32_t TQRPageStore::StyleOf(const TQRPageItem& item) {
-  TStyle style{item.Alignment, item.WordWrap, item.FontName, item.FontSize, item.FontStyle, item.Color, item.Charset, item.LineWidth};
+  TStyle style{item.Alignment, item.WordWrap, item.FontName, item.FontSize,
+               item.FontStyle, item.Color,    item.Charset,  item.LineWidth};
   if (FLastStyle < FStyles.size() && FStyles[FLastStyle] == style) return FLastStyle;
   for (uint32_t i = 0; i < FStyles.size(); ++i)
     if (FStyles[i] == style) return FLastStyle = i;
@@ -161,7 +164,8 @@ void TQRPageStore::Flush() {
   if (FFile < 0) OpenFile();
   size_t done = 0;
   while (done < FPending.size()) {
-    const ssize_t n = pwrite(FFile, FPending.data() + done, FPending.size() - done, static_cast<off_t>(FWritten + done));
+    const ssize_t n =
+        pwrite(FFile, FPending.data() + done, FPending.size() - done, static_cast<off_t>(FWritten + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       throw EQRError("Cannot write the report's pages to a temporary file in " + FFolder + ": " +
@@ -199,7 +203,8 @@ TQRPreparedPage TQRPageStore::Decode(const TEntry& entry) const {
   page.Items.resize(static_cast<size_t>(in.Unsigned()));
   for (TQRPageItem& item : page.Items) {
     const uint64_t kindAndStyle = in.Unsigned();
-    if ((kindAndStyle >> 1) >= FStyles.size()) throw EQRError("The report's prepared pages cannot be read back: their temporary file is damaged");
+    if ((kindAndStyle >> 1) >= FStyles.size())
+      throw EQRError("The report's prepared pages cannot be read back: their temporary file is damaged");
     const TStyle& style = FStyles[static_cast<size_t>(kindAndStyle >> 1)];
     item.Kind = kindAndStyle & 1 ? TQRPageItem::ikLine : TQRPageItem::ikText;
     const Integer left = in.Int(), top = in.Int(), width = in.Int(), height = in.Int();

@@ -83,6 +83,7 @@ class TQRPageStore {
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }
 
+ private:
   // What an item looks like, shared by the items that look alike.
   struct TStyle {
     TAlignment Alignment = taLeftJustify;
@@ -95,8 +96,6 @@ class TQRPageStore {
     Integer LineWidth = 1;
     bool operator==(const TStyle& other) const;
   };
-
- private:
   struct TEntry {
     uint64_t Offset;
     uint32_t Length;

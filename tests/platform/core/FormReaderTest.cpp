@@ -229,8 +229,8 @@ TEST_F(FormReading, BinaryDataInAnyLayoutReadsTheSameBytesAndKeepsLineNumbers) {
   for (const TBinaryLayoutCase& c : cases) {
     SCOPED_TRACE(c.Data);
     const String data = c.Data;
-    const String text = "object Form1: TTestForm\n  object Grid1: TTestGrid\n    BackgroundPicture.Data = {" + data +
-                        "}\n  end\nend\n";
+    const String text =
+        "object Form1: TTestForm\n  object Grid1: TTestGrid\n    BackgroundPicture.Data = {" + data + "}\n  end\nend\n";
     TTestForm form(nullptr);
     ReadComponentFromText(text, &form);
     ASSERT_NE(form.Grid1, nullptr);

@@ -80,8 +80,7 @@ TQRPreparedPage SamplePage(Integer n) {
   String longText;
   for (int i = 0; i < 300; ++i) longText += "word" + IntToStr(i + n) + " ";
   page.Items = {
-      Text("Catch Report", Rect(38, 38, 756, 60), "Tahoma", 14, TFontStyles{fsBold}, taCenter, true,
-           clBlue, 0),
+      Text("Catch Report", Rect(38, 38, 756, 60), "Tahoma", 14, TFontStyles{fsBold}, taCenter, true, clBlue, 0),
       Text("", Rect(0, 0, 0, 0), "Tahoma", 8, {}, taLeftJustify, true, clBlack, 0),
       Text(String("nul\0inside", 10), Rect(-40, -3, 2000000, 70000), "Wingdings", 8, {}, taRightJustify, false,
            clMaroon, 2),
@@ -208,9 +207,7 @@ TEST_F(ReportTemporaryFolderTest, AFolderThatIsNotThereStopsThePreparationWithTh
 }
 
 TEST_F(ReportTemporaryFolderTest, ShortReportsKeptForTheSessionHoldNoFilesOpen) {
-  auto openFiles = [] {
-    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
-  };
+  auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
   TTable* fish = OpenFish(20);
   const auto before = openFiles();
   for (int i = 0; i < 40; ++i) {
