@@ -1,13 +1,13 @@
 // Reading a form description whose binary data is the size of the demo's background bitmap,
 // against one an eighth of that size: reading is linear when the cost per byte stays the same
 // (large-per-byte over small-per-byte). And the large one against a plain decode of the same
-// text's hex digits into bytes, the least any reader of it must do; rounds alternate the two,
-// and the last line prints the median of "reader over hex decode ratio".
+// text's hex digits into bytes (a digit table, whole pairs, one buffer), the least any reader of
+// it must do; rounds alternate the two in processor time, and the last line prints the median
+// of "reader over hex decode ratio".
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -65,17 +65,19 @@ void BM_ReadBinaryDescription(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBinaryDescription)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
+// Processor time, like the ratio below: the wall clock of a shared machine measures the others.
 double SecondsPerByte(size_t bytes) {
   String text = Description(bytes);
   ReadOnce(text);
   const int rounds = 5;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) ReadOnce(text);
-  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return took.count() / rounds / static_cast<double>(bytes);
+  const double took = bench::Seconds([&] {
+    for (int i = 0; i < rounds; ++i) ReadOnce(text);
+  });
+  return took / rounds / static_cast<double>(bytes);
 }
 
 // Every pair of hex digits between the text's braces as a byte; line breaks are passed over.
+// A tight decode: a digit table, whole pairs at a time, into a buffer sized once.
 std::vector<uint8_t> HexDecode(const String& text) {
   static const auto table = [] {
     std::array<int8_t, 256> digits{};
@@ -84,20 +86,22 @@ std::vector<uint8_t> HexDecode(const String& text) {
     for (int i = 0; i < 6; ++i) digits['A' + i] = digits['a' + i] = static_cast<int8_t>(10 + i);
     return digits;
   }();
-  std::vector<uint8_t> bytes;
-  bytes.reserve(text.size() / 2);
-  int high = -1;
   const size_t open = text.find('{'), close = text.find('}', open);
-  for (unsigned char c : std::string_view(text).substr(open + 1, close - open - 1)) {
-    const int digit = table[c];
-    if (digit < 0) continue;
-    if (high < 0) {
-      high = digit;
-    } else {
-      bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
-      high = -1;
+  const char* p = text.data() + open + 1;
+  const char* const end = text.data() + close;
+  std::vector<uint8_t> bytes(static_cast<size_t>(end - p) / 2);
+  uint8_t* out = bytes.data();
+  while (p < end) {
+    while (end - p >= 2) {
+      const int high = table[static_cast<unsigned char>(p[0])];
+      const int low = table[static_cast<unsigned char>(p[1])];
+      if ((high | low) < 0) break;
+      *out++ = static_cast<uint8_t>(high << 4 | low);
+      p += 2;
     }
+    ++p;  // a line break or indentation; the writer never splits a pair
   }
+  bytes.resize(static_cast<size_t>(out - bytes.data()));
   return bytes;
 }
 
@@ -109,9 +113,22 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("large/small per-byte read time ratio: %.2f\n", SecondsPerByte(kLarge) / SecondsPerByte(kSmall));
   const String text = Description(kLarge);
-  if (HexDecode(text).size() != kLarge) return 1;
+  {
+    TBenchForm form(nullptr);
+    ReadComponentFromText(text, &form);
+    if (HexDecode(text) != form.FPicture.FBytes) return 1;
+  }
+  // Each round reads the text several times, so that a round outlasts the busy machine's
+  // scheduling noise.
+  constexpr int kReadsPerRound = 5;
   const double ratio = bench::MedianRatio(
-      9, [&] { ReadOnce(text); }, [&] { benchmark::DoNotOptimize(HexDecode(text).data()); });
+      21,
+      [&] {
+        for (int i = 0; i < kReadsPerRound; ++i) ReadOnce(text);
+      },
+      [&] {
+        for (int i = 0; i < kReadsPerRound; ++i) benchmark::DoNotOptimize(HexDecode(text).data());
+      });
   std::printf("reader over hex decode ratio: %.2f\n", ratio);
   return 0;
 }

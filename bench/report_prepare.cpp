@@ -1,29 +1,56 @@
-// Preparing the pages of a report (page header with the title, column header, one detail line
-// per record with AutoStretch texts, page footer with the page number) over a table of 10,000
-// records and over one of 100,000. Each record costs its own layout and nothing more, so the
-// cost per record must not grow with the table.
-// The last line prints "report per-record ratio: <cost per record at 100,000 over 10,000>".
+// A grid report from end to end as a user gets one: the report builder's grid mode over a shown
+// grid, the preparation of every page (page header with the title, column header, one detail
+// line per record with AutoStretch texts, page footer with the page number) and the preview
+// window showing the pages as they come, until it is closed. Over a table of 10,000 records and
+// one of 1,000,000, each run in a child process of its own, so that its processor time and its
+// peak memory are its own; rounds alternate the two sizes.
+// It prints the cost per record and the peak memory of each size, then
+// "report preview memory ratio: <peak memory at 1,000,000 over 10,000>", and last
+// "report per-record ratio: <cost per record at 1,000,000 over 10,000>".
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
+#include "BenchGridScene.h"
 #include "BenchSupport.h"
+#include "grid/Velmora.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/DBTables.h"
 #include "platform/os/backend/headless/Headless.h"
-#include "platform/reporting/QuickRpt.h"
+#include "platform/reporting/QRPreview.h"
+#include "report/UnitReport.h"
 
 namespace {
 
-double secondsPerRecord[2] = {0, 0};
+constexpr int kSmall = 10000;
+constexpr int kLarge = 1000000;
+constexpr int kRounds = 3;
+
+int CountRecords(const String& file, const char* table) {
+  sqlite3* db = nullptr;
+  int count = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    const String sql = String("SELECT count(*) FROM ") + table;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+      count = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return count;
+}
 
 void CreateTable(const String& file, const char* name, int records) {
   TTable table(nullptr);
-  table.SetDatabaseName("BENCHREPORT");
+  table.SetDatabaseName("BENCHREPORT_BUILD");
   table.SetTableName(name);
   table.FieldDefs().Add("ID", ftAutoInc);
   table.FieldDefs().Add("Name", ftString, 30);
@@ -41,101 +68,104 @@ void CreateTable(const String& file, const char* name, int records) {
                    });
 }
 
-TQRBand* NewBand(TQuickRep* report, TQRBandType type, double height) {
-  auto* band = new TQRBand(report);
-  band->SetParent(report);
-  band->SetBandType(type);
-  if (height > 0) band->Size()->SetHeight(height);
-  return band;
+// The tables are built once and kept in the temporary folder; a half-built file never takes its name.
+void CreateData() {
+  const String folder = bench::CacheFolder("velmora-bench-report");
+  const String file = folder + "/report.sqlite";
+  if (!std::filesystem::exists(file) || CountRecords(file, "Small") != kSmall ||
+      CountRecords(file, "Large") != kLarge) {
+    const String building = folder + "/building.sqlite";
+    std::filesystem::remove(building);
+    Session().AddStandardAlias("BENCHREPORT_BUILD", building);
+    CreateTable(building, "Small", kSmall);
+    CreateTable(building, "Large", kLarge);
+    std::filesystem::rename(building, file);
+  }
+  Session().AddStandardAlias("BENCHREPORT", file);
 }
 
-// A report laid out as the report builder lays one out.
-struct ReportScene {
-  explicit ReportScene(const char* tableName) {
-    host = new TForm(Application);
-    table = new TTable(host);
-    table->SetDatabaseName("BENCHREPORT");
-    table->SetTableName(tableName);
-    table->Open();
-    report = new TQuickRep(host);
-    report->SetParent(host);
-    report->Font()->SetName("Tahoma");
-    report->Font()->SetSize(8);
-    report->SetReportTitle("Benchmark");
-    report->SetDataSet(table);
-    TQRBand* detail = NewBand(report, rbDetail, 4);
-    TQRBand* columns = NewBand(report, rbColumnHeader, 5);
-    columns->Frame()->DrawBottom = true;
-    TQRBand* header = NewBand(report, rbPageHeader, 8);
-    TQRBand* footer = NewBand(report, rbPageFooter, 0);
-    double left = 1;
-    for (Integer i = 0; i < table->FieldCount(); ++i) {
-      TField* field = table->Fields()[i];
-      const double width = std::min<double>(field->DisplayWidth(), 25);
-      auto* data = detail->CreatePrintable<TQRDBText>();
-      data->SetDataSet(table);
-      data->SetAutoSize(false);
-      data->SetAutoStretch(true);
-      data->Size()->SetLeft(left);
-      data->SetDataField(field->FieldName());
-      data->Size()->SetWidth(width);
-      auto* title = columns->CreatePrintable<TQRLabel>();
-      title->SetAutoSize(false);
-      title->Size()->SetLeft(left);
-      title->Size()->SetWidth(width);
-      title->SetCaption(field->DisplayLabel());
-      left += width + 3;
-    }
-    auto* title = header->CreatePrintable<TQRLabel>();
-    title->SetAutoSize(false);
-    title->SetWidth(header->Width());
-    title->SetCaption("Benchmark");
-    title->SetAlignment(taCenter);
-    auto* number = footer->CreatePrintable<TQRSysData>();
-    number->SetData(qrsPageNumber);
-    number->SetText("Page: ");
-    number->SetAutoSize(false);
-    number->SetWidth(footer->Width());
-  }
-  ~ReportScene() { Application->ResetForTests(); }
-  TForm* host;
-  TTable* table;
-  TQuickRep* report;
+struct RunResult {
+  double secondsPerRecord = 0;
+  double peakMegabytes = 0;
 };
 
-void Prepare(benchmark::State& state, const char* tableName, int records, int slot) {
-  ReportScene scene(tableName);
-  double total = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    scene.report->Prepare();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  secondsPerRecord[slot] = total / static_cast<double>(state.iterations()) / records;
-  state.counters["pages"] = scene.report->PageCount();
-  state.counters["us_per_record"] = secondsPerRecord[slot] * 1e6;
+void ClosePreview() {
+  for (Integer i = 0; i < Screen->FormCount(); ++i)
+    if (auto* preview = dynamic_cast<TQRPreviewForm*>(Screen->Forms(i)); preview && preview->Visible()) {
+      if (preview->Preparing() || preview->PageCount() == 0) throw std::runtime_error("The preview closed unprepared");
+      preview->Close();
+    }
 }
 
-void BM_PrepareTenThousand(benchmark::State& state) { Prepare(state, "Small", 10000, 0); }
-void BM_PrepareHundredThousand(benchmark::State& state) { Prepare(state, "Large", 100000, 1); }
+// In the child: a shown grid over the table, the grid report previewed and closed once the
+// preview has all its pages. Only the report is timed; the scene is what any program has open.
+[[noreturn]] void ReportInChild(const char* tableName, int writeEnd) {
+  double seconds = -1;
+  {
+    bench::GridScene<TVelmora> scene("BENCHREPORT", tableName, 800, 600);
+    Application->ProcessMessages();
+    Application->QueueTestStep(ClosePreview);
+    const double start = bench::ProcessSeconds();
+    PreviewGridReport(scene.grid, "Benchmark");
+    seconds = bench::ProcessSeconds() - start;
+    // The walk went over every record.
+    if (!scene.table->Eof()) _exit(1);
+  }
+  if (write(writeEnd, &seconds, sizeof seconds) != sizeof seconds) _exit(1);
+  _exit(0);
+}
 
-BENCHMARK(BM_PrepareTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PrepareHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(2);
+RunResult Run(const char* tableName, int records) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("Cannot make a pipe");
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    ReportInChild(tableName, pipeEnds[1]);
+  }
+  close(pipeEnds[1]);
+  double seconds = -1;
+  const bool read = ::read(pipeEnds[0], &seconds, sizeof seconds) == sizeof seconds;
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || seconds <= 0)
+    throw std::runtime_error(String("The report over ") + tableName + " failed");
+  return RunResult{seconds / records, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   os::UseHeadlessBackend();
-  String folder = bench::MakeScratchFolder("velmora-bench-report");
-  String file = folder + "/report.sqlite";
-  Session().AddStandardAlias("BENCHREPORT", file);
-  CreateTable(file, "Small", 10000);
-  CreateTable(file, "Large", 100000);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  if (secondsPerRecord[0] > 0) std::printf("report per-record ratio: %.2f\n", secondsPerRecord[1] / secondsPerRecord[0]);
+  CreateData();
+  std::vector<double> smallTimes, largeTimes, smallPeaks, largePeaks;
+  for (int round = 0; round < kRounds; ++round) {
+    // Which size goes first alternates, so neither always finds the caches warmed by the other.
+    const bool smallFirst = round % 2 == 0;
+    RunResult small, large;
+    if (smallFirst) small = Run("Small", kSmall);
+    large = Run("Large", kLarge);
+    if (!smallFirst) small = Run("Small", kSmall);
+    smallTimes.push_back(small.secondsPerRecord);
+    largeTimes.push_back(large.secondsPerRecord);
+    smallPeaks.push_back(small.peakMegabytes);
+    largePeaks.push_back(large.peakMegabytes);
+    std::printf(
+        "round %d: 10,000 records %.1f us per record, peak %.1f MB; 1,000,000 records %.1f us per record, peak %.1f "
+        "MB\n",
+        round + 1, small.secondsPerRecord * 1e6, small.peakMegabytes, large.secondsPerRecord * 1e6,
+        large.peakMegabytes);
+  }
+  std::printf("report end to end, 1,000,000 records: %.1f us per record\n", Median(largeTimes) * 1e6);
+  std::printf("report preview memory ratio: %.2f\n", Median(largePeaks) / Median(smallPeaks));
+  std::printf("report per-record ratio: %.2f\n", Median(largeTimes) / Median(smallTimes));
   return 0;
 }

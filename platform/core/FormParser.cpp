@@ -1,9 +1,11 @@
 #include "platform/core/FormParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -12,12 +14,18 @@ bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= '
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// The value of each character as a hexadecimal digit, -1 for the others.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+  std::array<int8_t, 256> digits{};
+  for (int c = 0; c < 256; ++c)
+    digits[static_cast<size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                                     : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                                     : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                                            : static_cast<int8_t>(-1);
+  return digits;
+}();
+
+int HexValue(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 String Printable(char c) {
   auto u = static_cast<unsigned char>(c);
@@ -130,7 +138,7 @@ void TFormParser::Next() {
     size_t start = FPos;
     while (FPos < FText.size() && IsIdentChar(FText[FPos])) ++FPos;
     FToken.Kind = tkIdent;
-    FToken.Text = FText.substr(start, FPos - start);
+    FToken.Text = String(FText.substr(start, FPos - start));
   } else if (IsDigit(c)) {
     ScanNumber(false);
   } else if (c == '$') {
@@ -153,7 +161,7 @@ void TFormParser::ScanNumber(bool hex) {
   size_t start = FPos;
   if (hex) {
     while (FPos < FText.size() && HexValue(FText[FPos]) >= 0) ++FPos;
-    String digits = FText.substr(start, FPos - start);
+    String digits(FText.substr(start, FPos - start));
     if (digits.empty()) Error("Invalid hexadecimal number $");
     if (digits.size() - std::min(digits.size() - 1, digits.find_first_not_of('0')) > 16)
       Error("Number $" + digits + " is out of range");
@@ -183,8 +191,8 @@ void TFormParser::ScanNumber(bool hex) {
     }
   }
   if (FPos < FText.size() && IsIdentChar(FText[FPos]))
-    Error("Invalid number " + FText.substr(start, FPos + 1 - start));
-  String digits = FText.substr(start, FPos - start);
+    Error("Invalid number " + String(FText.substr(start, FPos + 1 - start)));
+  String digits(FText.substr(start, FPos - start));
   errno = 0;
   if (isFloat) {
     FToken.Kind = tkFloat;
@@ -227,7 +235,7 @@ void TFormParser::ScanString() {
       if (hex) ++FPos;
       size_t start = FPos;
       while (FPos < FText.size() && (hex ? HexValue(FText[FPos]) >= 0 : IsDigit(FText[FPos]))) ++FPos;
-      String digits = FText.substr(start, FPos - start);
+      String digits(FText.substr(start, FPos - start));
       if (digits.empty() || digits.size() > 7) Error("Invalid character code #" + digits);
       unsigned long cp = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
       if (cp > 0x10FFFF) Error("Invalid character code #" + digits);
@@ -238,48 +246,70 @@ void TFormParser::ScanString() {
   }
 }
 
+// The scan runs on local pointers and a digit table, not through the members, so that the
+// loop over a large bitmap's digits stays in registers.
 void TFormParser::ScanBinary() {
-  int startLine = FLine;
-  ++FPos;  // '{'
+  const int startLine = FLine;
+  const char* const text = FText.data();
+  const char* const end = text + FText.size();
+  const char* p = text + FPos + 1;  // past '{'
   FToken.Kind = tkBinary;
   std::vector<uint8_t>& bytes = FToken.Bytes;
-  bytes.reserve((FText.size() - FPos) / 2);
+  const void* close = std::memchr(p, '}', static_cast<size_t>(end - p));
+  bytes.resize(static_cast<size_t>((close ? static_cast<const char*>(close) : end) - p) / 2);
+  uint8_t* out = bytes.data();
+  int lines = 0;
   int high = -1;
   while (true) {
-    if (FPos >= FText.size()) {
+    if (high < 0) {
+      // Whole pairs of digits, the bulk of the data.
+      while (end - p >= 2) {
+        const int first = kHexDigits[static_cast<unsigned char>(p[0])];
+        const int second = kHexDigits[static_cast<unsigned char>(p[1])];
+        if ((first | second) < 0) break;
+        *out++ = static_cast<uint8_t>(first << 4 | second);
+        p += 2;
+      }
+    }
+    if (p == end) {
       FToken.Line = startLine;
       Error("Binary data has no closing '}'");
     }
-    char c = FText[FPos++];
+    const char c = *p++;
+    const int v = kHexDigits[static_cast<unsigned char>(c)];
+    if (v >= 0) {
+      if (high < 0) {
+        high = v;
+      } else {
+        *out++ = static_cast<uint8_t>(high << 4 | v);
+        high = -1;
+      }
+      continue;
+    }
     if (c == '}') break;
     if (c == '\n') {
-      ++FLine;
+      ++lines;
       continue;
     }
     if (static_cast<unsigned char>(c) <= ' ') continue;
-    int v = HexValue(c);
-    if (v < 0) {
-      // With no '}' left on this line the data ran into the next property or 'end'.
-      size_t eol = FText.find('\n', FPos);
-      if (FText.find('}', FPos - 1) >= eol) {
-        FToken.Line = startLine;
-        Error("Binary data has no closing '}'");
-      }
-      FToken.Line = FLine;
-      Error("Invalid binary data: " + Printable(c) + " is not a hexadecimal digit");
+    FPos = static_cast<size_t>(p - text);
+    FLine = startLine + lines;
+    // With no '}' left on this line the data ran into the next property or 'end'.
+    const size_t eol = FText.find('\n', FPos);
+    if (FText.find('}', FPos - 1) >= eol) {
+      FToken.Line = startLine;
+      Error("Binary data has no closing '}'");
     }
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes.push_back(static_cast<uint8_t>(high * 16 + v));
-      high = -1;
-    }
+    FToken.Line = FLine;
+    Error("Invalid binary data: " + Printable(c) + " is not a hexadecimal digit");
   }
+  FPos = static_cast<size_t>(p - text);
+  FLine = startLine + lines;
   if (high >= 0) {
     FToken.Line = FLine;
     Error("Invalid binary data: odd number of hexadecimal digits");
   }
-  bytes.shrink_to_fit();
+  bytes.resize(static_cast<size_t>(out - bytes.data()));
 }
 
 TFormObject TFormParser::Parse() {

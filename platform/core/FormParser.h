@@ -13,6 +13,7 @@
 //     end
 //   end
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -70,6 +71,7 @@ class TFormParser {
   // Components and collections nest at most this deep; deeper text is refused.
   static constexpr int MaxDepth = 100;
 
+  // The parser reads the text in place: it must outlive the parser.
   explicit TFormParser(const String& text);
   // The one top-level object; EFormReadError naming the line of the first fault.
   TFormObject Parse();
@@ -103,7 +105,7 @@ class TFormParser {
   TFormProperty ParseProperty(int depth);
   TFormValue ParseValue(int depth);
 
-  String FText;
+  std::string_view FText;
   size_t FPos = 0;
   int FLine = 1;
   TToken FToken;

@@ -37,7 +37,7 @@ class TPageLayout {
       ++FContext.DetailNumber;
       if (FDetail) {
         PrintBand(FDetail, FPrintBody);
-        ++FPages.back().DetailCount;
+        ++FPage.DetailCount;
       }
       dataSet->Next();
     }
@@ -45,19 +45,22 @@ class TPageLayout {
   }
 
   // The summary and the last page's footer; the pages are handed over.
-  std::vector<TQRPreparedPage> Finish() {
+  std::shared_ptr<TQRPageStore> Finish() {
     if (!FHasRecords && FPrintBody && FDetail && !FReport->DataSet()) {
       // A report without a dataset prints its detail band once.
       ++FContext.DetailNumber;
       PrintBand(FDetail, FPrintBody);
-      ++FPages.back().DetailCount;
+      ++FPage.DetailCount;
     }
     if (FSummary && FPrintBody) PrintBand(FSummary, FPrintBody);
     if (FFooter && FReport->Options().Contains(LastPageFooter)) PrintFooter();
-    return std::move(FPages);
+    FStore->Add(FPage);
+    FPage = TQRPreparedPage();
+    return std::move(FStore);
   }
 
-  const std::vector<TQRPreparedPage>& Pages() const { return FPages; }
+  // The pages completed so far.
+  const std::shared_ptr<TQRPageStore>& Pages() const { return FStore; }
   Integer RecordsDone() const { return FContext.DetailNumber; }
   Integer RecordCount() const { return FContext.DetailCount; }
 
@@ -76,18 +79,19 @@ class TPageLayout {
     return FFooter ? FArea.bottom - BandHeight(FFooter) : FArea.bottom;
   }
 
+  // The page before is complete: it goes to the store.
   void StartPage(bool printBody) {
-    TQRPreparedPage page;
-    page.PageNumber = static_cast<Integer>(FPages.size()) + 1;
-    page.Width = FReport->PagePixelWidth();
-    page.Height = FReport->PagePixelHeight();
-    page.PaperWidth = FReport->Page()->Width();
-    page.PaperLength = FReport->Page()->Length();
-    FPages.push_back(std::move(page));
-    FContext.PageNumber = FPages.back().PageNumber;
+    if (FPageCount > 0) FStore->Add(FPage);
+    FPage = TQRPreparedPage();
+    FPage.PageNumber = ++FPageCount;
+    FPage.Width = FReport->PagePixelWidth();
+    FPage.Height = FReport->PagePixelHeight();
+    FPage.PaperWidth = FReport->Page()->Width();
+    FPage.PaperLength = FReport->Page()->Length();
+    FContext.PageNumber = FPage.PageNumber;
     FY = FArea.top;
     FBodyTop = FY;
-    if (FHeader && (FPages.size() > 1 || FReport->Options().Contains(FirstPageHeader)))
+    if (FHeader && (FPageCount > 1 || FReport->Options().Contains(FirstPageHeader)))
       Emit(FHeader, BandHeight(FHeader));
     if (FColumnHeader && printBody) Emit(FColumnHeader, BandHeight(FColumnHeader));
   }
@@ -155,7 +159,7 @@ class TPageLayout {
     item.Rect = Rect(x1, y1, x2, y2);
     item.Color = frame->Color;
     item.LineWidth = frame->Width;
-    FPages.back().Items.push_back(item);
+    FPage.Items.push_back(item);
   }
 
   void Frame(const TRect& r, const TQRFrame* frame) {
@@ -177,7 +181,7 @@ class TPageLayout {
       const Integer bottom = std::min(y + PrintableHeight(printable, item), std::max(y, FY + height));
       item.Rect = Rect(x, y, x + printable->Width(), bottom);
       const TRect frameRect = item.Rect;
-      FPages.back().Items.push_back(std::move(item));
+      FPage.Items.push_back(std::move(item));
       Frame(frameRect, printable->Frame());
     }
     Frame(Rect(left, FY, left + band->Width(), FY + height), band->Frame());
@@ -195,7 +199,9 @@ class TPageLayout {
   TQRBand* FDetail = nullptr;
   TQRBand* FSummary = nullptr;
   TQRBand* FFooter = nullptr;
-  std::vector<TQRPreparedPage> FPages;
+  std::shared_ptr<TQRPageStore> FStore = std::make_shared<TQRPageStore>();
+  TQRPreparedPage FPage;  // the page being laid out
+  Integer FPageCount = 0;
   bool FHasRecords = false;
   bool FPrintBody = false;
   Integer FY = 0;
@@ -206,12 +212,12 @@ TQRPageBuilder::TQRPageBuilder(TQuickRep* report) : FLayout(std::make_unique<TPa
 TQRPageBuilder::~TQRPageBuilder() = default;
 void TQRPageBuilder::Start() { FLayout->Start(); }
 bool TQRPageBuilder::Step(Integer records) { return FLayout->Step(records); }
-std::vector<TQRPreparedPage> TQRPageBuilder::Finish() { return FLayout->Finish(); }
-const std::vector<TQRPreparedPage>& TQRPageBuilder::Pages() const { return FLayout->Pages(); }
+std::shared_ptr<TQRPageStore> TQRPageBuilder::Finish() { return FLayout->Finish(); }
+const std::shared_ptr<TQRPageStore>& TQRPageBuilder::Pages() const { return FLayout->Pages(); }
 Integer TQRPageBuilder::RecordsDone() const { return FLayout->RecordsDone(); }
 Integer TQRPageBuilder::RecordCount() const { return FLayout->RecordCount(); }
 
-std::vector<TQRPreparedPage> LayoutReport(TQuickRep* report) {
+std::shared_ptr<TQRPageStore> LayoutReport(TQuickRep* report) {
   TQRPageBuilder builder(report);
   builder.Start();
   while (builder.Step(1000)) {

@@ -11,7 +11,7 @@ class TPageLayout;
 
 // The same layout in steps, so a preview can show progress and stop part way: Start, Step
 // until it returns false (or the user cancels), Finish. A cancelled layout finishes with the
-// records laid out so far. Pages holds the pages so far; all but the last are complete.
+// records laid out so far. Pages holds the pages completed so far; Finish adds the last.
 class TQRPageBuilder {
  public:
   explicit TQRPageBuilder(TQuickRep* report);
@@ -21,8 +21,8 @@ class TQRPageBuilder {
   // EQRError when the report cannot print.
   void Start();
   bool Step(Integer records);
-  std::vector<TQRPreparedPage> Finish();
-  const std::vector<TQRPreparedPage>& Pages() const;
+  std::shared_ptr<TQRPageStore> Finish();
+  const std::shared_ptr<TQRPageStore>& Pages() const;
   Integer RecordsDone() const;
   Integer RecordCount() const;
 
@@ -34,4 +34,4 @@ class TQRPageBuilder {
 // first page, one detail band per record from the dataset's first record to its end, the
 // summary after the last, the page footer at the bottom of every page. A band that does not fit
 // above the footer starts a new page. The dataset's attached controls follow the walk.
-std::vector<TQRPreparedPage> LayoutReport(TQuickRep* report);
+std::shared_ptr<TQRPageStore> LayoutReport(TQuickRep* report);

@@ -49,7 +49,8 @@ void TQRPreviewPage::Paint() {
 }
 
 TQRPreviewForm::TQRPreviewForm(TComponent* AOwner, TQuickRep* report) : TForm(AOwner), FReport(report) {
-  FPages = report->PreparedPages();
+  FPages = report->PageStore();
+  FPageCount = static_cast<Integer>(FPages->size());
   FTitle = report->ReportTitle();
   SetCaption(report->ReportTitle().empty() ? String("Print Preview") : report->ReportTitle());
   SetPosition(poScreenCenter);
@@ -147,7 +148,7 @@ void TQRPreviewForm::ZoomToWholePage() {
 // The zoom that fits the current page into the page box: its width (a vertical scroll bar
 // will show) or the whole paper.
 void TQRPreviewForm::ApplyZoomMode() {
-  if (FZoomMode == zmCustom || FPages.empty()) return;
+  if (FZoomMode == zmCustom || FPageCount == 0) return;
   const int frame = 2 * TQRPreviewPage::kDeskMargin + 3;
   const double byWidth = (PageBox->ClientWidth() - frame - GetSystemMetrics(SM_CXVSCROLL)) * 100.0 / CurrentPage().Width;
   const double byHeight = (PageBox->ClientHeight() - frame) * 100.0 / CurrentPage().Height;
@@ -182,11 +183,15 @@ void TQRPreviewForm::BeginPreparing(Integer recordCount) {
   Changed();
 }
 
-void TQRPreviewForm::AddPages(const std::vector<TQRPreparedPage>& pages, size_t completeCount) {
-  if (completeCount <= FPages.size()) return;
-  FPages.insert(FPages.end(), pages.begin() + static_cast<std::ptrdiff_t>(FPages.size()),
-                pages.begin() + static_cast<std::ptrdiff_t>(completeCount));
-  Changed();
+void TQRPreviewForm::AddPages(const std::shared_ptr<TQRPageStore>& pages) {
+  if (pages == FPages && static_cast<Integer>(pages->size()) == FPageCount) return;
+  // Pages join behind the one shown, which stays as it is: only the page count and the buttons
+  // change, so the paper is not painted again for every page laid out.
+  const bool shownBefore = FPageCount > 0;
+  FPages = pages;
+  FPageCount = static_cast<Integer>(pages->size());
+  if (shownBefore) UpdateControls();
+  else Changed();
 }
 
 void TQRPreviewForm::ShowProgress(Integer recordsDone) {
@@ -194,8 +199,9 @@ void TQRPreviewForm::ShowProgress(Integer recordsDone) {
   SetStatus("Preparing the report: " + IntToStr(recordsDone) + " of " + IntToStr(FRecordCount) + " records");
 }
 
-void TQRPreviewForm::FinishPreparing(const std::vector<TQRPreparedPage>& pages) {
+void TQRPreviewForm::FinishPreparing(const std::shared_ptr<TQRPageStore>& pages) {
   FPages = pages;
+  FPageCount = static_cast<Integer>(pages->size());
   FPreparing = false;
   ProgressBar->SetVisible(false);
   CancelButton->SetVisible(false);
@@ -205,34 +211,32 @@ void TQRPreviewForm::FinishPreparing(const std::vector<TQRPreparedPage>& pages) 
   ApplyZoomMode();
 }
 
+// Printing on another paper lays the pages out again, also when the job is then refused.
+void TQRPreviewForm::FollowReplacedPages() {
+  FPageCount = static_cast<Integer>(FPages->size());
+  FPageIndex = std::clamp<Integer>(FPageIndex, 0, std::max<Integer>(PageCount() - 1, 0));
+}
+
 TQRPrintOutcome TQRPreviewForm::PrintPages() {
   try {
     FLastPrint = PrintPreparedPages(FPages, FReport, FTitle);
   } catch (const EQRError& e) {
+    FollowReplacedPages();
     FLastPrint = TQRPrintOutcome{TQRPrintOutcome::pkCancelled, 0, e.Message()};
     SetStatus(e.Message());
     MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
     return FLastPrint;
   }
-  // Printing on another paper lays the pages out again.
-  FPageIndex = std::clamp<Integer>(FPageIndex, 0, std::max<Integer>(PageCount() - 1, 0));
+  FollowReplacedPages();
   SetStatus(FLastPrint.Message);
   Changed();
   return FLastPrint;
 }
 
 void TQRPreviewForm::Changed() {
-  PageLabel->SetCaption("Page " + IntToStr(FPages.empty() ? 0 : FPageIndex + 1) + " of " + IntToStr(PageCount()));
-  FirstButton->SetEnabled(FPageIndex > 0);
-  PriorButton->SetEnabled(FPageIndex > 0);
-  NextButton->SetEnabled(FPageIndex + 1 < PageCount());
-  LastButton->SetEnabled(FPageIndex + 1 < PageCount());
-  ZoomInButton->SetEnabled(FZoom < 400);
-  ZoomOutButton->SetEnabled(FZoom > 10);
-  PrintButton->SetEnabled(!FPreparing && !FPages.empty());
-  SaveButton->SetEnabled(!FPreparing && !FPages.empty());
+  UpdateControls();
   int w = 0, h = 0;
-  if (!FPages.empty()) {
+  if (FPageCount > 0) {
     w = static_cast<int>(std::lround(CurrentPage().Width * FZoom / 100.0));
     h = static_cast<int>(std::lround(CurrentPage().Height * FZoom / 100.0));
   }
@@ -241,7 +245,22 @@ void TQRPreviewForm::Changed() {
   PageView->Invalidate();
 }
 
-void TQRPreviewForm::SaveToPdf(const String& fileName) const { WritePreparedPagesToPdf(FPages, fileName, FTitle); }
+void TQRPreviewForm::UpdateControls() {
+  PageLabel->SetCaption("Page " + IntToStr(FPageCount == 0 ? 0 : FPageIndex + 1) + " of " + IntToStr(PageCount()));
+  FirstButton->SetEnabled(FPageIndex > 0);
+  PriorButton->SetEnabled(FPageIndex > 0);
+  NextButton->SetEnabled(FPageIndex + 1 < PageCount());
+  LastButton->SetEnabled(FPageIndex + 1 < PageCount());
+  ZoomInButton->SetEnabled(FZoom < 400);
+  ZoomOutButton->SetEnabled(FZoom > 10);
+  PrintButton->SetEnabled(!FPreparing && FPageCount > 0);
+  SaveButton->SetEnabled(!FPreparing && FPageCount > 0);
+}
+
+void TQRPreviewForm::SaveToPdf(const String& fileName) const {
+  if (FPageCount == 0) throw EQRError("The report has no pages to write to " + fileName);
+  WritePreparedPagesToPdf(*FPages, fileName, FTitle, 0, static_cast<size_t>(FPageCount - 1));
+}
 
 bool ChoosePdfFile(const String& title, String& fileName) {
   TSaveDialog dialog(nullptr);

@@ -1,8 +1,9 @@
 #pragma once
 // The standard preview window of a report: the prepared pages one at a time, page browsing,
 // zoom, printing and saving as PDF, and the progress of a report still being prepared. It
-// keeps its own copy of the pages, so it stays usable when its report goes away.
+// shares its report's store of pages, so it stays usable when its report goes away.
 
+#include <memory>
 #include <vector>
 
 #include "platform/controls/ExtCtrls.h"
@@ -58,11 +59,12 @@ class TQRPreviewForm : public TForm {
   TQRPreviewForm(TComponent* AOwner, TQuickRep* report);
   String ClassName() const override { return "TQRPreviewForm"; }
 
-  Integer PageCount() const { return static_cast<Integer>(FPages.size()); }
+  // The pages shown: while the report is prepared, those completed when last added.
+  Integer PageCount() const { return FPageCount; }
   // From 0; kept within the pages.
   Integer PageIndex() const { return FPageIndex; }
   void SetPageIndex(Integer value);
-  const TQRPreparedPage& CurrentPage() const { return FPages.at(static_cast<size_t>(FPageIndex)); }
+  const TQRPreparedPage& CurrentPage() const { return FPages->at(static_cast<size_t>(FPageIndex)); }
   // Percent, 10 to 400.
   Integer Zoom() const { return FZoom; }
   void SetZoom(Integer value);
@@ -85,9 +87,9 @@ class TQRPreviewForm : public TForm {
 
   // Preparation: the pages laid out so far join the preview as they are completed.
   void BeginPreparing(Integer recordCount);
-  void AddPages(const std::vector<TQRPreparedPage>& pages, size_t completeCount);
+  void AddPages(const std::shared_ptr<TQRPageStore>& pages);
   void ShowProgress(Integer recordsDone);
-  void FinishPreparing(const std::vector<TQRPreparedPage>& pages);
+  void FinishPreparing(const std::shared_ptr<TQRPageStore>& pages);
   bool Preparing() const { return FPreparing; }
   // Cancel was pressed while preparing.
   bool CancelRequested() const { return FCancelRequested; }
@@ -125,13 +127,18 @@ class TQRPreviewForm : public TForm {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  private:
+  // The page shown, its size and the controls.
   void Changed();
+  // The page label and the buttons.
+  void UpdateControls();
+  void FollowReplacedPages();
   void ButtonClick(TObject* Sender);
   void ApplyZoomMode();
   void SetStatus(const String& text);
 
   TQuickRep* FReport;
-  std::vector<TQRPreparedPage> FPages;
+  std::shared_ptr<TQRPageStore> FPages;
+  Integer FPageCount = 0;
   String FTitle;
   Integer FPageIndex = 0;
   Integer FZoom = 100;

@@ -33,8 +33,8 @@ class TTemporaryPdf {
 };
 
 // Lays the report out again on the queue's paper, keeping its orientation.
-void FollowPrinterPaper(std::vector<TQRPreparedPage>& pages, TQuickRep* report, const TQRPrinterInfo& printer) {
-  if (!report || pages.empty()) return;
+void FollowPrinterPaper(std::shared_ptr<TQRPageStore>& pages, TQuickRep* report, const TQRPrinterInfo& printer) {
+  if (!report || pages->empty()) return;
   TQRPage* page = report->Page();
   if (std::fabs(page->PaperWidth() - printer.PaperWidth) <= kPaperTolerance &&
       std::fabs(page->PaperLength() - printer.PaperLength) <= kPaperTolerance)
@@ -42,7 +42,7 @@ void FollowPrinterPaper(std::vector<TQRPreparedPage>& pages, TQuickRep* report, 
   page->SetPaperWidth(printer.PaperWidth);
   page->SetPaperLength(printer.PaperLength);
   report->Prepare();
-  pages = report->PreparedPages();
+  pages = report->PageStore();
 }
 
 }  // namespace
@@ -143,15 +143,15 @@ void TQRPrintDialog::PrintClick(TObject*) {
   if (ReadChoices()) SetModalResult(mrOk);
 }
 
-TQRPrintOutcome PrintPreparedPages(std::vector<TQRPreparedPage>& pages, TQuickRep* report, const String& title) {
+TQRPrintOutcome PrintPreparedPages(std::shared_ptr<TQRPageStore>& pages, TQuickRep* report, const String& title) {
   TQRPrintOutcome outcome;
-  if (pages.empty()) throw EQRError("The report " + title + " has no pages to print");
-  TQRPrintDialog dialog(nullptr, ListPrinters(), static_cast<Integer>(pages.size()));
+  if (pages->empty()) throw EQRError("The report " + title + " has no pages to print");
+  TQRPrintDialog dialog(nullptr, ListPrinters(), static_cast<Integer>(pages->size()));
   const TModalResult result = dialog.ShowModal();
   if (result == mrSavePdf) {
     String fileName;
     if (!ChoosePdfFile("Save Report as PDF", fileName)) return outcome;
-    WritePreparedPagesToPdf(pages, fileName, title);
+    WritePreparedPagesToPdf(*pages, fileName, title);
     outcome.Kind = TQRPrintOutcome::pkSaved;
     outcome.Message = "Saved as " + fileName;
     return outcome;
@@ -159,10 +159,10 @@ TQRPrintOutcome PrintPreparedPages(std::vector<TQRPreparedPage>& pages, TQuickRe
   if (result != mrOk) return outcome;
   const TQRPrinterInfo printer = dialog.Printer();
   FollowPrinterPaper(pages, report, printer);
-  const Integer last = std::min<Integer>(dialog.ToPage(), static_cast<Integer>(pages.size()));
-  const std::vector<TQRPreparedPage> chosen(pages.begin() + (dialog.FromPage() - 1), pages.begin() + last);
+  const Integer last = std::min<Integer>(dialog.ToPage(), static_cast<Integer>(pages->size()));
   TTemporaryPdf file;
-  WritePreparedPagesToPdf(chosen, file.Name(), title);
+  WritePreparedPagesToPdf(*pages, file.Name(), title, static_cast<size_t>(dialog.FromPage() - 1),
+                          static_cast<size_t>(last - 1));
   TQRPrintJob job;
   job.Printer = printer.Name;
   job.Title = title;

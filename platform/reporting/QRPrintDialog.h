@@ -3,6 +3,7 @@
 // state), copies, the pages to print, and "Save as PDF" for when there is no printer; and
 // printing prepared pages through it.
 
+#include <memory>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -64,4 +65,4 @@ struct TQRPrintOutcome {
 // Shows the print dialog for the pages and prints or saves them. The job is titled `title`.
 // When the chosen queue's paper differs from the pages' and the report is given, the report is
 // prepared again on that paper first and `pages` replaced. A refused job raises EQRError.
-TQRPrintOutcome PrintPreparedPages(std::vector<TQRPreparedPage>& pages, TQuickRep* report, const String& title);
+TQRPrintOutcome PrintPreparedPages(std::shared_ptr<TQRPageStore>& pages, TQuickRep* report, const String& title);

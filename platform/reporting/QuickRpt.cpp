@@ -189,7 +189,10 @@ void TQRLabel::DeclareProperties(TPublished<TQRLabel, TQRPrintable>& P) {
 }
 VELMORA_REGISTER_CLASS(TQRLabel)
 
-TQRDBText::~TQRDBText() { SetDataSet(nullptr); }
+TQRDBText::~TQRDBText() {
+  ForgetField();
+  SetDataSet(nullptr);
+}
 
 void TQRDBText::DeclareProperties(TPublished<TQRDBText, TQRPrintable>& P) {
   P.Property("DataSet", &TQRDBText::DataSet, &TQRDBText::SetDataSet);
@@ -199,12 +202,14 @@ VELMORA_REGISTER_CLASS(TQRDBText)
 
 void TQRDBText::SetDataSet(TDataSet* value) {
   if (FDataSet == value) return;
+  ForgetField();
   if (FDataSet) FDataSet->RemoveFreeNotification(this);
   FDataSet = value;
   if (FDataSet) FDataSet->FreeNotification(this);
 }
 
 void TQRDBText::SetDataField(const String& value) {
+  ForgetField();
   FDataField = value;
   AdjustSize();
   Invalidate();
@@ -212,7 +217,21 @@ void TQRDBText::SetDataField(const String& value) {
 
 void TQRDBText::Notification(TComponent* AComponent, TOperation Operation) {
   TQRPrintable::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FField) FField = nullptr;
   if (Operation == opRemove && AComponent == FDataSet) FDataSet = nullptr;
+}
+
+TField* TQRDBText::PrintField() const {
+  if (!FField) {
+    FField = FDataSet->FindField(FDataField);
+    if (FField) FField->FreeNotification(const_cast<TQRDBText*>(this));
+  }
+  return FField;
+}
+
+void TQRDBText::ForgetField() {
+  if (FField) FField->RemoveFreeNotification(this);
+  FField = nullptr;
 }
 
 void TQRDBText::CheckPrintable() const {
@@ -226,7 +245,7 @@ void TQRDBText::CheckPrintable() const {
 
 String TQRDBText::PrintText(const TQRPrintContext&) const {
   if (!FDataSet || FDataField.empty() || !FDataSet->Active() || FDataSet->IsEmpty()) return "";
-  TField* field = FDataSet->FindField(FDataField);
+  TField* field = PrintField();
   return field ? field->DisplayText() : String();
 }
 
@@ -391,13 +410,13 @@ void TQuickRep::PageChanged() {
 }
 
 void TQuickRep::Prepare() {
-  FPages.clear();
+  FPages = std::make_shared<TQRPageStore>();
   FPages = LayoutReport(this);
 }
 
 void TQuickRep::ExportToPdf(const String& fileName) {
-  if (FPages.empty()) Prepare();
-  WritePreparedPagesToPdf(FPages, fileName, FReportTitle);
+  if (FPages->empty()) Prepare();
+  WritePreparedPagesToPdf(*FPages, fileName, FReportTitle);
 }
 
 void TQuickRep::Print() {
@@ -435,7 +454,7 @@ class TQuickRep::TPreviewEnd {
 
 void TQuickRep::Preview() {
   if (FPreviewForm) throw EQRError("The preview of report " + FReportTitle + " is already open");
-  FPages.clear();
+  FPages = std::make_shared<TQRPageStore>();
   TQRPageBuilder builder(this);
   builder.Start();  // a report that cannot print shows no window
   auto* form = new TQRPreviewForm(Application, this);  // owned by the application
@@ -447,7 +466,7 @@ void TQuickRep::Preview() {
   for (bool more = true; more;) {
     more = builder.Step(kRecordsPerStep);
     if (!end.Open() || !more) break;
-    form->AddPages(builder.Pages(), builder.Pages().size() - 1);
+    form->AddPages(builder.Pages());
     form->ShowProgress(builder.RecordsDone());
     Application->ProcessMessages();
     if (!end.Open() || form->CancelRequested()) break;

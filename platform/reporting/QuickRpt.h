@@ -184,8 +184,14 @@ class TQRDBText : public TQRPrintable {
   String DesignText() const override { return FDataField; }
 
  private:
+  // The field printed, found by name once per field object: the page layout asks for it on
+  // every record.
+  TField* PrintField() const;
+  void ForgetField();
+
   TDataSet* FDataSet = nullptr;
   String FDataField;
+  mutable TField* FField = nullptr;  // not owned; cleared when the field is freed
 };
 
 // A value of the report run: Text followed by the page number, the date ...
@@ -267,9 +273,13 @@ class TQuickRep : public TWinControl {
   // Walks the dataset from its first record to its end into pages, leaving it at the end.
   // EQRError names what keeps the report from printing; no pages are kept then.
   void Prepare();
-  Integer PageCount() const { return static_cast<Integer>(FPages.size()); }
-  const TQRPreparedPage& PreparedPage(Integer index) const { return FPages.at(static_cast<size_t>(index)); }
-  const std::vector<TQRPreparedPage>& PreparedPages() const { return FPages; }
+  Integer PageCount() const { return static_cast<Integer>(FPages->size()); }
+  // Read back from the pages' store: the reference stays valid until several other pages have
+  // been read (TQRPageStore::kCachedPages).
+  const TQRPreparedPage& PreparedPage(Integer index) const { return FPages->at(static_cast<size_t>(index)); }
+  const TQRPageStore& PreparedPages() const { return *FPages; }
+  // The store itself, shared with the preview window.
+  const std::shared_ptr<TQRPageStore>& PageStore() const { return FPages; }
 
   // Shows the preview window, prepares the pages into it (its first pages show at once, with
   // progress and Cancel while the rest are laid out) and returns when it has been closed (or
@@ -303,7 +313,7 @@ class TQuickRep : public TWinControl {
   TDataSet* FDataSet = nullptr;
   TQROptions FOptions{FirstPageHeader, LastPageFooter};
   bool FPrintIfEmpty = false;
-  std::vector<TQRPreparedPage> FPages;
+  std::shared_ptr<TQRPageStore> FPages = std::make_shared<TQRPageStore>();
   TQRPreviewForm* FPreviewForm = nullptr;
 };
 

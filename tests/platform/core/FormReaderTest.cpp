@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FormTestClasses.h"
 #include "platform/core/FormResources.h"
 
@@ -206,6 +208,45 @@ TEST_F(FormReading, LargeBinaryDataReadsBack) {
   ReadComponentFromText(text, &back);
   ASSERT_NE(back.Grid1, nullptr);
   EXPECT_EQ(back.Grid1->FBackgroundPicture->FBytes, bytes);
+}
+
+// Binary data as people and other writers lay it out: any case, pairs split by line breaks and
+// blanks, and the lines after it still counted for the messages that follow.
+struct TBinaryLayoutCase {
+  const char* Data;  // between the braces; a 4-byte length prefix of 2, then two bytes
+  uint8_t First, Second;
+};
+
+TEST_F(FormReading, BinaryDataInAnyLayoutReadsTheSameBytesAndKeepsLineNumbers) {
+  const TBinaryLayoutCase cases[] = {
+      {"020000000A1B", 0x0A, 0x1B},
+      {"020000000a1b", 0x0A, 0x1B},
+      {"\n      02000000\n      0A1B", 0x0A, 0x1B},
+      {"020000000\n      A1\tB", 0x0A, 0x1B},
+      {" 0 2 0 0 0 0 0 0 F F 0 0 ", 0xFF, 0x00},
+      {"02000000\r\n      fF\r\n      00\r\n", 0xFF, 0x00},
+  };
+  for (const TBinaryLayoutCase& c : cases) {
+    SCOPED_TRACE(c.Data);
+    const String data = c.Data;
+    const String text =
+        "object Form1: TTestForm\n  object Grid1: TTestGrid\n    BackgroundPicture.Data = {" + data + "}\n  end\nend\n";
+    TTestForm form(nullptr);
+    ReadComponentFromText(text, &form);
+    ASSERT_NE(form.Grid1, nullptr);
+    EXPECT_EQ(form.Grid1->FBackgroundPicture->FBytes, (std::vector<uint8_t>{c.First, c.Second}));
+    // A fault after the data names its own line, the data's line breaks counted.
+    const int badLine = 4 + static_cast<int>(std::count(data.begin(), data.end(), '\n'));
+    const String bad = "object Form1: TTestForm\n  object Grid1: TTestGrid\n    BackgroundPicture.Data = {" + data +
+                       "}\n    Width = ?\n  end\nend\n";
+    TTestForm other(nullptr);
+    try {
+      ReadComponentFromText(bad, &other);
+      ADD_FAILURE() << "no error";
+    } catch (const EFormReadError& e) {
+      EXPECT_EQ(e.Line(), badLine) << e.Message();
+    }
+  }
 }
 
 }  // namespace
