@@ -18,6 +18,7 @@ TEST_F(ScreenCenterTest, TheFormOpensCentred) {
   EXPECT_EQ(right - left, 300);
   EXPECT_EQ(bottom - top, 200);
   EXPECT_NEAR((left + right) / 2, 512, 2);
-  // A window manager's title bar may push the client area down a little.
-  EXPECT_NEAR((top + bottom) / 2, 384, HasWindowManager() ? 40 : 2);
+  // The form's outer size, its client area with the 4-pixel border and 19-pixel caption it
+  // reserves, is what is centred; a window manager's own title bar may differ a little.
+  EXPECT_NEAR((top - 4 - 19 + bottom + 4) / 2, 384, HasWindowManager() ? 40 : 2);
 }
