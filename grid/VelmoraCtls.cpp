@@ -106,9 +106,10 @@ void TVelmoraCtlsForm::LoadPicture(TBlobField* Field) {
 // OK ----------------------------------------------------------------------------------------------
 
 void TVelmoraCtlsForm::OkbtnClick(TObject*) {
+  // A field shown in neither view has nothing to write back.
   if (Memo1->Visible())
     WriteMemo();
-  else
+  else if (ScrollBox1->Visible())
     WritePicture();
   Shown()->SetModalResult(mrYes);
 }
@@ -122,8 +123,8 @@ void TVelmoraCtlsForm::WriteMemo() {
 
 void TVelmoraCtlsForm::WritePicture() {
   if (!EditDataSource) throw Exception("Datasource Not Assigned");
-  const TDataSetState state = EditDataSource->State();
-  if (state != dsEdit && state != dsInsert) return;
+  // As for the memo: a browsed record is put into edit mode, so the picture is not dropped unseen.
+  EditDataSource->DataSet()->Edit();
   TPicture* picture = DBImage->Picture();
   if (IsEmptyPicture(picture)) {
     EditField->Clear();

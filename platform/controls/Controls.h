@@ -469,6 +469,12 @@ class TWinControl : public TControl {
   // Whether the control may have a window without a parent: a popup of its own on the screen
   // (forms, hints, menus, drop-down lists). Any other control needs its parent's window.
   virtual bool CanBeTopLevel() const { return false; }
+  // The frame (border and caption widths, as insets) that Width and Height count around the
+  // window itself: the window is that much smaller, whoever draws the frame. None here.
+  virtual RECT ReservedFrame() const { return RECT{0, 0, 0, 0}; }
+  // The window's own rectangle for the given bounds, and the bounds for a window's rectangle.
+  RECT WindowRectFor(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) const;
+  RECT BoundsOfWindowRect(const RECT& window) const;
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void DestroyWnd();

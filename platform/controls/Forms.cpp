@@ -134,6 +134,15 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   Params.WndParent = (main && main != this && main->HandleAllocated()) ? main->FHandle : nullptr;
 }
 
+// A captioned top-level form with a sizeable or single border counts that border and its
+// caption in its Width and Height, as its description does, whether or not a window manager
+// draws them: 4 pixels of border on each side and a caption of 19 below the top one.
+RECT TCustomForm::ReservedFrame() const {
+  constexpr LONG kBorder = 4, kCaption = 19;
+  if (FParent || (FBorderStyle != bsSizeable && FBorderStyle != bsSingle)) return RECT{0, 0, 0, 0};
+  return RECT{kBorder, kBorder + kCaption, kBorder, kBorder};
+}
+
 bool TCustomForm::Showing() const { return FHandle && IsWindowVisible(FHandle); }
 
 TPoint TCustomForm::ClientOrigin() const { return TWinControl::ClientOrigin(); }

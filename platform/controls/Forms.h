@@ -116,6 +116,7 @@ class TCustomForm : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   bool CanBeTopLevel() const override { return true; }
+  RECT ReservedFrame() const override;
   void PaintWindow(HDC DC) override;
   void CMVisibleChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;

@@ -118,10 +118,11 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   if (FVisible) Params.Style |= WS_VISIBLE;
   if (!FEnabled) Params.Style |= WS_DISABLED;
   if (FTabStop) Params.Style |= WS_TABSTOP;
-  Params.X = FLeft;
-  Params.Y = FTop;
-  Params.Width = FWidth;
-  Params.Height = FHeight;
+  const RECT window = WindowRectFor(FLeft, FTop, FWidth, FHeight);
+  Params.X = window.left;
+  Params.Y = window.top;
+  Params.Width = window.Width();
+  Params.Height = window.Height();
   // Measuring the client area calls this too, so no window is made here.
   if (FParent) Params.WndParent = FParent->FHandle;
   else if (CanBeTopLevel()) Params.Style = (Params.Style & ~(WS_CHILD | WS_CLIPSIBLINGS)) | WS_POPUP;
@@ -332,7 +333,9 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   auto alive = AliveToken();
   if (FHandle) {
     // WM_SIZE realigns the children and fires OnResize.
-    SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT window = WindowRectFor(ALeft, ATop, AWidth, AHeight);
+    SetWindowPos(FHandle, nullptr, window.left, window.top, window.Width(), window.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (sized) {
     Realign();
     if (!IsLoading()) Resize();
@@ -348,8 +351,9 @@ TRect TWinControl::ClientRect() const {
   TCreateParams params;
   const_cast<TWinControl*>(this)->CreateParams(params);
   RECT insets = os::NonClientInsetsForStyle(params.Style, params.ExStyle);
-  return TRect{0, 0, std::max(0, FWidth - insets.left - insets.right),
-               std::max(0, FHeight - insets.top - insets.bottom)};
+  const RECT window = WindowRectFor(FLeft, FTop, FWidth, FHeight);
+  return TRect{0, 0, std::max(0, static_cast<Integer>(window.Width()) - insets.left - insets.right),
+               std::max(0, static_cast<Integer>(window.Height()) - insets.top - insets.bottom)};
 }
 
 TPoint TWinControl::ClientOrigin() const {
@@ -534,6 +538,7 @@ void TWinControl::WMSize(TMessage& Message) {
       ::ClientToScreen(FParent->FHandle, &origin);
       r = RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
     }
+    r = BoundsOfWindowRect(r);
     FLeft = r.left;
     FTop = r.top;
     FWidth = r.Width();
@@ -555,8 +560,22 @@ void TWinControl::WMMove(TMessage&) {
     r.left -= origin.x;
     r.top -= origin.y;
   }
+  r = BoundsOfWindowRect(r);
   FLeft = r.left;
   FTop = r.top;
+}
+
+RECT TWinControl::WindowRectFor(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) const {
+  const RECT frame = ReservedFrame();
+  const Integer left = ALeft + frame.left, top = ATop + frame.top;
+  return RECT{left, top, left + std::max(0, AWidth - frame.left - frame.right),
+              top + std::max(0, AHeight - frame.top - frame.bottom)};
+}
+
+RECT TWinControl::BoundsOfWindowRect(const RECT& window) const {
+  const RECT frame = ReservedFrame();
+  return RECT{window.left - frame.left, window.top - frame.top, window.right + frame.right,
+              window.bottom + frame.bottom};
 }
 
 void TWinControl::WMHScroll(TMessage& Message) { DefaultHandler(Message); }

@@ -3,6 +3,7 @@
 #include "platform/grids/DBGrids.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/TypInfo.h"
@@ -916,6 +917,7 @@ void TCustomDBGrid::KeyPress(char& Key) {
 void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   auto alive = AliveToken();
   FColumnMovedInDrag = false;
+  FPressRefused = false;
   TGridCoord cell = MouseCoord(X, Y);
   bool sizing = ColumnSizingAt(X, Y) >= 0 || RowSizingAt(X, Y) >= 0;
   // The right button moves the current cell as well, so a context command acts on the cell the
@@ -930,6 +932,8 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     SetFocus();
     if (!*alive) return;
   }
+  // Cleared once the press has done its work: a failure on the way leaves the cell as it was.
+  FPressRefused = true;
   bool sameCell = cell.X == Col() && cell.Y == Row();
   Integer distance = cell.Y - Row();
   if (distance != 0) {
@@ -953,6 +957,7 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   if (!*alive) return;
   if (!right && sameCell && TCustomGrid::Options().Contains(goEditing) && !FOptions.Contains(dgRowSelect))
     ShowEditor();
+  FPressRefused = false;
   TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
@@ -965,7 +970,7 @@ void TCustomDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     FColumnMovedInDrag = false;
     return;
   }
-  if (Button != mbLeft) return;
+  if (Button != mbLeft || std::exchange(FPressRefused, false)) return;
   TGridCoord cell = MouseCoord(X, Y);
   if (cell.X < FIndicatorOffset || cell.Y < 0) return;
   if (cell.Y < FTitleOffset) {

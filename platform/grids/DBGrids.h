@@ -458,6 +458,7 @@ class TCustomDBGrid : public TCustomGrid {
   // Set while the grid lays itself out or clears its default columns: changes meanwhile start no layout or row recount.
   bool FInLayout = false;
   bool FColumnMovedInDrag = false;  // this press dragged a column elsewhere, so its release is no title click
+  bool FPressRefused = false;       // this press failed (a save refused as it moved), so its release is no cell click
   bool FSelecting = false;     // Shift+arrows extend the multiple selection
   String FEditText;  // the current cell's text, from the field or typed; goes into the field when the link is modified
   Integer FFieldGeneration = 0;  // columns look their field up again when it changes

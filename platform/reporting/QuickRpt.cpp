@@ -404,8 +404,15 @@ void TQuickRep::PageChanged() {
   SetBounds(Left(), Top(), area.Width(), area.Height());
   for (Integer i = 0; i < ControlCount(); ++i)
     if (auto* band = dynamic_cast<TQRBand*>(Controls(i))) {
+      const Integer spanned = band->Width();
       band->SetBounds(0, band->Top(), area.Width(), band->Height());
       band->Size()->SetWidth(PrintableWidthInUnits());
+      // What spanned the band (a title, a page number) goes on spanning it on the new paper.
+      for (Integer j = 0; j < band->PrintableCount(); ++j) {
+        TQRPrintable* printable = band->Printables(j);
+        if (printable->Left() == 0 && printable->Width() == spanned)
+          printable->SetBounds(0, printable->Top(), area.Width(), printable->Height());
+      }
     }
 }
 

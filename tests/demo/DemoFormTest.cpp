@@ -61,6 +61,17 @@ TEST_F(DemoForm, ReadsItsComponentsInDeclaredPlaces) {
   EXPECT_EQ(FForm->Table1->RecordCount(), demo::SampleSpeciesCount());
 }
 
+TEST_F(DemoForm, TheStoredSizeIsTheOuterSizeAroundTheDesignClientArea) {
+  EXPECT_EQ(FForm->Width(), 800);
+  EXPECT_EQ(FForm->Height(), 600);
+  EXPECT_EQ(FForm->ClientWidth(), 792);
+  EXPECT_EQ(FForm->ClientHeight(), 573);
+  const std::pair<TControl*, int> tops[] = {{FForm->Velmora1, 0},   {FForm->DBNavigator1, 398}, {FForm->Panel1, 423},
+                                            {FForm->Panel2, 523},   {FForm->Panel3, 548}};
+  for (const auto& [control, top] : tops) EXPECT_EQ(control->Top(), top) << control->Name();
+  EXPECT_EQ(FForm->Velmora1->Height(), 398);
+}
+
 TEST_F(DemoForm, BandsStackUnderTheGridAtTheDesignSize) {
   FForm->SetClientWidth(792);
   FForm->SetClientHeight(573);

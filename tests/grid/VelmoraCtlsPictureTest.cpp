@@ -2,6 +2,7 @@
 // file entries, over real bitmap and JPEG files in a SQLite table.
 
 #include "VelmoraCtlsTestSupport.h"
+#include "platform/os/Surface.h"
 
 using namespace viewertest;
 
@@ -150,15 +151,67 @@ TEST_F(ViewerActivationTest, TheDialogIsReleasedOnceItsLoopHasEnded) {
 
 class ViewerWriteBackTest : public ViewerTest {};
 
-TEST_F(ViewerWriteBackTest, OkWhileBrowsingWritesNothingAndEndsWithYes) {
-  const String data = FileText(SampleFile("sample_quadrants.jpg"));
-  MakeAlbum(data);
+TEST_F(ViewerWriteBackTest, OkWhileBrowsingEditsTheRecordAndKeepsThePastedPicture) {
+  const uint32_t pixels[] = {0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF000000u};
+  os::SetClipboardFormats({{"image/png", os::EncodePng(pixels, 2, 2, 2)}});
+  MakeAlbum(FileText(SampleFile("sample_quadrants.jpg")));
+  ASSERT_EQ(FTable->State(), dsBrowse);
+  Choose([] { return Dialog()->Paste1; });
+  PressOk();
+  EXPECT_EQ(Open(Photo(), FSource), mrYes);
+  EXPECT_EQ(FTable->State(), dsEdit);
+  FTable->Post();
+  std::unique_ptr<TBitmap> bitmap = BitmapOf(FromHex(StoredHex("Photo")));
+  ASSERT_EQ(bitmap->Width(), 2);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), static_cast<COLORREF>(clLime));
+  EXPECT_EQ(bitmap->Canvas()->Pixels(1, 0), static_cast<COLORREF>(clBlue));
+}
+
+TEST_F(ViewerWriteBackTest, OkWhileBrowsingAfterClearEmptiesTheField) {
+  MakeAlbum(FileText(SampleFile("sample_quadrants.jpg")));
   Choose([] { return Dialog()->Clear1; });
   PressOk();
   EXPECT_EQ(Open(Photo(), FSource), mrYes);
+  EXPECT_EQ(FTable->State(), dsEdit);
+  FTable->Post();
+  EXPECT_EQ(Query("SELECT Photo IS NULL FROM Album"), "1");
+}
+
+TEST_F(ViewerWriteBackTest, OkOnADataSetThatCannotBeEditedSaysWhyAndStaysOpen) {
+  const String data = FileText(SampleFile("sample_8.bmp"));
+  MakeAlbum(data);
+  FTable->SetReadOnly(true);
+  bool stillOpen = false;
+  Choose([] { return Dialog()->Clear1; });
+  PressOk();
+  AnswerMessage();
+  Check([&] { stillOpen = Dialog() && Dialog()->Visible() && Dialog()->ModalResult() == mrNone; });
+  PressCancel();
+  EXPECT_EQ(Open(Photo(), FSource), mrCancel);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0], "Cannot modify a read-only dataset.");
+  EXPECT_TRUE(stillOpen);
   EXPECT_EQ(FTable->State(), dsBrowse);
-  EXPECT_EQ(Photo()->AsString(), data);
   EXPECT_EQ(StoredHex("Photo"), Hex(data));
+}
+
+TEST_F(ViewerWriteBackTest, OkOnAFieldWithNoViewKeepsItsValue) {
+  const String data = FileText(SampleFile("sample_8.bmp"));
+  for (bool editing : {true, false}) {
+    SCOPED_TRACE(editing ? "editing" : "browsing");
+    MakeAlbum(data, "Some notes");
+    if (editing) FTable->Edit();
+    bool noView = false;
+    Check([&] { noView = !Dialog()->Memo1->Visible() && !Dialog()->ScrollBox1->Visible(); });
+    PressOk();
+    EXPECT_EQ(Open(FTable->FieldByName("ID"), FSource), mrYes);
+    EXPECT_TRUE(noView);
+    EXPECT_EQ(FTable->FieldByName("ID")->AsInteger(), 1);
+    if (FTable->State() == dsEdit) FTable->Post();
+    EXPECT_EQ(Query("SELECT ID FROM Album"), "1");
+    EXPECT_EQ(StoredHex("Photo"), Hex(data));
+    Application->ResetForTests();
+  }
 }
 
 TEST_F(ViewerWriteBackTest, OkWritesAJpegBackByteForByte) {

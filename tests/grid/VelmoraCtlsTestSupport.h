@@ -48,6 +48,12 @@ inline String Hex(const String& data) {
   return hex;
 }
 
+inline String FromHex(const String& hex) {
+  String data;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) data += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return data;
+}
+
 // Bitmap file data read back.
 inline std::unique_ptr<TBitmap> BitmapOf(const String& data) {
   TMemoryStream stream(std::vector<uint8_t>(data.begin(), data.end()));

@@ -184,7 +184,8 @@ struct RefusalCase {
   const char* MessagePart;
 };
 
-class RefusedSaveOnAClick : public MouseOnTheGrid, public ::testing::WithParamInterface<RefusalCase> {
+// The database file, locked by another connection while a test needs it to be.
+class LockedDatabaseMouse : public MouseOnTheGrid {
  protected:
   void TearDown() override {
     if (FLocker) {
@@ -197,6 +198,8 @@ class RefusedSaveOnAClick : public MouseOnTheGrid, public ::testing::WithParamIn
   sqlite3* FLocker = nullptr;
   Integer FSavedTimeout = Session().BusyTimeout();
 };
+
+class RefusedSaveOnAClick : public LockedDatabaseMouse, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusedSaveOnAClick, IsReportedAndTheRecordKeepsTheUsersValues) {
   const RefusalCase& c = GetParam();
@@ -244,6 +247,70 @@ TEST_P(RefusedSaveOnAClick, IsReportedAndTheRecordKeepsTheUsersValues) {
 INSTANTIATE_TEST_SUITE_P(Database, RefusedSaveOnAClick,
                          ::testing::Values(RefusalCase{"Constraint", false, "Count must not be negative"},
                                            RefusalCase{"LockedFile", true, "locked"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A change the user made, then a move off the record while another program holds the file locked:
+// the refused save leaves that change as it was, so the retry stores it.
+struct LockedMoveCase {
+  const char* Name;
+  bool TypedName;  // else a click on the Boolean cell
+  bool ByKey;      // else a click on another row
+  const char* Column;
+  const char* Stored;  // the changed column as the database holds it after the retry
+};
+
+class RefusedMoveAfterAChange : public LockedDatabaseMouse, public ::testing::WithParamInterface<LockedMoveCase> {
+ protected:
+  void Move() {
+    if (GetParam().ByKey) {
+      Key(VK_DOWN);
+      Pump();
+    } else {
+      ClickCell(FGrid, Col("Count"), 3);
+    }
+  }
+};
+
+TEST_P(RefusedMoveAfterAChange, LeavesOneErrorAndTheChangeThatTheRetryStores) {
+  const LockedMoveCase& c = GetParam();
+  CollectErrors();
+  if (c.TypedName) {
+    ClickCell(FGrid, Col("Name"), 1);
+    Type("Perch\r");
+  } else {
+    ClickCell(FGrid, Col("Active"), 1);
+  }
+  ASSERT_EQ(FTable->State(), dsEdit);
+  ASSERT_TRUE(FErrors.empty()) << FErrors.front();
+  Session().SetBusyTimeout(0);
+  FLocker = OpenRaw();
+  ASSERT_EQ(sqlite3_exec(FLocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  Move();
+  EXPECT_EQ(FErrors.size(), 1u) << (FErrors.size() > 1 ? FErrors[1] : String());
+  if (!FErrors.empty()) {
+    EXPECT_NE(FErrors[0].find("locked"), String::npos) << FErrors[0];
+  }
+  EXPECT_EQ(FTable->State(), dsEdit);
+  EXPECT_EQ(FGrid->Row(), 1);
+  EXPECT_EQ(Field("Name")->AsString(), c.TypedName ? "Perch" : "Item 1");
+  if (!c.TypedName) {
+    EXPECT_FALSE(Field("Active")->AsBoolean()) << "the Boolean was inverted back";
+  }
+
+  sqlite3_exec(FLocker, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(FLocker);
+  FLocker = nullptr;
+  Move();
+  EXPECT_EQ(FErrors.size(), 1u) << FErrors.back();
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  EXPECT_EQ(Query(String("SELECT ") + c.Column + " FROM Items WHERE Count = 1"), c.Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RefusedMoveAfterAChange,
+                         ::testing::Values(LockedMoveCase{"BooleanThenClick", false, false, "Active", "0"},
+                                           LockedMoveCase{"BooleanThenDown", false, true, "Active", "0"},
+                                           LockedMoveCase{"TypedThenClick", true, false, "Name", "Perch"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // The right button ---------------------------------------------------------------------------------

@@ -316,6 +316,25 @@ TEST_F(PictureCells, BitmapsOfBothDepthsAreScaledIntoTheCell) {
   }
 }
 
+// Bitmaps stored by older database engines carry an 8-byte graphic header in front.
+TEST_F(PaintedGrid, BitmapsBehindTheGraphicHeaderArePaintedAsPictures) {
+  const auto withHeader = [](const String& data) {
+    String header("\x01\x00\x00\x01", 4);
+    for (int i = 0; i < 4; ++i) header += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
+    return header + data;
+  };
+  Open({{"Bitmap 24", 1, 1.5, 1, "", withHeader(Bitmap24Bytes(40, 20))},
+        {"Bitmap 8", 2, 2.5, 0, "", withHeader(Bitmap8Bytes(40, 20))}},
+       30);
+  for (Integer row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const TRect t = PictureFitRect(Cell("Photo", row), 40, 20);
+    EXPECT_EQ(At(t.left + 5, t.top + 10), Rgb(clRed));
+    EXPECT_EQ(At(t.right - 5, t.top + 10), Rgb(clBlue));
+    EXPECT_EQ(At(Cell("Photo", row).left + 2, t.top + 10), kWhite);
+  }
+}
+
 TEST_F(PictureCells, AJpegPictureIsDecodedAndScaled) {
   TRect t = Target(2);
   EXPECT_TRUE(Near(At(t.left + 8, t.top + 10), Rgb(clRed), 40)) << std::hex << At(t.left + 8, t.top + 10);

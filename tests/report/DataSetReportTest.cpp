@@ -264,6 +264,53 @@ TEST_P(DataSetTurnTest, TurnsOnceAndStopsWhereNothingFits) {
 INSTANTIATE_TEST_SUITE_P(Widths, DataSetTurnTest, ::testing::ValuesIn(kTurnCases),
                          [](const ::testing::TestParamInfo<TurnCase>& info) { return info.param.Name; });
 
+// The paper changed after the report was built, as printing on a queue with other paper does:
+// the title and the page number span the new band, centred on the page; the columns keep their
+// places and widths.
+struct PaperCase {
+  const char* Name;
+  double Width, Length;  // millimetres, portrait
+  TPrinterOrientation Orientation;
+};
+
+void PrintTo(const PaperCase& c, std::ostream* os) { *os << c.Name; }
+
+class DataSetOnOtherPaperTest : public ReportBuilderTest, public ::testing::WithParamInterface<PaperCase> {};
+
+TEST_P(DataSetOnOtherPaperTest, TheTitleAndPageNumberSpanTheNewBand) {
+  const PaperCase& c = GetParam();
+  TQuickRep* report = PreviewDataSet(CreateCatch(3), "Season");
+  report->Page()->SetPaperWidth(c.Width);
+  report->Page()->SetPaperLength(c.Length);
+  report->Page()->SetOrientation(c.Orientation);
+  report->Prepare();
+
+  const double across = (c.Orientation == poPortrait ? c.Width : c.Length) - 20;  // less both margins
+  TQRBand* pageHeader = Band(report, rbPageHeader);
+  TQRBand* pageFooter = Band(report, rbPageFooter);
+  ASSERT_EQ(pageHeader->Width(), UnitsToPixels(across));
+  EXPECT_EQ(pageHeader->Printables(0)->Width(), pageHeader->Width());
+  EXPECT_EQ(pageFooter->Printables(0)->Width(), pageFooter->Width());
+  const TQRPreparedPage& page = report->PreparedPage(0);
+  const Integer middle = page.Width / 2;
+  for (const char* text : {"Season", "Page: 1"}) {
+    SCOPED_TRACE(text);
+    const TQRPageItem item = Item(page, text);
+    EXPECT_EQ(item.Rect.Width(), pageHeader->Width());
+    EXPECT_LE(std::abs((item.Rect.left + item.Rect.right) / 2 - middle), 1);
+  }
+  const TQRPageItem species = Item(page, "Species");
+  EXPECT_EQ(species.Rect.left, report->PrintableRect().left + UnitsToPixels(1));
+  EXPECT_EQ(species.Rect.Width(), UnitsToPixels(20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, DataSetOnOtherPaperTest,
+                         ::testing::Values(PaperCase{"Letter", 215.9, 279.4, poPortrait},
+                                           PaperCase{"A5", 148, 210, poPortrait},
+                                           PaperCase{"LetterLandscape", 215.9, 279.4, poLandscape},
+                                           PaperCase{"A4Landscape", 210, 297, poLandscape}),
+                         [](const ::testing::TestParamInfo<PaperCase>& info) { return info.param.Name; });
+
 // Datasets with nothing, or nothing printable, to show.
 class DataSetWithoutColumnsTest : public ReportBuilderTest {};
 

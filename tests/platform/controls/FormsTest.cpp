@@ -1,4 +1,5 @@
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/core/FormResources.h"
 #include "TestControls.h"
 
@@ -107,6 +108,64 @@ TEST_F(FormsTest, MaximisedMainFormFillsTheScreenAndRealigns) {
   EXPECT_EQ(form->Grid->Height(), 768 - 50);
   hl::SetScreenSize(1280, 1024);
 }
+
+// A form's Width and Height are its outer size: a captioned form with a sizeable or single border
+// keeps 4 pixels of border on each side and a 19-pixel caption out of its client area, whether or
+// not a window manager draws them.
+struct FrameCase {
+  const char* Name;
+  TFormBorderStyle Style;
+  int Border, Caption;  // the frame each side, and the caption under its top
+  int Wide() const { return 2 * Border; }
+  int High() const { return 2 * Border + Caption; }
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.Name; }
+
+class FormFrame : public FormsTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FormFrame, WidthAndHeightAreTheOuterSize) {
+  const FrameCase& c = GetParam();
+  auto* form = new TForm(Application);
+  form->SetBorderStyle(c.Style);
+  form->SetBounds(10, 20, 800, 600);
+  auto* filler = new TPanel(form);
+  filler->SetParent(form);
+  filler->SetAlign(alClient);
+  EXPECT_EQ(form->ClientWidth(), 800 - c.Wide()) << "before the window is made";
+  EXPECT_EQ(form->ClientHeight(), 600 - c.High());
+  form->Show();
+  Pump();
+  EXPECT_EQ(form->BoundsRect(), (TRect{10, 20, 810, 620}));
+  EXPECT_EQ(form->ClientRect(), (TRect{0, 0, 800 - c.Wide(), 600 - c.High()}));
+  EXPECT_EQ(filler->BoundsRect(), form->ClientRect());
+  // The window itself is the client area, inside the frame.
+  RECT window;
+  GetWindowRect(form->Handle(), &window);
+  EXPECT_EQ(window, (RECT{10 + c.Border, 20 + c.Border + c.Caption, 810 - c.Border, 620 - c.Border}));
+  EXPECT_EQ(form->ClientOrigin(), Point(10 + c.Border, 20 + c.Border + c.Caption));
+
+  // The client size asked for, and a place and size the window system gave, come back through
+  // the frame.
+  form->SetClientWidth(500);
+  form->SetClientHeight(300);
+  Pump();
+  EXPECT_EQ(form->Width(), 500 + c.Wide());
+  EXPECT_EQ(form->Height(), 300 + c.High());
+  SetWindowPos(form->Handle(), nullptr, 100, 200, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(form->BoundsRect(),
+            (TRect{100 - c.Border, 200 - c.Border - c.Caption, 740 + c.Border, 680 + c.Border}));
+  EXPECT_EQ(filler->Width(), 640);
+  EXPECT_EQ(filler->Height(), 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(BorderStyles, FormFrame,
+                         ::testing::Values(FrameCase{"Sizeable", bsSizeable, 4, 19}, FrameCase{"Single", bsSingle, 4, 19},
+                                           FrameCase{"None", bsNone, 0, 0}, FrameCase{"Dialog", bsDialog, 0, 0},
+                                           FrameCase{"ToolWindow", bsToolWindow, 0, 0},
+                                           FrameCase{"SizeToolWin", bsSizeToolWin, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Modal forms ------------------------------------------------------------------------------------
 

@@ -88,8 +88,9 @@ TEST(SdlWindow, TheGalleryOpensAndPaints) {
   ASSERT_EQ(std::system(script.str().c_str()), 0);
   Screenshot screen(shot);
   ASSERT_TRUE(screen.Ok());
-  // Centred 940 x 640 on 1024 x 768: the header band is navy, the colour list white.
-  int left = (1024 - 940) / 2, top = (768 - 640) / 2;
+  // Centred 940 x 640 (outer) on 1024 x 768, its client area inside the 4-pixel border and the
+  // 19-pixel caption: the header band is navy, the colour list white.
+  int left = (1024 - 940) / 2 + 4, top = (768 - 640) / 2 + 4 + 19;
   EXPECT_EQ(screen.At(left + 900, top + 5), 0x000080u) << "header band";
   EXPECT_EQ(screen.At(left + 180, top + 60), 0xFFFFFFu) << "colour list";
   EXPECT_EQ(screen.At(5, 5), 0x000000u) << "outside the window";

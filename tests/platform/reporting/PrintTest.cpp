@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +152,18 @@ TEST_F(ReportPrintTest, PrintingOnAQueueWithOtherPaperLaysThePagesOutOnIt) {
   ASSERT_GT(jobId, 0);
   EXPECT_EQ(WaitForJob(queue, jobId), "Letter Catch");
   EXPECT_EQ(vtest::PdfInfo(output, "Page size").substr(0, 6), "612 x ");
+  // The title and the page number span the band of the new paper, so they stand in its middle.
+  const std::vector<vtest::TPdfWord> words = vtest::PdfWords(output);
+  for (const auto& [first, last] : {std::pair{"Letter", "Catch"}, std::pair{"Page:", "1"}}) {
+    SCOPED_TRACE(first);
+    const auto from = vtest::WordsReading(words, first);
+    ASSERT_EQ(from.size(), 1u);
+    const auto to = std::find_if(words.begin(), words.end(), [&](const vtest::TPdfWord& w) {
+      return w.Text == last && w.Page == 1 && w.Top == from[0].Top && w.Left > from[0].Left;
+    });
+    ASSERT_NE(to, words.end());
+    EXPECT_NEAR((from[0].Left + to->Right) / 2, 215.9 / 2, 0.5);
+  }
 }
 
 TEST_F(ReportPrintTest, QueuesAreListedWithTheirStateAndPaper) {
