@@ -47,6 +47,7 @@ class GridScene {
  public:
   GridScene() {
     os::UseHeadlessBackend();
+    os::headless::SetScreenSize(1920, 1080);  // the whole 1600 x 900 window can be seen
     FFolder = std::filesystem::temp_directory_path() / "velmora-bench-grid";
     std::filesystem::remove_all(FFolder);
     std::filesystem::create_directories(FFolder);
