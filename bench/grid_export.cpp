@@ -30,27 +30,6 @@ constexpr int kRecords = 1000000;
 constexpr int kSmallRecords = 10000;
 constexpr const char* kColumns = "ID, Name, Length, Count, Caught, Place";
 
-// This process's resident memory in kilobytes: "VmRSS" now or "VmHWM" at its peak.
-long StatusKilobytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::strlen(key) + 1, nullptr, 10);
-  return 0;
-}
-
-// Starts the peak anew from the present resident memory.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// How far work lifts resident memory above what the process holds before it, in megabytes.
-template <typename Work>
-double PeakRiseMegabytes(Work&& work) {
-  ResetPeak();
-  const long before = StatusKilobytes("VmRSS:");
-  work();
-  return static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024.0;
-}
-
 String ReadAll(const String& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream text;
@@ -168,12 +147,12 @@ int main() {
   // Memory first, before the timed rounds have touched the table's pages.
   scene->ShowTable("Few");
   scene->Export();  // once unmeasured, so the rise is the export's own and not first-use set-up
-  const double smallRise = PeakRiseMegabytes([&] { scene->Export(); });
+  const double smallRise = bench::PeakRiseMegabytes([&] { scene->Export(); });
   scene->ShowTable("Catch");
-  const double largeRise = PeakRiseMegabytes([&] { scene->Export(); });
+  const double largeRise = bench::PeakRiseMegabytes([&] { scene->Export(); });
 
   scene->ExportThroughTheCApi("Catch");
-  const double referenceRise = PeakRiseMegabytes([&] { scene->ExportThroughTheCApi("Catch"); });
+  const double referenceRise = bench::PeakRiseMegabytes([&] { scene->ExportThroughTheCApi("Catch"); });
   const String ours = ReadAll(scene->OursFile());
   if (ours != ReadAll(scene->ReferenceFile())) {
     std::fprintf(stderr, "the two exports differ\n");

@@ -39,6 +39,7 @@ struct Decoding {
   size_t size = 0;
   jpeg_decompress_struct info{};
   ErrorManager errors{};
+  const TJPEGImage::TScaleChooser* chooseScale = nullptr;  // picks scaleDenom from the header
   TBitmap* bitmap = nullptr;  // decoded into, band by band
   std::vector<uint8_t> cmykRow;  // one row before it is turned into RGB
   unsigned scaleDenom = 1;  // 1, 2, 4 or 8
@@ -147,6 +148,9 @@ bool RunDecode(Decoding& d, bool headerOnly) {
   d.cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.adobe = d.info.saw_Adobe_marker;
   d.info.out_color_space = d.cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  if (d.chooseScale && *d.chooseScale)
+    d.scaleDenom = 1u << static_cast<unsigned>((*d.chooseScale)(static_cast<Integer>(d.info.image_width),
+                                                                static_cast<Integer>(d.info.image_height)));
   d.info.scale_num = 1;
   d.info.scale_denom = d.scaleDenom;
   d.imageWidth = static_cast<int>(d.info.image_width);
@@ -238,13 +242,16 @@ TJPEGImage::TJPEGImage() : FBitmap(std::make_unique<TBitmap>()) {}
 
 TJPEGImage::~TJPEGImage() = default;
 
-void TJPEGImage::LoadFromData(std::vector<uint8_t> data) {
+void TJPEGImage::LoadFromData(std::vector<uint8_t> data) { LoadFromData(std::move(data), TScaleChooser()); }
+
+void TJPEGImage::LoadFromData(std::vector<uint8_t> data, const TScaleChooser& chooseScale) {
   if (data.empty()) throw EInvalidGraphic("JPEG error: the data is empty");
   auto bitmap = std::make_unique<TBitmap>();
   Decoding d;
   d.data = data.data();
   d.size = data.size();
   d.scaleDenom = 1u << static_cast<unsigned>(FScale);
+  d.chooseScale = &chooseScale;
   d.bitmap = bitmap.get();
   if (!RunDecode(d, false)) throw EInvalidGraphic(String("JPEG error: ") + d.errors.message);
   FData = std::move(data);
