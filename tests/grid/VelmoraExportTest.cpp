@@ -284,6 +284,15 @@ class ExportFailure : public Export {
     EXPECT_FALSE(FTable->ControlsDisabled());
     return message;
   }
+  // 100 records more, each of whose lines is over 200 bytes.
+  void AddLongLines() {
+    FTable->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
+    for (int i = 0; i < 100; ++i) {
+      FTable->Append();
+      FTable->FieldByName("Count")->SetAsInteger(i);
+      FTable->Post();
+    }
+  }
   std::unique_ptr<SmallDisk> FDisk;
 };
 
@@ -314,13 +323,7 @@ TEST_F(ExportFailure, AFullDiskLeavesTheOldFileWholeAndNoPartOfTheNewOne) {
   if (!FDisk->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << FDisk->Why();
   const String name = mountPoint + "/x.txt";
   WriteFile(name, "the earlier export\r\n");
-  // Each record's line is over 200 bytes: far more than the disk holds.
-  FTable->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
-  for (int i = 0; i < 100; ++i) {
-    FTable->Append();
-    FTable->FieldByName("Count")->SetAsInteger(i);
-    FTable->Post();
-  }
+  AddLongLines();  // far more than the disk holds
   const String message = ExpectFailure<EWriteError>(name);
   EXPECT_EQ(message, "Cannot write file " + name + ": " + std::strerror(ENOSPC));
   EXPECT_EQ(ReadFile(name), "the earlier export\r\n");
@@ -344,12 +347,7 @@ enum TLimitOutcome { kFailedAsExpected, kSucceeded, kOtherMessage, kOtherError }
 
 TEST_F(ExportFailure, TheFileSizeLimitFailsTheWriteAndEndsNothing) {
   WriteFile(FPath, "the earlier export\r\n");
-  FTable->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
-  for (int i = 0; i < 100; ++i) {
-    FTable->Append();
-    FTable->FieldByName("Count")->SetAsInteger(i);
-    FTable->Post();
-  }
+  AddLongLines();
   // The limit holds for the whole process, so a child of this one meets it alone.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

@@ -3,20 +3,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/AtomicFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 String ReadFile(const String& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const std::vector<uint8_t> bytes = vtest::FileBytes(name);
+  return String(bytes.begin(), bytes.end());
 }
 
 size_t FilesIn(const String& folder) {

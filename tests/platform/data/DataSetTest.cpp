@@ -392,16 +392,9 @@ TEST_F(EditingTest, EventsRunInTheirOrder) {
 
 TEST_F(EditingTest, CalculatedFieldsFollowEachRecord) {
   FTable->Close();
-  auto* name = new TStringField(FOwner.get());
-  name->SetFieldName("Name");
-  name->SetDataSet(FTable);
-  auto* count = new TIntegerField(FOwner.get());
-  count->SetFieldName("Count");
-  count->SetDataSet(FTable);
-  auto* twice = new TIntegerField(FOwner.get());
-  twice->SetFieldName("Twice");
-  twice->SetFieldKind(fkCalculated);
-  twice->SetDataSet(FTable);
+  AddField<TStringField>(FTable, "Name");
+  auto* count = AddField<TIntegerField>(FTable, "Count");
+  auto* twice = AddField<TIntegerField>(FTable, "Twice", fkCalculated);
   FTable->OnCalcFields = [&](TDataSet*) { twice->SetAsInteger(count->AsInteger() * 2); };
   FTable->Open();
   EXPECT_EQ(FTable->FieldCount(), 3);  // persistent fields only
@@ -603,16 +596,9 @@ class ReadBackFailure : public DataTest {
   void SetUp() override {
     DataTest::SetUp();
     FTable = CreateFish(5);
-    auto* name = new TStringField(FOwner.get());
-    name->SetFieldName("Name");
-    name->SetDataSet(FTable);
-    auto* count = new TIntegerField(FOwner.get());
-    count->SetFieldName("Count");
-    count->SetDataSet(FTable);
-    auto* label = new TStringField(FOwner.get());
-    label->SetFieldName("Label");
-    label->SetFieldKind(fkCalculated);
-    label->SetDataSet(FTable);
+    auto* name = AddField<TStringField>(FTable, "Name");
+    AddField<TIntegerField>(FTable, "Count");
+    auto* label = AddField<TStringField>(FTable, "Label", fkCalculated);
     FTable->OnCalcFields = [this, name, label](TDataSet*) {
       if (FFailReads) throw EDatabaseError("disk I/O error");
       label->SetAsString("<" + name->AsString() + ">");
