@@ -8,7 +8,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,6 +67,24 @@ double MedianRatio(int rounds, Ours&& ours, Reference&& reference) {
   }
   std::sort(ratios.begin(), ratios.end());
   return ratios[ratios.size() / 2];
+}
+
+// This process's resident memory in kilobytes: "VmRSS" now, or "VmHWM" at its peak.
+inline long StatusKilobytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::strlen(key) + 1, nullptr, 10);
+  return 0;
+}
+
+// How far work lifts the process's resident memory above what it held before, in megabytes.
+template <typename Work>
+double PeakRiseMegabytes(Work&& work) {
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts anew from what is resident
+  const long before = StatusKilobytes("VmRSS:");
+  work();
+  return static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
 // Runs `insertSql` once per record 1..records in one transaction; bindRow(statement, record)

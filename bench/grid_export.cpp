@@ -1,16 +1,21 @@
 // The grid's export of a 1,000,000-record table of six columns to a delimited file, against the
-// sqlite3 shell writing the same rows in its list mode with the same separator and line ends.
-// The last line prints "export ratio: <our export over the shell's>".
+// sqlite3 C API in this process stepping the same SELECT and writing the same bytes (the two
+// files are checked equal first). Both sides run in alternating rounds, timed in processor time.
+// Memory: how far each lifts the process's resident memory above what it held before, at
+// 1,000,000 records and (ours) at 10,000. The last two lines are "export memory ratio: <our rise
+// over the C API's at 1,000,000>" and "export ratio: <our time over the C API's>".
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 
 #include "BenchGridScene.h"
 #include "BenchSupport.h"
@@ -22,14 +27,17 @@
 namespace {
 
 constexpr int kRecords = 1000000;
+constexpr int kSmallRecords = 10000;
+constexpr const char* kColumns = "ID, Name, Length, Count, Caught, Place";
 
-double PeakRssMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+String ReadAll(const String& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-// A shown grid over the table "Catch": ID, Name, Length, Count, Caught, Place.
+// A shown grid over the tables "Catch" and "Few": ID, Name, Length, Count, Caught, Place.
 class ExportScene {
  public:
   ExportScene() {
@@ -38,7 +46,8 @@ class ExportScene {
     FDatabaseFile = FFolder + "/bench.sqlite";
     Session().LoadConfigFile(FFolder + "/none.ini");
     Session().AddStandardAlias("BENCH_EXPORT", FDatabaseFile);
-    CreateData();
+    CreateData("Catch", kRecords);
+    CreateData("Few", kSmallRecords);
     FScene = std::make_unique<bench::GridScene<TVelmora>>("BENCH_EXPORT", "Catch", 1200, 800);
     Application->ProcessMessages();
   }
@@ -48,23 +57,62 @@ class ExportScene {
     std::filesystem::remove_all(FFolder, ignored);
   }
 
+  void ShowTable(const char* name) {
+    FScene->table->Close();
+    FScene->table->SetTableName(name);
+    FScene->table->Open();
+    Application->ProcessMessages();
+  }
+
   // Answers the notice the export shows when it is done.
   void Export() {
     Application->QueueTestStep([] { Screen->ActiveForm()->SetModalResult(mrOk); });
     FScene->grid->ExportGrid(OursFile());
   }
-  String OursFile() const { return FFolder + "/ours.dat"; }
-  String ShellCommand() const {
-    return "sqlite3 -list -cmd '.separator \"|\" \"\\r\\n\"' '" + FDatabaseFile +
-           "' 'SELECT ID, Name, Length, Count, Caught, Place FROM Catch ORDER BY rowid' > '" + FFolder + "/shell.dat'";
+
+  // The floor: the same rows stepped through the C API, each value as the grid shows it (text
+  // as stored, numbers as their shortest text of 15 significant digits), written in blocks
+  // through a new file that takes the name at the end.
+  void ExportThroughTheCApi(const char* table) const {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(FDatabaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      throw std::runtime_error("Cannot open " + FDatabaseFile);
+    sqlite3_stmt* select = nullptr;
+    const String sql = String("SELECT ") + kColumns + " FROM " + table + " ORDER BY rowid";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr);
+    const String temporary = ReferenceFile() + ".new";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::vector<char> buffer(size_t{256} << 10);
+    std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+    const int columns = sqlite3_column_count(select);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      for (int i = 0; i < columns; ++i) {
+        if (i > 0) std::fputc('|', out);
+        if (sqlite3_column_type(select, i) == SQLITE_FLOAT) {
+          char number[32];
+          const int length = std::snprintf(number, sizeof number, "%.15g", sqlite3_column_double(select, i));
+          std::fwrite(number, 1, static_cast<size_t>(length), out);
+        } else {
+          const auto* text = sqlite3_column_text(select, i);
+          std::fwrite(text, 1, static_cast<size_t>(sqlite3_column_bytes(select, i)), out);
+        }
+      }
+      std::fputs("\r\n", out);
+    }
+    std::fclose(out);
+    std::rename(temporary.c_str(), ReferenceFile().c_str());
+    sqlite3_finalize(select);
+    sqlite3_close(db);
   }
-  uintmax_t OursSize() const { return std::filesystem::file_size(OursFile()); }
+
+  String OursFile() const { return FFolder + "/ours.dat"; }
+  String ReferenceFile() const { return FFolder + "/reference.dat"; }
 
  private:
-  void CreateData() {
+  void CreateData(const char* name, int records) {
     TTable table(nullptr);
     table.SetDatabaseName("BENCH_EXPORT");
-    table.SetTableName("Catch");
+    table.SetTableName(name);
     table.FieldDefs().Add("ID", ftAutoInc);
     table.FieldDefs().Add("Name", ftString, 30);
     table.FieldDefs().Add("Length", ftFloat);
@@ -72,13 +120,14 @@ class ExportScene {
     table.FieldDefs().Add("Caught", ftDate);
     table.FieldDefs().Add("Place", ftString, 20);
     table.CreateTable();
-    bench::FillTable(FDatabaseFile, "INSERT INTO Catch (Name, Length, Count, Caught, Place) VALUES (?, ?, ?, ?, ?)",
-                     kRecords, [](sqlite3_stmt* insert, int i) {
-                       char name[64], day[16], place[32];
-                       std::snprintf(name, sizeof name, "Fish number %d", i);
+    bench::FillTable(FDatabaseFile,
+                     String("INSERT INTO ") + name + " (Name, Length, Count, Caught, Place) VALUES (?, ?, ?, ?, ?)",
+                     records, [](sqlite3_stmt* insert, int i) {
+                       char fish[64], day[16], place[32];
+                       std::snprintf(fish, sizeof fish, "Fish number %d", i);
                        std::snprintf(day, sizeof day, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
                        std::snprintf(place, sizeof place, "Lake %d", i % 97);
-                       sqlite3_bind_text(insert, 1, name, -1, SQLITE_TRANSIENT);
+                       sqlite3_bind_text(insert, 1, fish, -1, SQLITE_TRANSIENT);
                        sqlite3_bind_double(insert, 2, i * 0.25);
                        sqlite3_bind_int(insert, 3, i % 1000);
                        sqlite3_bind_text(insert, 4, day, -1, SQLITE_TRANSIENT);
@@ -91,44 +140,31 @@ class ExportScene {
   std::unique_ptr<bench::GridScene<TVelmora>> FScene;
 };
 
-std::unique_ptr<ExportScene> scene;
-double oursSeconds = 0;
-double shellSeconds = 0;
-
-void BM_GridExport(benchmark::State& state) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    scene->Export();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  oursSeconds = total / static_cast<double>(state.iterations());
-  state.counters["file_MB"] = static_cast<double>(scene->OursSize()) / 1e6;
-  state.counters["peak_rss_MB"] = PeakRssMegabytes();
-}
-
-void BM_ShellListMode(benchmark::State& state) {
-  const String command = scene->ShellCommand();
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("the sqlite3 shell failed");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  shellSeconds = total / static_cast<double>(state.iterations());
-}
-
-BENCHMARK(BM_GridExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ShellListMode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  scene = std::make_unique<ExportScene>();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+int main() {
+  auto scene = std::make_unique<ExportScene>();
+  // Memory first, before the timed rounds have touched the table's pages.
+  scene->ShowTable("Few");
+  scene->Export();  // once unmeasured, so the rise is the export's own and not first-use set-up
+  const double smallRise = bench::PeakRiseMegabytes([&] { scene->Export(); });
+  scene->ShowTable("Catch");
+  const double largeRise = bench::PeakRiseMegabytes([&] { scene->Export(); });
+
+  scene->ExportThroughTheCApi("Catch");
+  const double referenceRise = bench::PeakRiseMegabytes([&] { scene->ExportThroughTheCApi("Catch"); });
+  const String ours = ReadAll(scene->OursFile());
+  if (ours != ReadAll(scene->ReferenceFile())) {
+    std::fprintf(stderr, "the two exports differ\n");
+    return 1;
+  }
+  std::printf("file: %.1f MB\n", static_cast<double>(ours.size()) / 1e6);
+  const double ratio = bench::MedianRatio(
+      5, [&] { scene->Export(); }, [&] { scene->ExportThroughTheCApi("Catch"); });
   scene.reset();
-  if (shellSeconds > 0) std::printf("export ratio: %.2f\n", oursSeconds / shellSeconds);
+  std::printf("export peak above baseline: %.1f MB at %d records, %.1f MB at %d; the C API %.1f MB at %d\n",
+              largeRise, kRecords, smallRise, kSmallRecords, referenceRise, kRecords);
+  std::printf("export memory ratio: %.2f\n", largeRise / std::max(referenceRise, 0.5));
+  std::printf("export ratio: %.2f\n", ratio);
   return 0;
 }

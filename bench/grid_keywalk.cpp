@@ -48,6 +48,7 @@ class KeyWalkScene {
  public:
   KeyWalkScene() {
     os::UseHeadlessBackend();
+    os::headless::SetScreenSize(1920, 1080);  // the whole 1600 x 900 window can be seen
     FFolder = bench::MakeScratchFolder("velmora-bench-keywalk");
     Session().LoadConfigFile(FFolder + "/none.ini");
     FForm = new TForm(Application);

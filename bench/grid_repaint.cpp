@@ -3,8 +3,10 @@
 // between paints, so each repaint reads and decodes every visible picture again. The picture
 // column's own cost (with less without) is set against libjpeg-turbo decoding the same pictures
 // at the reduced scale it offers and Cairo scaling them into cells of the same size. Rounds
-// interleave the three; each line is the median of the rounds. Prints
-// "JPEG column repaint ratio: <with pictures over without>" last.
+// interleave the three; each line is the median of the rounds. Before them, one 5792 x 5792
+// picture decoded whole against libjpeg-turbo decoding it into one buffer, in time and in peak
+// memory ("large JPEG decode memory ratio"). Prints "JPEG column repaint ratio: <with pictures
+// over without>" last.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +49,7 @@ class GridScene {
  public:
   GridScene() {
     os::UseHeadlessBackend();
+    os::headless::SetScreenSize(1920, 1080);  // the whole 1600 x 900 window can be seen
     FFolder = std::filesystem::temp_directory_path() / "velmora-bench-grid";
     std::filesystem::remove_all(FFolder);
     std::filesystem::create_directories(FFolder);
@@ -211,6 +214,57 @@ void BM_LibjpegTurboSamePictures(benchmark::State& state) {
 }
 BENCHMARK(BM_LibjpegTurboSamePictures)->Unit(benchmark::kMillisecond);
 
+// One large picture, 5792 x 5792 (128 MB of pixels), decoded whole: ours into its bitmap
+// against libjpeg-turbo into one buffer of the same size, in time and in how far each lifts the
+// process's resident memory above what it held before.
+std::vector<uint8_t> LargePicture() {
+  TBitmap bitmap;
+  bitmap.SetSize(5792, 5792);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint32_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) row[x] = 0xFF000000u | ((x & 0xFF) << 16) | ((y & 0xFF) << 8) | ((x ^ y) & 0xFF);
+  }
+  TJPEGImage jpeg;
+  jpeg.CompressBitmap(&bitmap, 75);
+  return jpeg.Data();
+}
+
+void DecodeWithLibjpegTurbo(const std::vector<uint8_t>& data) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
+  const size_t stride = size_t{info.output_width} * 4;
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * info.output_height]);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW line = pixels.get() + info.output_scanline * stride;
+    jpeg_read_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  benchmark::DoNotOptimize(pixels[stride * info.output_height / 2]);
+}
+
+void PrintLargePictureRatios() {
+  const std::vector<uint8_t> data = LargePicture();
+  auto ours = [&] {
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(data);
+    benchmark::DoNotOptimize(jpeg.Bitmap()->ScanLine(jpeg.Bitmap()->Height() / 2)[0]);
+  };
+  auto reference = [&] { DecodeWithLibjpegTurbo(data); };
+  const double oursRise = bench::PeakRiseMegabytes(ours);
+  const double referenceRise = bench::PeakRiseMegabytes(reference);
+  std::printf("5792 x 5792 JPEG decode peak above baseline: %.0f MB, libjpeg-turbo into one buffer %.0f MB\n",
+              oursRise, referenceRise);
+  std::printf("large JPEG decode memory ratio: %.2f\n", oursRise / std::max(referenceRise, 1.0));
+  std::printf("large JPEG decode ratio: %.2f\n", bench::MedianRatio(5, ours, reference));
+}
+
 // With, without and the reference in every round; the medians of the two ratios.
 void PrintRatios() {
   GridScene& scene = Scene();
@@ -239,6 +293,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintLargePictureRatios();
   PrintRatios();
   scene.reset();
   return 0;

@@ -1,5 +1,7 @@
 // libFuzzer target for the JPEG reader: any bytes either decode or raise EInvalidGraphic, and a
-// decoded image writes back exactly the bytes it was given. Seeds: tests/data/graphics.
+// decoded image writes back exactly the bytes it was given. scripts/fuzz-build.sh runs this
+// under a malloc limit, so a small file that makes the reader allocate a large image before
+// its rows decode fails. Seeds: tests/data/graphics.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "grid/VelColSelect.h"
@@ -182,15 +183,20 @@ void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
   const Integer columns = Options().Contains(dgIndicator) ? ColCount() - 1 : ColCount();
   std::vector<TField*> fields(static_cast<size_t>(std::max<Integer>(columns, 0)), nullptr);
   for (Integer i = 0; i < columns && i < Columns()->Count(); ++i) fields[i] = Columns()->Items(i)->Field();
-  String text;
+  // The file is written in blocks as the walk goes, so memory does not grow with the records.
+  std::unique_ptr<TAtomicFileWriter> file;
+  if (!FileName.empty()) file = std::make_unique<TAtomicFileWriter>(FileName);
+  String line;
   while (!dataSet->Eof()) {
+    line.clear();
     for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) text += Delimiter;
-      if (fields[i]) text += fields[i]->DisplayText();
+      if (i > 0) line += Delimiter;
+      if (fields[i]) line += fields[i]->DisplayText();
     }
-    text += "\r\n";
+    line += "\r\n";
+    if (file) file->Write(line);
     dataSet->Next();
   }
-  if (!FileName.empty()) ReplaceFileContents(FileName, text);
+  if (file) file->Commit();
   dataSet->First();
 }

@@ -233,15 +233,14 @@ void TVelmora::DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawSt
         break;
       }
       case TPictureKind::Jpeg: {
-        // A picture much larger than its place in the cell is decoded at a reduced scale.
-        Integer width = 0, height = 0;
-        if (!TJPEGImage::ReadSize(data.data(), data.size(), width, height))
-          throw EInvalidGraphic("JPEG error: the header is not valid");
-        const TRect target = PictureFitRect(Rect, width, height);
+        // A picture much larger than its place in the cell is decoded at a reduced scale,
+        // chosen from the size in the header the decode reads.
         TJPEGImage jpeg;
-        jpeg.SetScale(TJPEGImage::ScaleFor(width, height, target.right - target.left, target.bottom - target.top));
-        jpeg.LoadFromData(std::move(data));
-        canvas->StretchDraw(target, &jpeg);
+        jpeg.LoadFromData(std::move(data), [&Rect](Integer width, Integer height) {
+          const TRect target = PictureFitRect(Rect, width, height);
+          return TJPEGImage::ScaleFor(width, height, target.right - target.left, target.bottom - target.top);
+        });
+        canvas->StretchDraw(PictureFitRect(Rect, jpeg.Width(), jpeg.Height()), &jpeg);
         break;
       }
       case TPictureKind::None:

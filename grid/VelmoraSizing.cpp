@@ -34,7 +34,7 @@ void TVelmora::SetGridAutoSize(bool value) {
         for (Integer row = 0; row < RowCount(); ++row) {
           if (TField* field = column->Field(); field && !field->IsNull()) {
             String text = FFullSizeMemo && dynamic_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText();
-            widest = Max(widest, Canvas()->TextWidth(text));
+            widest = Max(widest, MeasureCanvas()->TextWidth(text));
           }
           dataSet->Next();
         }
@@ -114,9 +114,9 @@ void TVelmora::UpdateTitleHeight() {
     for (Integer i = 0; i < Columns()->Count(); ++i) {
       TColumn* column = Columns()->Items(i);
       TRect r = Rect(0, cell.top, column->Width() - 1, cell.bottom);
-      Canvas()->SetFont(column->Title()->Font());
+      MeasureCanvas()->SetFont(column->Title()->Font());
       const String caption = column->Title()->Caption();
-      Integer h = DrawTextA(Canvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &r,
+      Integer h = DrawTextA(MeasureCanvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &r,
                             DT_CALCRECT | DT_EXPANDTABS | DT_WORDBREAK);
       tallest = Max(tallest, h);
     }
@@ -134,8 +134,8 @@ void TVelmora::SetDefaultRowHeight(Integer value) {
   TCustomGrid::SetDefaultRowHeight(h);
   FDefaultRowHeight = h;
   if (Options().Contains(dgTitles)) {
-    Canvas()->SetFont(TitleFont());
-    SetRowHeights(0, Canvas()->TextHeight("Wg") + 4);
+    MeasureCanvas()->SetFont(TitleFont());
+    SetRowHeights(0, MeasureCanvas()->TextHeight("Wg") + 4);
   }
 }
 
@@ -159,8 +159,8 @@ void TVelmora::RowHeightsChanged() {
 
 void TVelmora::CMFontChanged(TMessage& Message) {
   TDBGrid::CMFontChanged(Message);
-  Canvas()->SetFont(Font());
-  const Integer h = Canvas()->TextHeight("Wg");
+  MeasureCanvas()->SetFont(Font());
+  const Integer h = MeasureCanvas()->TextHeight("Wg");
   if (h > FMinRowHeight) SetDefaultRowHeight(h);
   if (IsDesigning()) Invalidate();
 }

@@ -32,12 +32,12 @@ seeds_for() {
   esac
   if [ -d "fuzz/corpus/$1" ]; then find "fuzz/corpus/$1" -type f; fi
 }
-# Per-target options: the bitmap reader sees every declared size, but no allocation of one
+# Per-target options: the picture readers see every declared size, but no allocation of one
 # image may pass 64 MB (a file of 64 KB cannot hold more); the form reader gets the
 # description format's tokens.
 options_for() {
   case "$1" in
-    graphics_bitmap_fuzz) echo "-malloc_limit_mb=64" ;;
+    graphics_bitmap_fuzz | graphics_jpeg_fuzz) echo "-malloc_limit_mb=64" ;;
     core_formreader_fuzz) echo "-dict=fuzz/core_formreader_fuzz.dict" ;;
   esac
 }

@@ -180,7 +180,7 @@ Int64 TFormReader::OrdinalValue(const TPropInfo& prop, const TFormValue& value, 
       else if (value.Kind == TFormValue::vaIdent && !prop.IdentType.empty() &&
                IdentToInt(prop.IdentType, value.Text, v)) {
       } else return invalid();
-      if (v < prop.MinValue || v > prop.MaxValue) {
+      if (!InReadRange(v, prop.MinValue, prop.MaxValue)) {
         if (prop.HasRange())
           Fail(value.Line, context, "Value " + IntToStr(v) + " is out of range for " + prop.Name + " (" +
                                         IntToStr(prop.MinValue) + " to " + IntToStr(prop.MaxValue) + ")");

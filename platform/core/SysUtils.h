@@ -43,6 +43,12 @@ VELMORA_EXCEPTION(EDatabaseError, Exception)
 VELMORA_EXCEPTION(EVariantError, Exception)
 VELMORA_EXCEPTION(EOutOfResources, Exception)
 
+// Every size and count a reader takes from outside the program (picture headers, form
+// descriptions, table schemas, the aliases file) passes this one check where it enters, before
+// any arithmetic or allocation uses it; the reader raises its own error, naming the file, when
+// the value lies outside [min, max].
+constexpr bool InReadRange(Int64 value, Int64 min, Int64 max) { return value >= min && value <= max; }
+
 // The silent exception: aborts an operation without a message box.
 class EAbort : public Exception {
  public:

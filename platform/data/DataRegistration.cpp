@@ -10,7 +10,8 @@ void TField::DeclareProperties(TPublished<TField, TComponent>& P) {
   P.Property("DisplayLabel", &TField::DisplayLabel, &TField::SetDisplayLabel)
       .Stored(&TField::IsDisplayLabelStored);
   P.Property("DisplayWidth", &TField::DisplayWidth, &TField::SetDisplayWidth)
-      .Stored(&TField::IsDisplayWidthStored);
+      .Stored(&TField::IsDisplayWidthStored)
+      .Range(0, dsMaxDisplayWidth);
   P.Property("FieldKind", &TField::FieldKind, &TField::SetFieldKind).Default(fkData);
   P.Property("FieldName", &TField::FieldName, &TField::SetFieldName);
   P.Property("KeyFields", &TField::KeyFields, &TField::SetKeyFields).Default("");
@@ -19,7 +20,7 @@ void TField::DeclareProperties(TPublished<TField, TComponent>& P) {
   P.Property("LookupResultField", &TField::LookupResultField, &TField::SetLookupResultField).Default("");
   P.Property("ReadOnly", &TField::ReadOnly, &TField::SetReadOnly).Default(false);
   P.Property("Required", &TField::Required, &TField::SetRequired).Default(false);
-  P.Property("Size", &TField::Size, &TField::SetSize).Default(0);
+  P.Property("Size", &TField::Size, &TField::SetSize).Default(0).Range(0, dsMaxStringSize);
   P.Property("Visible", &TField::Visible, &TField::SetVisible).Default(true);
   P.Property("OnChange", &TField::OnChange);
   P.Property("OnGetText", &TField::OnGetText);

@@ -871,13 +871,25 @@ void TDataSet::Post() {
   // A refusal leaves here with the state, the window and the values untouched.
   Int64 key = InternalPost(*FEditRow, FChanged, inserting);
   Integer row = FCurrentRecord;
+  std::shared_ptr<TRecordData> posted = FEditRow;
   EndEdit();
   SetState(dsBrowse);
-  TRecordPtr stored = FetchRecord(key);
-  if (stored)
-    FillAround(stored, row);
-  else
-    FillFromStart();
+  try {
+    TRecordPtr stored = FetchRecord(key);
+    if (stored)
+      FillAround(stored, row);
+    else
+      FillFromStart();
+  } catch (const Exception& error) {
+    // The record is in the table: it is shown as written, and nothing is left to post again.
+    posted->Key = key;
+    if (FCurrentRecord >= 0) {
+      FWindow[static_cast<size_t>(FCurrentRecord)].Row = posted;
+      FWindow[static_cast<size_t>(FCurrentRecord)].Inserted = false;
+    }
+    FBof = FEof = false;
+    DatabaseError("The record was stored, but reading it back failed: " + error.Message());
+  }
   FBof = FEof = false;
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterPost);
@@ -986,15 +998,24 @@ void TDataSet::Delete() {
     EndEdit();
     SetState(dsBrowse);
   }
-  std::vector<TRecordPtr> next = FetchRecords(TFetchFrom::After, doomed.get(), 1, 0);
-  if (next.empty()) next = FetchRecords(TFetchFrom::Before, doomed.get(), 1, 0);
-  if (next.empty()) {
-    FWindow.clear();
-    SetCurrent(0);
-    FBof = FEof = true;
-  } else {
-    FillAround(next.front(), row);
-    FBof = FEof = false;
+  try {
+    std::vector<TRecordPtr> next = FetchRecords(TFetchFrom::After, doomed.get(), 1, 0);
+    if (next.empty()) next = FetchRecords(TFetchFrom::Before, doomed.get(), 1, 0);
+    if (next.empty()) {
+      FWindow.clear();
+      SetCurrent(0);
+      FBof = FEof = true;
+    } else {
+      FillAround(next.front(), row);
+      FBof = FEof = false;
+    }
+  } catch (const Exception& error) {
+    // The record is gone from the table: it goes from the window too, so that a second Delete
+    // cannot take the record after it for the one the user meant.
+    if (row >= 0 && row < static_cast<Integer>(FWindow.size())) FWindow.erase(FWindow.begin() + row);
+    SetCurrent(row);
+    FBof = FEof = FWindow.empty();
+    DatabaseError("The record was deleted, but reading the records around it failed: " + error.Message());
   }
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterDelete);

@@ -282,6 +282,11 @@ class TField : public TComponent {
   Integer FCalcIndex = -1;  // slot among the record's calculated values
 };
 
+// The longest text a string field holds and the widest a field is shown, in characters. A
+// schema or a form description that declares more is out of range where it is read.
+constexpr Integer dsMaxStringSize = 8192;
+constexpr Integer dsMaxDisplayWidth = 32767;
+
 // Text of at most Size characters (bytes of UTF-8, cut at a character boundary).
 class TStringField : public TField {
  public:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <unordered_set>
 
 #include "platform/data/DBTables.h"
 #include "platform/data/SqliteDriver.h"
@@ -78,10 +79,16 @@ void TSession::LoadConfigFile(const String& FileName) {
   FAliases = std::move(loaded);
 }
 
+namespace {
+// More aliases than any set of databases has: a file holding them is not an aliases file.
+constexpr Integer kMaxAliases = 10000;
+}  // namespace
+
 std::vector<TSession::TAlias> TSession::ReadConfigFile(const String& fileName) {
   std::vector<TAlias> aliases;
   std::ifstream in(fileName);
   if (!in) return aliases;
+  std::unordered_set<String> seen;  // the names so far, in capitals: alias names ignore case
   String line;
   Integer lineNo = 0;
   auto fail = [&](const String& what) {
@@ -95,8 +102,9 @@ std::vector<TSession::TAlias> TSession::ReadConfigFile(const String& fileName) {
       if (text.back() != ']') fail("the section header " + text + " has no closing ']'");
       String name = Trim(text.substr(1, text.size() - 2));
       if (name.empty()) fail("the section header names no alias");
-      for (const TAlias& alias : aliases)
-        if (SameText(alias.Name, name)) fail("the alias " + name + " is defined a second time");
+      if (!seen.insert(UpperCase(name)).second) fail("the alias " + name + " is defined a second time");
+      if (!InReadRange(static_cast<Int64>(aliases.size()) + 1, 1, kMaxAliases))
+        fail("the file defines more than " + IntToStr(kMaxAliases) + " aliases");
       aliases.push_back({name, "SQLITE", ""});
       continue;
     }

@@ -53,21 +53,45 @@ String DeclaredType(const TFieldDef& def) {
   }
 }
 
+// The numbers in a declared type's parentheses ("30", "10, 2"); anything else (a sign) ends
+// them, and a number too long for Int64 reads as its largest value, so that the range check
+// sees it as too large.
+void ReadDeclaredNumbers(const String& text, Int64& first, Int64& second) {
+  Int64* target = &first;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      const Int64 digit = c - '0';
+      *target = *target > (INT64_MAX - digit) / 10 ? INT64_MAX : *target * 10 + digit;
+    } else if (c == ',' && target == &first) {
+      target = &second;
+    } else if (c != ' ' && c != '\t') {
+      return;
+    }
+  }
+}
+
+// The most digits a BCD field keeps.
+constexpr Int64 kMaxBcdDigits = 32;
+
+// A declared size taken where it fits its field's range, else none (0).
+Integer DeclaredSize(Int64 value, Int64 max) { return InReadRange(value, 0, max) ? static_cast<Integer>(value) : 0; }
+
 // Reads a declared type back; foreign tables fall back to the engine's affinity rules.
 void ParseDeclaredType(const String& declared, bool soleIntegerKey, TFieldType& type, Integer& size) {
   String upper = UpperCase(Trim(declared));
   String base = upper;
-  Integer first = 0, second = 0;
+  Int64 first = 0, second = 0;
   if (auto open = upper.find('('); open != String::npos) {
     base = Trim(upper.substr(0, open));
-    String args = upper.substr(open + 1);
-    std::sscanf(args.c_str(), "%d , %d", &first, &second);
+    ReadDeclaredNumbers(upper.substr(open + 1), first, second);
   }
   size = 0;
   if (base == "VARCHAR" || base == "CHAR" || base == "CHARACTER" || base == "NVARCHAR" ||
       base == "NCHAR" || base == "STRING") {
-    type = ftString;
-    size = first > 0 ? first : 255;
+    // A length beyond what a string field holds declares text of any length.
+    const bool fits = InReadRange(first, 0, dsMaxStringSize);
+    type = fits ? ftString : ftMemo;
+    size = fits ? (first > 0 ? static_cast<Integer>(first) : 255) : 0;
   } else if (base == "TEXT" || base == "CLOB" || base == "MEMO") {
     type = ftMemo;
   } else if (base == "SMALLINT") {
@@ -86,10 +110,10 @@ void ParseDeclaredType(const String& declared, bool soleIntegerKey, TFieldType& 
     type = ftCurrency;
   } else if (base == "BCD") {
     type = ftBCD;
-    size = first;
+    size = DeclaredSize(first, kMaxBcdDigits);
   } else if (base == "DECIMAL" || base == "NUMERIC") {
     type = ftBCD;
-    size = second;
+    size = DeclaredSize(second, kMaxBcdDigits);
   } else if (base == "DATE") {
     type = ftDate;
   } else if (base == "TIME") {
@@ -97,11 +121,13 @@ void ParseDeclaredType(const String& declared, bool soleIntegerKey, TFieldType& 
   } else if (base == "DATETIME" || base == "TIMESTAMP") {
     type = ftDateTime;
   } else if (base == "BLOB_BYTES") {
-    type = ftBytes;
-    size = first;
+    // Bytes beyond what a bytes field holds are a BLOB of any length.
+    type = InReadRange(first, 0, dsMaxStringSize) ? ftBytes : ftBlob;
+    size = DeclaredSize(first, dsMaxStringSize);
   } else if (base == "BLOB_VARBYTES") {
-    type = ftVarBytes;
-    size = first;
+    // Bytes beyond what a bytes field holds are a BLOB of any length.
+    type = InReadRange(first, 0, dsMaxStringSize) ? ftVarBytes : ftBlob;
+    size = DeclaredSize(first, dsMaxStringSize);
   } else if (base == "BLOB" || base.empty()) {
     type = ftBlob;
   } else if (base == "BLOB_GRAPHIC") {

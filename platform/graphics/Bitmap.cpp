@@ -148,8 +148,7 @@ void TBitmap::SetSize(Integer width, Integer height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == FWidth && height == FHeight) return;
-  if (width > graphics::kMaxBitmapSide || height > graphics::kMaxBitmapSide ||
-      int64_t{width} * height > graphics::kMaxBitmapPixels)
+  if (!graphics::ImageSizeInRange(std::max(width, 1), std::max(height, 1)))
     throw EInvalidGraphic(Format("A bitmap of %d x %d pixels is too large", {Int64{width}, Int64{height}}));
   os::ResizeSurface(Surface(), width, height);
   FWidth = width;

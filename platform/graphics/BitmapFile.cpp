@@ -123,6 +123,11 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
+bool ImageSizeInRange(int64_t width, int64_t height) {
+  return InReadRange(width, 1, kMaxBitmapSide) && InReadRange(height, 1, kMaxBitmapSide) &&
+         InReadRange(width * height, 1, kMaxBitmapPixels);
+}
+
 BitmapImage ReadBitmapFile(const uint8_t* data, size_t size) {
   Reader in(data, size);
   if (size < 2 || data[0] != 'B' || data[1] != 'M') Invalid("it does not start with a bitmap file header");
@@ -162,8 +167,7 @@ BitmapImage ReadBitmapFile(const uint8_t* data, size_t size) {
   if (height == INT32_MIN) Invalid("its height is out of range");
   height = std::abs(height);
   if (width <= 0 || height <= 0) Invalid("its width or height is zero or negative");
-  if (width > kMaxBitmapSide || height > kMaxBitmapSide || int64_t{width} * height > kMaxBitmapPixels)
-    Invalid("its dimensions are too large");
+  if (!ImageSizeInRange(width, height)) Invalid("its dimensions are too large");
   int bits = image.bitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     Invalid("its bit count is not supported");

@@ -30,6 +30,9 @@ struct BitmapImage {
 // floor and meets only the cap).
 constexpr int kMaxBitmapSide = os::kMaxSurfaceSide;
 constexpr int64_t kMaxBitmapPixels = os::kMaxSurfacePixels;
+// The one check of a picture's declared size, where each reader takes it: both sides at least
+// 1 and within the largest image.
+bool ImageSizeInRange(int64_t width, int64_t height);
 
 BitmapImage ReadBitmapFile(const uint8_t* data, size_t size);
 // `pixels` as in BitmapImage; indexed formats map each pixel to the nearest palette entry.

@@ -39,7 +39,9 @@ struct Decoding {
   size_t size = 0;
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  std::vector<uint8_t> pixels;  // 4 bytes a pixel
+  const TJPEGImage::TScaleChooser* chooseScale = nullptr;  // picks scaleDenom from the header
+  TBitmap* bitmap = nullptr;  // decoded into, band by band
+  std::vector<uint8_t> cmykRow;  // one row before it is turned into RGB
   unsigned scaleDenom = 1;  // 1, 2, 4 or 8
   int width = 0, height = 0;             // decoded
   int imageWidth = 0, imageHeight = 0;   // the picture's own
@@ -47,19 +49,76 @@ struct Decoding {
   bool adobe = false;
 };
 
-// Every scan codes each 8 x 8 block of its components in at least one bit, and an image has
-// at least one scan: the blocks of its smallest component bound the data from below.
-uint64_t SmallestComponentBlocks(const jpeg_decompress_struct& info) {
-  uint64_t smallest = UINT64_MAX;
+// Every block of every component is coded in at least one bit (a scan codes each block of its
+// components, and every component is in some scan): the data bounds the blocks from below.
+uint64_t ComponentBlocks(const jpeg_decompress_struct& info) {
+  uint64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i)
+    blocks += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+  return blocks;
+}
+
+// What libjpeg itself may take: a file of several scans holds the coefficients of the whole
+// image (128 bytes a block) until its last scan. A small file claims no more than this.
+constexpr size_t kLeastWorkingMemory = size_t{64} << 20;
+size_t WorkingMemoryFor(size_t dataSize) { return std::max(kLeastWorkingMemory, dataSize * 64); }
+
+// Ends the decode with the reason as its message.
+bool Refuse(Decoding& d, const String& why) {
+  std::snprintf(d.errors.message, sizeof d.errors.message, "%s", why.c_str());
+  jpeg_destroy_decompress(&d.info);
+  return false;
+}
+
+String SizeText(const jpeg_decompress_struct& info) {
+  return std::to_string(info.image_width) + "x" + std::to_string(info.image_height);
+}
+
+// The bytes of coefficients libjpeg keeps for a picture of several scans (blocks padded to
+// whole MCUs, 64 coefficients of 2 bytes each); none for a single scan.
+uint64_t CoefficientBytes(jpeg_decompress_struct& info) {
+  if (!jpeg_has_multiple_scans(&info)) return 0;
+  uint64_t blocks = 0;
   for (int i = 0; i < info.num_components; ++i) {
     const jpeg_component_info& c = info.comp_info[i];
-    smallest = std::min(smallest, uint64_t{c.width_in_blocks} * c.height_in_blocks);
+    const uint64_t across = (uint64_t{c.width_in_blocks} + c.h_samp_factor - 1) / c.h_samp_factor * c.h_samp_factor;
+    const uint64_t down = (uint64_t{c.height_in_blocks} + c.v_samp_factor - 1) / c.v_samp_factor * c.v_samp_factor;
+    blocks += across * down;
   }
-  return smallest == UINT64_MAX ? 0 : smallest;
+  return blocks * 128;
+}
+
+// False when the bitmap cannot take that many rows (no memory for them).
+bool GrowBitmap(Decoding& d, int rows) noexcept {
+  try {
+    d.bitmap->SetSize(d.width, rows);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// One decoded row into the bitmap's row: CMYK is turned into RGB, the rest is already there.
+void StoreCmykRow(const Decoding& d, const uint8_t* from, uint32_t* row) {
+  for (int x = 0; x < d.width; ++x) {
+    const uint8_t* p = from + 4 * x;
+    // Adobe writes CMYK inverted, which is the usual case.
+    int c = p[0], m = p[1], yy = p[2], k = p[3];
+    if (!d.adobe) {
+      c = 255 - c;
+      m = 255 - m;
+      yy = 255 - yy;
+      k = 255 - k;
+    }
+    uint32_t r = static_cast<uint32_t>(c * k / 255), g = static_cast<uint32_t>(m * k / 255),
+             b = static_cast<uint32_t>(yy * k / 255);
+    row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+  }
 }
 
 // Decodes the picture; with headerOnly, reads just its size from the header. Either way a
-// warning (data cut short) fails it.
+// warning (data cut short) fails it. The bitmap grows as rows are decoded, so a picture that
+// fails part-way has cost only the rows before the fault.
 bool RunDecode(Decoding& d, bool headerOnly) {
   d.info.err = jpeg_std_error(&d.errors.pub);
   d.errors.pub.error_exit = OnError;
@@ -78,24 +137,20 @@ bool RunDecode(Decoding& d, bool headerOnly) {
     jpeg_destroy_decompress(&d.info);
     return true;
   }
-  if (d.info.image_width == 0 || d.info.image_height == 0 ||
-      d.info.image_width > static_cast<unsigned>(graphics::kMaxBitmapSide) ||
-      d.info.image_height > static_cast<unsigned>(graphics::kMaxBitmapSide) ||
-      int64_t{d.info.image_width} * d.info.image_height > graphics::kMaxBitmapPixels) {
-    std::snprintf(d.errors.message, sizeof d.errors.message, "image dimensions %ux%u are out of range",
-                  d.info.image_width, d.info.image_height);
-    jpeg_destroy_decompress(&d.info);
-    return false;
-  }
-  if (!d.info.arith_code && d.size * 8 < SmallestComponentBlocks(d.info)) {
-    std::snprintf(d.errors.message, sizeof d.errors.message,
-                  "%zu bytes cannot hold an image of %ux%u", d.size, d.info.image_width, d.info.image_height);
-    jpeg_destroy_decompress(&d.info);
-    return false;
-  }
+  if (!graphics::ImageSizeInRange(d.info.image_width, d.info.image_height))
+    return Refuse(d, "image dimensions " + SizeText(d.info) + " are out of range");
+  if (!d.info.arith_code && d.size * 8 < ComponentBlocks(d.info))
+    return Refuse(d, std::to_string(d.size) + " bytes cannot hold an image of " + SizeText(d.info));
+  if (CoefficientBytes(d.info) > WorkingMemoryFor(d.size))
+    return Refuse(d, "an image of " + SizeText(d.info) + " in several scans needs more memory than " +
+                         std::to_string(d.size) + " bytes of data can justify");
+  d.info.mem->max_memory_to_use = static_cast<long>(WorkingMemoryFor(d.size) + (size_t{16} << 20));
   d.cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.adobe = d.info.saw_Adobe_marker;
-  d.info.out_color_space = d.cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  d.info.out_color_space = d.cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  if (d.chooseScale && *d.chooseScale)
+    d.scaleDenom = 1u << static_cast<unsigned>((*d.chooseScale)(static_cast<Integer>(d.info.image_width),
+                                                                static_cast<Integer>(d.info.image_height)));
   d.info.scale_num = 1;
   d.info.scale_denom = d.scaleDenom;
   d.imageWidth = static_cast<int>(d.info.image_width);
@@ -103,10 +158,22 @@ bool RunDecode(Decoding& d, bool headerOnly) {
   jpeg_start_decompress(&d.info);
   d.width = static_cast<int>(d.info.output_width);
   d.height = static_cast<int>(d.info.output_height);
-  d.pixels.resize(static_cast<size_t>(d.width) * d.height * 4);
+  if (d.cmyk) d.cmykRow.resize(static_cast<size_t>(d.width) * 4);
+  // The first band is a few megabytes of rows; each further one doubles what there is.
+  int rows = std::min(d.height, std::max(16, static_cast<int>((size_t{4} << 20) / (static_cast<size_t>(d.width) * 4))));
+  if (!GrowBitmap(d, rows))
+    return Refuse(d, "there is no memory for an image of " + SizeText(d.info));
   while (d.info.output_scanline < d.info.output_height) {
-    JSAMPROW row = &d.pixels[static_cast<size_t>(d.info.output_scanline) * d.width * 4];
+    const int y = static_cast<int>(d.info.output_scanline);
+    if (y == rows) {
+      rows = static_cast<int>(std::min<int64_t>(d.height, int64_t{rows} * 2));
+      if (!GrowBitmap(d, rows))
+        return Refuse(d, "there is no memory for an image of " + SizeText(d.info));
+    }
+    uint32_t* target = d.bitmap->ScanLine(y);
+    JSAMPROW row = d.cmyk ? d.cmykRow.data() : reinterpret_cast<JSAMPROW>(target);
     jpeg_read_scanlines(&d.info, &row, 1);
+    if (d.cmyk) StoreCmykRow(d, d.cmykRow.data(), target);
   }
   jpeg_finish_decompress(&d.info);
   jpeg_destroy_decompress(&d.info);
@@ -175,38 +242,18 @@ TJPEGImage::TJPEGImage() : FBitmap(std::make_unique<TBitmap>()) {}
 
 TJPEGImage::~TJPEGImage() = default;
 
-void TJPEGImage::LoadFromData(std::vector<uint8_t> data) {
+void TJPEGImage::LoadFromData(std::vector<uint8_t> data) { LoadFromData(std::move(data), TScaleChooser()); }
+
+void TJPEGImage::LoadFromData(std::vector<uint8_t> data, const TScaleChooser& chooseScale) {
   if (data.empty()) throw EInvalidGraphic("JPEG error: the data is empty");
+  auto bitmap = std::make_unique<TBitmap>();
   Decoding d;
   d.data = data.data();
   d.size = data.size();
   d.scaleDenom = 1u << static_cast<unsigned>(FScale);
+  d.chooseScale = &chooseScale;
+  d.bitmap = bitmap.get();
   if (!RunDecode(d, false)) throw EInvalidGraphic(String("JPEG error: ") + d.errors.message);
-
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetSize(d.width, d.height);
-  for (int y = 0; y < d.height; ++y) {
-    uint32_t* row = bitmap->ScanLine(y);
-    const uint8_t* from = &d.pixels[static_cast<size_t>(y) * d.width * 4];
-    for (int x = 0; x < d.width; ++x) {
-      const uint8_t* p = from + 4 * x;
-      if (d.cmyk) {
-        // Adobe writes CMYK inverted, which is the usual case.
-        int c = p[0], m = p[1], yy = p[2], k = p[3];
-        if (!d.adobe) {
-          c = 255 - c;
-          m = 255 - m;
-          yy = 255 - yy;
-          k = 255 - k;
-        }
-        uint32_t r = static_cast<uint32_t>(c * k / 255), g = static_cast<uint32_t>(m * k / 255),
-                 b = static_cast<uint32_t>(yy * k / 255);
-        row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-      } else {
-        row[x] = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
-      }
-    }
-  }
   FData = std::move(data);
   FBitmap = std::move(bitmap);
   FWidth = d.imageWidth;

@@ -1,6 +1,8 @@
 #pragma once
 // The framework's jpeg unit: TJPEGImage, decoded with libjpeg-turbo.
 
+#include <functional>
+
 #include "platform/graphics/Graphics.h"
 
 // The reduced sizes libjpeg-turbo decodes at directly, at a fraction of a full decode's cost.
@@ -33,6 +35,10 @@ class TJPEGImage : public TGraphic {
   // The compressed bytes, as loaded.
   const std::vector<uint8_t>& Data() const { return FData; }
   void LoadFromData(std::vector<uint8_t> data);
+  // Decodes at the scale chooseScale picks from the picture's own size, read from the one
+  // header the decode reads anyway (chooseScale must not raise).
+  using TScaleChooser = std::function<TJPEGScale(Integer pictureWidth, Integer pictureHeight)>;
+  void LoadFromData(std::vector<uint8_t> data, const TScaleChooser& chooseScale);
   // The decoded image (smaller than Width x Height when decoded at a reduced scale).
   TBitmap* Bitmap() { return FBitmap.get(); }
   // The scale the next load decodes at.

@@ -203,12 +203,13 @@ Integer TColumn::DefaultWidth() const {
   if (!grid || !field) return 64;
   TCanvas* canvas = grid->MeasureCanvas();
   canvas->SetFont(Font());
-  Integer width = field->DisplayWidth() * canvas->TextWidth("0") + 4;
+  // In 64 bits: a field may be declared as wide as a window in characters.
+  Int64 width = Int64{std::max(field->DisplayWidth(), 0)} * canvas->TextWidth("0") + 4;
   if (grid->Options().Contains(dgTitles)) {
     canvas->SetFont(FTitle->Font());
-    width = std::max(width, canvas->TextWidth(FTitle->Caption()) + 4);
+    width = std::max<Int64>(width, Int64{canvas->TextWidth(FTitle->Caption())} + 4);
   }
-  return width;
+  return static_cast<Integer>(std::min<Int64>(width, os::kMaxWindowExtent));
 }
 
 Integer TColumn::Width() const {

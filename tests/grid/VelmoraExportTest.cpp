@@ -3,6 +3,10 @@
 // disk, a dataset that fails while it is walked, a grid without an open dataset.
 
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -280,6 +284,15 @@ class ExportFailure : public Export {
     EXPECT_FALSE(FTable->ControlsDisabled());
     return message;
   }
+  // 100 records more, each of whose lines is over 200 bytes.
+  void AddLongLines() {
+    FTable->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
+    for (int i = 0; i < 100; ++i) {
+      FTable->Append();
+      FTable->FieldByName("Count")->SetAsInteger(i);
+      FTable->Post();
+    }
+  }
   std::unique_ptr<SmallDisk> FDisk;
 };
 
@@ -310,17 +323,65 @@ TEST_F(ExportFailure, AFullDiskLeavesTheOldFileWholeAndNoPartOfTheNewOne) {
   if (!FDisk->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << FDisk->Why();
   const String name = mountPoint + "/x.txt";
   WriteFile(name, "the earlier export\r\n");
-  // Each record's line is over 200 bytes: far more than the disk holds.
-  FTable->FieldByName("Name")->OnGetText = [](TField*, String& text, bool) { text = String(200, 'v'); };
-  for (int i = 0; i < 100; ++i) {
-    FTable->Append();
-    FTable->FieldByName("Count")->SetAsInteger(i);
-    FTable->Post();
-  }
+  AddLongLines();  // far more than the disk holds
   const String message = ExpectFailure<EWriteError>(name);
   EXPECT_EQ(message, "Cannot write file " + name + ": " + std::strerror(ENOSPC));
   EXPECT_EQ(ReadFile(name), "the earlier export\r\n");
   EXPECT_EQ(Listing(mountPoint), (std::vector<String>{"x.txt"}));
+}
+
+TEST_F(ExportFailure, AFileNoOneMayWriteIsRefusedAndKept) {
+  WriteFile(FPath, "the earlier export\r\n");
+  ASSERT_EQ(::chmod(FPath.c_str(), 0444), 0);
+  EXPECT_EQ(ExpectFailure<EFCreateError>(FPath), "Cannot create file " + FPath);
+  EXPECT_EQ(ReadFile(FPath), "the earlier export\r\n");
+  EXPECT_EQ(Listing(FFolder.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+  const String link = FFolder.File("link.txt");
+  std::filesystem::create_symlink(FPath, link);
+  EXPECT_EQ(ExpectFailure<EFCreateError>(link), "Cannot create file " + link);
+  EXPECT_EQ(ReadFile(FPath), "the earlier export\r\n");
+}
+
+// What the child below reports through its exit code.
+enum TLimitOutcome { kFailedAsExpected, kSucceeded, kOtherMessage, kOtherError };
+
+TEST_F(ExportFailure, TheFileSizeLimitFailsTheWriteAndEndsNothing) {
+  WriteFile(FPath, "the earlier export\r\n");
+  AddLongLines();
+  // The limit holds for the whole process, so a child of this one meets it alone.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit small{4096, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int outcome = kSucceeded;
+    try {
+      FGrid->ExportGrid(FPath);
+    } catch (const EWriteError& error) {
+      outcome = String(error.what()) == "Cannot write file " + FPath + ": " + std::strerror(EFBIG) ? kFailedAsExpected
+                                                                                                 : kOtherMessage;
+    } catch (...) {
+      outcome = kOtherError;
+    }
+    ::_exit(outcome);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the export ended the program by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), kFailedAsExpected);
+  EXPECT_EQ(ReadFile(FPath), "the earlier export\r\n");
+  EXPECT_EQ(Listing(FFolder.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
+}
+
+TEST_F(ExportFailure, ANewFileLeftByAProgramThatDiedGoesAtTheNextExport) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  WriteFile(FPath + ".~" + std::to_string(gone) + "-0", "half an export");
+  String notice;
+  EXPECT_EQ(RunExport(FPath, notice).substr(0, 3), "|1|");
+  EXPECT_EQ(Listing(FFolder.Path()), (std::vector<String>{"export.txt", "grid.sqlite"}));
 }
 
 TEST_F(ExportFailure, ADatasetThatFailsWhileWalkedWritesNothing) {

@@ -153,6 +153,30 @@ TEST_F(NewGrid, AcquireFocusWithoutAFormDoesNothingAndAnswersTrue) {
   EXPECT_TRUE(shown->Focused());
 }
 
+// A grid made in code that never got a parent: what needs its window waits for one, and
+// freeing its owner frees it quietly.
+TEST_F(NewGrid, WithoutAParentTakesEverySettingAndIsFreedWithItsOwner) {
+  auto form = std::make_unique<TForm>(nullptr);
+  auto* grid = new TVelmora(form.get());
+  auto* source = new TDataSource(form.get());
+  EXPECT_NO_THROW(grid->SetDataSource(source));
+  EXPECT_NO_THROW(grid->SetGridAutoSize(true));
+  EXPECT_NO_THROW(grid->SetGridAutoWidth(true));
+  EXPECT_NO_THROW(grid->SetMultiLineTitles(true));
+  EXPECT_NO_THROW(grid->SetLockedCols(1));
+  EXPECT_NO_THROW(grid->SetDefaultRowHeight(30));
+  EXPECT_FALSE(grid->HandleAllocated());
+  EXPECT_NO_THROW(form.reset());
+  // Given a parent afterwards, a grid lays itself out as any other.
+  TForm* shown = ShownForm();
+  auto* late = new TVelmora(shown);
+  late->SetDataSource(new TDataSource(shown));
+  late->SetMultiLineTitles(true);
+  late->SetParent(shown);
+  Pump();
+  EXPECT_TRUE(late->HandleAllocated());
+}
+
 TEST_F(NewGrid, TitleOffsetFollowsDgTitles) {
   TVelmora grid(nullptr);
   EXPECT_EQ(grid.TitleOffset(), 1);

@@ -16,6 +16,9 @@ namespace os {
 
 struct Surface {
   cairo_surface_t* image = nullptr;
+  // The image's pixels, malloc'd and owned: a surface that grows by rows at one width keeps
+  // them where the allocator can extend them, so growing costs no second copy.
+  uint8_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   // Bumped whenever `image` is replaced, so DCs drop what they cached about the old one.

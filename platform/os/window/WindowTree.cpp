@@ -193,6 +193,15 @@ RECT os::SaneWindowBounds(int x, int y, int width, int height, bool topLevel) {
   return RECT{x, y, x + width, y + height};
 }
 
+// A top-level window's image covers what can be seen of it: at most the screen, whatever the
+// size the window was given, so a huge window costs no more than a maximised one.
+static void FitSurface(WindowObject* w, int width, int height) {
+  const int visibleWidth = std::clamp(width, 1, std::max(1, GetSystemMetrics(SM_CXSCREEN)));
+  const int visibleHeight = std::clamp(height, 1, std::max(1, GetSystemMetrics(SM_CYSCREEN)));
+  if (!w->surface) w->surface = os::CreateSurface(visibleWidth, visibleHeight);
+  else os::ResizeSurface(w->surface, visibleWidth, visibleHeight);
+}
+
 // Classes --------------------------------------------------------------------------------------
 
 ATOM RegisterClassA(const WNDCLASSA* wc) {
@@ -261,7 +270,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   s.live.insert(w);
   s.windows.push_back(std::move(object));
   if (!child) {
-    w->surface = os::CreateSurface(std::max(1, width), std::max(1, height));
+    FitSurface(w, width, height);
     CurrentBackend().CreateNativeWindow(w);
   }
 
@@ -459,7 +468,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!IsTopLevel(w) && visible) InvalidateBehind(hwnd);
     w->rect = r;
     if (IsTopLevel(w)) {
-      if (sized) os::ResizeSurface(w->surface, std::max(1, r.Width()), std::max(1, r.Height()));
+      if (sized) FitSurface(w, r.Width(), r.Height());
       CurrentBackend().MoveNativeWindow(hwnd, r);
     }
     if (visible) {
@@ -690,7 +699,7 @@ void NativeResized(HWND topLevel, int width, int height) {
   width = sane.Width();
   height = sane.Height();
   w->rect = sane;
-  os::ResizeSurface(w->surface, std::max(1, width), std::max(1, height));
+  FitSurface(w, width, height);
   w->ncDirty = true;
   InvalidateRect(topLevel, nullptr, TRUE);
   RECT insets = NonClientInsets(w);

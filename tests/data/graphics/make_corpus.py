@@ -3,7 +3,10 @@
 
 The samples all hold PATTERN (6 x 4), the 1-bit sample CHECKER; the graphics tests know both.
 The JPEG samples were made once with libjpeg (32 x 24 quadrants, progressive, grey ramp); the
-bad JPEG files are cut or patched from them here.
+bad JPEG files are cut or patched from them here, except two made once with libjpeg from a
+5792 x 5792 gradient at quality 5 and cut to their first 8590 bytes:
+bad_5792_declared_in_8590_bytes.jpg (luminance sampled 4 x 2, so its chroma has few blocks)
+and bad_progressive_arithmetic_5792_cut_short.jpg (progressive, arithmetic coding).
 """
 import os
 import struct

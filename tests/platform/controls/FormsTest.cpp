@@ -1,6 +1,8 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/core/FormReader.h"
 #include "platform/core/FormResources.h"
+#include "platform/os/Surface.h"
 #include "TestControls.h"
 
 using namespace testctl;
@@ -94,6 +96,21 @@ TEST_F(FormsTest, CreateFormReadsTheDescriptionThenRunsOnCreate) {
   TDescribedForm* second = nullptr;
   Application->CreateForm(second);
   EXPECT_EQ(Application->MainForm(), form);
+}
+
+// A description may declare a form far larger than the screen; its window image covers only
+// what can be seen, so a few bytes of description never cost more than a maximised form.
+TEST_F(FormsTest, AHugeFormFromAShortDescriptionCostsAtMostTheScreen) {
+  const String text = "object Huge: TForm\n  Width = 30000\n  Height = 8900\nend\n";
+  auto* form = new TForm(Application);
+  ReadComponentFromText(text, form);
+  form->Show();
+  Pump();
+  EXPECT_EQ(form->Width(), 30000);
+  const os::Surface* image = os::WindowSurface(form->Handle());
+  EXPECT_LE(os::SurfaceWidth(image), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_LE(os::SurfaceHeight(image), GetSystemMetrics(SM_CYSCREEN));
+  delete form;
 }
 
 TEST_F(FormsTest, MaximisedMainFormFillsTheScreenAndRealigns) {

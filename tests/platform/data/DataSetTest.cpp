@@ -392,16 +392,9 @@ TEST_F(EditingTest, EventsRunInTheirOrder) {
 
 TEST_F(EditingTest, CalculatedFieldsFollowEachRecord) {
   FTable->Close();
-  auto* name = new TStringField(FOwner.get());
-  name->SetFieldName("Name");
-  name->SetDataSet(FTable);
-  auto* count = new TIntegerField(FOwner.get());
-  count->SetFieldName("Count");
-  count->SetDataSet(FTable);
-  auto* twice = new TIntegerField(FOwner.get());
-  twice->SetFieldName("Twice");
-  twice->SetFieldKind(fkCalculated);
-  twice->SetDataSet(FTable);
+  AddField<TStringField>(FTable, "Name");
+  auto* count = AddField<TIntegerField>(FTable, "Count");
+  auto* twice = AddField<TIntegerField>(FTable, "Twice", fkCalculated);
   FTable->OnCalcFields = [&](TDataSet*) { twice->SetAsInteger(count->AsInteger() * 2); };
   FTable->Open();
   EXPECT_EQ(FTable->FieldCount(), 3);  // persistent fields only
@@ -592,4 +585,83 @@ TEST_F(ForeignTableTest, AnInsertLeavesWhatWasNotAssignedToTheDatabasesDefaults)
   }
   FTable->Cancel();
   EXPECT_EQ(FTable->RecordCount(), 2);
+}
+
+// A change that is stored, but whose reading back fails ----------------------------------------
+
+// "Fish" with a calculated field whose value is read with every record; FailReads makes that
+// read fail, as a locked or failing disk would once the change is written.
+class ReadBackFailure : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    FTable = CreateFish(5);
+    auto* name = AddField<TStringField>(FTable, "Name");
+    AddField<TIntegerField>(FTable, "Count");
+    auto* label = AddField<TStringField>(FTable, "Label", fkCalculated);
+    FTable->OnCalcFields = [this, name, label](TDataSet*) {
+      if (FFailReads) throw EDatabaseError("disk I/O error");
+      label->SetAsString("<" + name->AsString() + ">");
+    };
+    FTable->Open();
+  }
+  String Rows(const String& where) { return Query("SELECT count(*) FROM Fish WHERE " + where); }
+  // Runs the change with reads failing from just before its write; returns its error.
+  String FailingRead(const std::function<void()>& change) {
+    FTable->BeforePost = [this](TDataSet*) { FFailReads = true; };
+    FTable->BeforeDelete = [this](TDataSet*) { FFailReads = true; };
+    String message;
+    try {
+      change();
+      ADD_FAILURE() << "the change reported no error";
+    } catch (const EDatabaseError& error) {
+      message = error.what();
+    }
+    FTable->BeforePost = nullptr;
+    FTable->BeforeDelete = nullptr;
+    FFailReads = false;
+    return message;
+  }
+  TTable* FTable = nullptr;
+  bool FFailReads = false;
+};
+
+TEST_F(ReadBackFailure, AnInsertIsStoredOnceAndSaysSo) {
+  FTable->Insert();
+  FTable->FieldByName("Name")->SetAsString("Stored once");
+  FTable->FieldByName("Count")->SetAsInteger(77);
+  const String message = FailingRead([&] { FTable->Post(); });
+  EXPECT_EQ(message, "The record was stored, but reading it back failed: disk I/O error");
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  EXPECT_EQ(Rows("Name = 'Stored once'"), "1");
+  // Nothing is left to post: a second Post stores nothing more, and the record shown is it.
+  FTable->Post();
+  EXPECT_EQ(Rows("Name = 'Stored once'"), "1");
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Stored once");
+  FTable->Refresh();
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Stored once");
+  EXPECT_EQ(FTable->FieldByName("Label")->AsString(), "<Stored once>");
+}
+
+TEST_F(ReadBackFailure, AnEditIsStoredAndShownWithItsNewValues) {
+  FTable->SetRecNo(3);
+  FTable->Edit();
+  FTable->FieldByName("Name")->SetAsString("Renamed");
+  const String message = FailingRead([&] { FTable->Post(); });
+  EXPECT_EQ(message, "The record was stored, but reading it back failed: disk I/O error");
+  EXPECT_EQ(FTable->State(), dsBrowse);
+  EXPECT_EQ(FTable->FieldByName("Name")->AsString(), "Renamed");
+  EXPECT_EQ(Rows("Name = 'Renamed'"), "1");
+  EXPECT_EQ(Rows("1"), "5");
+}
+
+TEST_F(ReadBackFailure, ADeleteRemovesOneRecordAndNoLongerShowsIt) {
+  FTable->SetRecNo(2);
+  const String doomed = FTable->FieldByName("Name")->AsString();
+  const String message = FailingRead([&] { FTable->Delete(); });
+  EXPECT_EQ(message, "The record was deleted, but reading the records around it failed: disk I/O error");
+  EXPECT_EQ(Rows("1"), "4");
+  EXPECT_NE(FTable->FieldByName("Name")->AsString(), doomed) << "the deleted record is not shown";
+  FTable->Refresh();
+  EXPECT_EQ(Rows("1"), "4");
 }

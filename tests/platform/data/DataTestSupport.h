@@ -21,6 +21,16 @@ class DataTest : public ::testing::Test, protected vtest::TestDatabase {
   // "Fish": ID AutoInc, Name String(20) required, Length Float, Count Integer.
   TTable* CreateFish(Integer records) { return MakeFishTable(FOwner.get(), records, {.NameRequired = true}); }
 
+  // A persistent field of the given class for dataSet (closed), owned by the test.
+  template <class TFieldClass>
+  TFieldClass* AddField(TDataSet* dataSet, const String& name, TFieldKind kind = fkData) {
+    auto* field = new TFieldClass(FOwner.get());
+    field->SetFieldName(name);
+    field->SetFieldKind(kind);
+    field->SetDataSet(dataSet);
+    return field;
+  }
+
   std::unique_ptr<TComponent> FOwner = std::make_unique<TComponent>(nullptr);
 };
 

@@ -16,6 +16,22 @@ class AliasesFileTest : public DataTest {
   }
 };
 
+// The count of aliases enters through a range check: a file of more aliases than any set of
+// databases has is refused at the first one too many, before comparing it with all the others.
+TEST_F(AliasesFileTest, MoreAliasesThanTheLimitAreRefusedAtTheFirstTooMany) {
+  String text;
+  for (int i = 1; i <= 10001; ++i) text += "[A" + std::to_string(i) + "]\nPATH=/srv/" + std::to_string(i) + ".sqlite\n";
+  const String name = Write(text);
+  try {
+    Session().LoadConfigFile(name);
+    ADD_FAILURE() << "read without complaint";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Error in the aliases file " + name + ", line 20001: the file defines more than 10000 aliases");
+  }
+  Write(text.substr(0, text.rfind("[A10001]")));
+  EXPECT_NO_THROW(Session().LoadConfigFile(name));
+}
+
 TEST_F(AliasesFileTest, AMalformedLineIsAnErrorNamingTheFileAndLine) {
   struct Case {
     const char* text;

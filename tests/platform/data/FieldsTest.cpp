@@ -590,3 +590,44 @@ TEST_F(BlobTest, AssigningToAPictureDropsTheGraphicHeaderOnly) {
   FTable->Cancel();
   RegisterBlobGraphicReader(nullptr);
 }
+
+// Sizes a foreign schema declares -----------------------------------------------------------
+
+// The size in a declared type enters through a range check: within range it is the field's
+// size; beyond what the field holds the column is taken as what it is (text or bytes of any
+// length) rather than with a size no arithmetic survives.
+TEST_F(DataTest, DeclaredSizesAreTakenOnlyWithinTheirRange) {
+  struct Case {
+    const char* declared;
+    TFieldType type;
+    Integer size;
+  };
+  const Case cases[] = {
+      {"VARCHAR(30)", ftString, 30},
+      {"VARCHAR(8192)", ftString, dsMaxStringSize},
+      {"VARCHAR(8193)", ftMemo, 0},
+      {"VARCHAR(2147483647)", ftMemo, 0},
+      {"VARCHAR(4294967326)", ftMemo, 0},
+      {"VARCHAR(99999999999999999999999999)", ftMemo, 0},
+      {"CHAR(-5)", ftString, 255},
+      {"NVARCHAR( 12 )", ftString, 12},
+      {"DECIMAL(10, 2)", ftBCD, 2},
+      {"DECIMAL(10, 2147483647)", ftBCD, 0},
+      {"BLOB_BYTES(2147483647)", ftBlob, 0},
+      {"BLOB_VARBYTES(64)", ftVarBytes, 64},
+  };
+  String columns;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    columns += String(i ? ", " : "") + "C" + std::to_string(i) + " " + cases[i].declared;
+  Exec("CREATE TABLE Wide (" + columns + ")");
+  Exec("INSERT INTO Wide (C0, C3) VALUES ('short', replace(hex(zeroblob(100000)), '00', 'x'))");
+  TTable* table = NewTable("Wide");
+  table->Open();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TField* field = table->Fields(static_cast<Integer>(i));
+    EXPECT_EQ(field->DataType(), cases[i].type) << cases[i].declared;
+    EXPECT_EQ(field->Size(), cases[i].size) << cases[i].declared;
+    EXPECT_GE(field->DisplayWidth(), 0) << cases[i].declared;
+  }
+  EXPECT_EQ(table->Fields(3)->AsString().size(), 100000u) << "a long text is kept whole";
+}

@@ -97,3 +97,39 @@ TEST_F(DataTest, AFormDescriptionMakesTablesFieldsAndSources) {
   EXPECT_NE(written.find("Active = True"), String::npos) << written;
   EXPECT_EQ(written.find("DisplayLabel = 'Count'"), String::npos) << written;  // not set, not stored
 }
+
+// A field's sizes in a description are range-checked where they are read: a width no grid
+// column could show, or a size no string field holds, is an error naming the line.
+TEST_F(DataTest, AFieldsOutOfRangeSizesInADescriptionAreRefused) {
+  RegisterClass<TFishModule>();
+  CreateFish(1);
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"      DisplayWidth = 2147483647\n", "Value 2147483647 is out of range for DisplayWidth (0 to 32767)"},
+      {"      DisplayWidth = -2\n", "Value -2 is out of range for DisplayWidth (0 to 32767)"},
+      {"      Size = 2147483647\n", "Value 2147483647 is out of range for Size (0 to 8192)"},
+  };
+  for (const Case& c : cases) {
+    const String text = "object FishModule: TFishModule\n"
+                        "  object Table1: TTable\n"
+                        "    DatabaseName = '" + FAlias + "'\n"
+                        "    TableName = 'Fish'\n"
+                        "    object Table1Name: TStringField\n"
+                        "      FieldName = 'Name'\n" +
+                        String(c.line) +
+                        "    end\n"
+                        "  end\n"
+                        "end\n";
+    TFishModule module(nullptr);
+    try {
+      ReadComponentFromText(text, &module);
+      ADD_FAILURE() << "read without complaint: " << c.line;
+    } catch (const EReadError& error) {
+      EXPECT_NE(String(error.what()).find(c.says), String::npos) << error.what();
+      EXPECT_NE(String(error.what()).find("Line 7:"), String::npos) << error.what();
+    }
+  }
+}

@@ -79,6 +79,11 @@ TEST(JpegImages, DataTooShortForItsFrameIsRefusedBeforeDecoding) {
   } cases[] = {
       {"bad_beyond_its_data.jpg", "JPEG error: 777 bytes cannot hold an image of 5792x5792"},
       {"bad_progressive_beyond_its_data.jpg", "JPEG error: 622 bytes cannot hold an image of 5792x5792"},
+      // Chroma sampled a quarter across: its few blocks fit the data, the luminance's do not.
+      {"bad_5792_declared_in_8590_bytes.jpg", "JPEG error: 8590 bytes cannot hold an image of 5792x5792"},
+      // Arithmetic coding has no floor, but several scans keep every coefficient at once.
+      {"bad_progressive_arithmetic_5792_cut_short.jpg",
+       "JPEG error: an image of 5792x5792 in several scans needs more memory than 8590 bytes of data can justify"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -91,6 +96,26 @@ TEST(JpegImages, DataTooShortForItsFrameIsRefusedBeforeDecoding) {
     }
     EXPECT_TRUE(jpeg.Empty());
   }
+}
+
+// The bitmap grows band by band as rows are decoded: a tall picture comes out whole, each
+// row where it belongs.
+TEST(JpegImages, ATallPictureDecodesEveryBandInPlace) {
+  const COLORREF stripes[] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 220), RGB(240, 240, 0)};
+  TBitmap source;
+  source.SetSize(1024, 3000);
+  for (Integer y = 0; y < source.Height(); ++y) {
+    source.Canvas()->Brush()->SetColor(static_cast<TColor>(stripes[(y / 250) % 4]));
+    source.Canvas()->FillRect(Rect(0, y, source.Width(), y + 1));
+  }
+  TJPEGImage encoded;
+  encoded.Assign(&source);
+  TJPEGImage jpeg;
+  jpeg.LoadFromData(encoded.Data());
+  ASSERT_EQ(jpeg.Bitmap()->Width(), 1024);
+  ASSERT_EQ(jpeg.Bitmap()->Height(), 3000);
+  for (Integer y : {5, 900, 1100, 2049, 2600, 2995})
+    EXPECT_TRUE(Near(jpeg.Bitmap()->Canvas()->Pixels(512, y), stripes[(y / 250) % 4])) << "row " << y;
 }
 
 TEST(JpegImages, BadInputRaisesInvalidGraphicAndKeepsTheImage) {

@@ -118,6 +118,21 @@ TEST_F(DBGridOverFish, TitlesAndIndicatorShiftTheCoordinates) {
   EXPECT_EQ(first->Rect, FGrid->CellRect(0, 0));
 }
 
+// A column's default width is the field's width in characters times a digit's width: for
+// any width a field may have, it stays within what a column holds, computed without overflow.
+TEST_F(DBGridOverFish, DefaultWidthsOfWideFieldsStayWithinAColumnsRange) {
+  TField* name = FTable->FieldByName("Name");
+  TColumn* column = FGrid->Columns()->Items(1);
+  const Integer digitWidths[] = {dsMaxDisplayWidth, 1 << 24, 2147483647};
+  for (Integer displayWidth : digitWidths) {
+    name->SetDisplayWidth(displayWidth);
+    EXPECT_EQ(column->Width(), os::kMaxWindowExtent) << displayWidth;
+  }
+  name->SetDisplayWidth(3);
+  EXPECT_GT(column->Width(), 3 * 4);
+  EXPECT_LT(column->Width(), 200);
+}
+
 TEST_F(DBGridOverFish, ColumnsTitlesAndFieldVisibility) {
   TField* name = FTable->FieldByName("Name");
   name->SetDisplayLabel("Fish name");

@@ -108,8 +108,9 @@ TEST_F(HugeSizes, AFormTooLargeForASurfaceIsCutToTheCap) {
     os::Surface* image = os::WindowSurface(form->Handle());
     ASSERT_NE(image, nullptr);
     EXPECT_LE(int64_t{os::SurfaceWidth(image)} * os::SurfaceHeight(image), os::kMaxSurfacePixels);
-    EXPECT_EQ(os::SurfaceWidth(image), form->Width());
-    EXPECT_EQ(os::SurfaceHeight(image), form->Height());
+    // The image covers what can be seen: the form, but no more than the screen.
+    EXPECT_EQ(os::SurfaceWidth(image), std::min(form->Width(), GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_EQ(os::SurfaceHeight(image), std::min(form->Height(), GetSystemMetrics(SM_CYSCREEN)));
     EXPECT_EQ(form->Width(), std::min(c.width, 32767));
     delete form;
   }

@@ -1,4 +1,5 @@
 #include "TestWindows.h"
+#include "platform/os/Surface.h"
 
 using namespace testwin;
 
@@ -123,6 +124,36 @@ TEST_F(WindowTreeTest, MaximizedTopLevelFillsTheScreen) {
   GetWindowRect(top, &r);
   EXPECT_EQ(r, (RECT{10, 10, 310, 210}));
   os::headless::SetScreenSize(1280, 1024);
+}
+
+// A top-level window keeps the size it was given, but its image covers at most the screen:
+// what can be seen of it.
+TEST_F(WindowTreeTest, ATopLevelImageCoversAtMostTheScreen) {
+  struct Case {
+    int width, height;
+    int imageWidth, imageHeight;
+  };
+  const Case cases[] = {
+      {300, 200, 300, 200},
+      {30000, 8900, 1280, 1024},
+      {32767, 32767, 1280, 1024},
+      {2000, 100, 1280, 100},
+      {100, 5000, 100, 1024},
+  };
+  for (const Case& c : cases) {
+    HWND top = TopLevel(0, 0, c.width, c.height);
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.right - r.left, c.width);
+    const os::Surface* image = os::WindowSurface(top);
+    EXPECT_EQ(os::SurfaceWidth(image), c.imageWidth) << c.width << " x " << c.height;
+    EXPECT_EQ(os::SurfaceHeight(image), c.imageHeight) << c.width << " x " << c.height;
+    // Made larger afterwards, the same holds.
+    SetWindowPos(top, nullptr, 0, 0, c.width + 4000, c.height + 4000, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_LE(os::SurfaceWidth(image), 1280);
+    EXPECT_LE(os::SurfaceHeight(image), 1024);
+    DestroyWindow(top);
+  }
 }
 
 TEST_F(WindowTreeTest, WindowTextAndLongs) {
