@@ -255,6 +255,10 @@ class TVelmora : public TDBGrid {
   void SetInplaceEditing(bool on);
 
  private:
+  // What a field's kind of cell (memo, picture, Boolean, text) means to the grid: grid/VelmoraCells.h.
+  struct TCellKind;
+  static const TCellKind& CellKindOf(TField* Field);
+
   void DrawCornerTriangle(Integer ACol, Integer ARow, const TRect& ARect);
   void DrawMultiLineTitle(Integer ACol, Integer ARow, const TRect& ARect);
   void DrawTextCell(const TRect& Rect, TField* Field);
@@ -280,7 +284,8 @@ class TVelmora : public TDBGrid {
   void HideCellHint();
   void AlignedTextOut(const TRect& Rect, const String& Text, TAlignment Alignment);
   void CenteredTextOut(const TRect& Rect, const String& Text);
-  void ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool));
+  // Toggles the option of the menu entry whose handler is Click, through the entry's writer.
+  void ToggleEntry(void (TVelmora::*Click)(TObject*));
   TMenuItem* MenuEntry(Integer Position) const;
   void AddMenuEntries();
 
