@@ -276,12 +276,12 @@ TEST_F(MouseTest, EnterAndLeaveTellTheParentWhichChildItWas) {
   std::vector<std::pair<UINT, LPARAM>> toParent;
   struct TWatchingForm : TForm {
     using TForm::TForm;
-    std::vector<std::pair<UINT, LPARAM>>* FSeen = nullptr;
-    void CMMouseEnter(TMessage& m) override { FSeen->emplace_back(CM_MOUSEENTER, m.LParam); TForm::CMMouseEnter(m); }
-    void CMMouseLeave(TMessage& m) override { FSeen->emplace_back(CM_MOUSELEAVE, m.LParam); TForm::CMMouseLeave(m); }
+    std::vector<std::pair<UINT, LPARAM>>* Seen = nullptr;
+    void CMMouseEnter(TMessage& m) override { Seen->emplace_back(CM_MOUSEENTER, m.LParam); TForm::CMMouseEnter(m); }
+    void CMMouseLeave(TMessage& m) override { Seen->emplace_back(CM_MOUSELEAVE, m.LParam); TForm::CMMouseLeave(m); }
   };
   auto* watching = new TWatchingForm(Application);
-  watching->FSeen = &toParent;
+  watching->Seen = &toParent;
   watching->SetBorderStyle(bsNone);
   watching->SetBounds(500, 100, 200, 100);
   auto* child = new TLogGraphic(watching);
