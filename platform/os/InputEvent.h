@@ -8,9 +8,9 @@ enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, C
 
 struct InputEvent {
   InputKind kind = InputKind::MouseMove;
-  POINT pt;       // screen coordinates (mouse)
-  int button = 0; // 0 left, 1 right, 2 middle
-  int delta = 0;  // wheel
+  POINT pt;        // screen coordinates (mouse)
+  int button = 0;  // 0 left, 1 right, 2 middle
+  int delta = 0;   // wheel
   BYTE vk = 0;
   BYTE scan = 0;
   bool extended = false;

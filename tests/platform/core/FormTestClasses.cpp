@@ -147,8 +147,7 @@ void TTestGrid::DeclareProperties(TPublished<TTestGrid, TTestBaseGrid>& P) {
   RegisterEnumNames<TTestDelimiter>({"Pipe", "Comma", "Quote"});
   P.Property("ScrollBars", &TTestGrid::GetScrollBars, &TTestGrid::SetScrollBars).Default(ssBoth);
   P.Property("DefaultDrawing", &TTestGrid::DefaultDrawing).Default(false);
-  P.Property("RowSizingAllowed", &TTestGrid::RowSizingAllowed, &TTestGrid::SetRowSizingAllowed)
-      .Default(false);
+  P.Property("RowSizingAllowed", &TTestGrid::RowSizingAllowed, &TTestGrid::SetRowSizingAllowed).Default(false);
   P.Property("OnColEnter", &TTestGrid::OnColEnter);
   P.Property("ReportCaption", &TTestGrid::ReportCaption);
   P.Property("ExportDelimiter", &TTestGrid::ExportDelimiter).Default(Pipe);

@@ -84,7 +84,7 @@ TEST_F(PublishedProperties, StorageRule) {
   EXPECT_TRUE(stored("Visible"));
   EXPECT_TRUE(stored("DefaultDrawing"));
   EXPECT_TRUE(stored("Caption"));
-  grid.OnClick = [](TObject*) {};           // assigned, but to no published method
+  grid.OnClick = [](TObject*) {};  // assigned, but to no published method
   EXPECT_FALSE(stored("OnClick"));
 }
 
