@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchCatchTable.h"
 #include "BenchGridScene.h"
 #include "BenchSupport.h"
 #include "grid/Velmora.h"
@@ -62,16 +63,7 @@ class ExportScene {
 
  private:
   void CreateData() {
-    TTable table(nullptr);
-    table.SetDatabaseName("BENCH_EXPORT");
-    table.SetTableName("Catch");
-    table.FieldDefs().Add("ID", ftAutoInc);
-    table.FieldDefs().Add("Name", ftString, 30);
-    table.FieldDefs().Add("Length", ftFloat);
-    table.FieldDefs().Add("Count", ftInteger);
-    table.FieldDefs().Add("Caught", ftDate);
-    table.FieldDefs().Add("Place", ftString, 20);
-    table.CreateTable();
+    bench::CreateCatchTable("BENCH_EXPORT", true);
     bench::FillTable(FDatabaseFile, "INSERT INTO Catch (Name, Length, Count, Caught, Place) VALUES (?, ?, ?, ?, ?)",
                      kRecords, [](sqlite3_stmt* insert, int i) {
                        char name[64], day[16], place[32];

@@ -16,6 +16,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/os/backend/headless/Headless.h"
 #include "platform/reporting/QuickRpt.h"
+#include "tests/support/ReportBands.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ void CreateTable(const String& file, const char* name, int records) {
                    });
 }
 
-TQRBand* NewBand(TQuickRep* report, TQRBandType type, double height) {
-  auto* band = new TQRBand(report);
-  band->SetParent(report);
-  band->SetBandType(type);
-  if (height > 0) band->Size()->SetHeight(height);
-  return band;
-}
-
 // A report laid out as the report builder lays one out.
 struct ReportScene {
   explicit ReportScene(const char* tableName) {
@@ -63,11 +56,11 @@ struct ReportScene {
     report->Font()->SetSize(8);
     report->SetReportTitle("Benchmark");
     report->SetDataSet(table);
-    TQRBand* detail = NewBand(report, rbDetail, 4);
-    TQRBand* columns = NewBand(report, rbColumnHeader, 5);
+    TQRBand* detail = vtest::NewBand(report, rbDetail, 4);
+    TQRBand* columns = vtest::NewBand(report, rbColumnHeader, 5);
     columns->Frame()->DrawBottom = true;
-    TQRBand* header = NewBand(report, rbPageHeader, 8);
-    TQRBand* footer = NewBand(report, rbPageFooter, 0);
+    TQRBand* header = vtest::NewBand(report, rbPageHeader, 8);
+    TQRBand* footer = vtest::NewBand(report, rbPageFooter, 0);
     double left = 1;
     for (Integer i = 0; i < table->FieldCount(); ++i) {
       TField* field = table->Fields()[i];
