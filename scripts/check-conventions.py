@@ -269,7 +269,7 @@ def main():
     for line in findings:
         print(line)
     if findings:
-        print(f"check-conventions: {len(findings)} finding(s); CONTRIBUTING.md says what each rule asks", file=sys.stderr)
+        print("check-conventions: the lines above break a rule; CONTRIBUTING.md says what each asks", file=sys.stderr)
         return 1
     return 0
 
