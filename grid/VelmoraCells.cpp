@@ -21,7 +21,6 @@ const TVelmora::TCellKind& TVelmora::CellKindOf(TField* Field) {
 // Its whole text, wrapped or cut with an ellipsis, edited in the in-cell memo editor, or in the
 // field dialog while memos show as their display text.
 const TVelmora::TCellKind TVelmora::TCellKind::Memo = {
-    .Name = "memo",
     .Matches = [](TField* field) { return dynamic_cast<TMemoField*>(field) != nullptr; },
     .Paint = [](TVelmora& grid, const TRect& rect, TField* field, TGridDrawState state) {
       grid.DrawMemoCell(rect, static_cast<TMemoField*>(field), state);
@@ -41,7 +40,6 @@ const TVelmora::TCellKind TVelmora::TCellKind::Memo = {
 // A BLOB field other than a memo: a bitmap or JPEG picture fitted to the cell, viewed and changed
 // in the field dialog.
 const TVelmora::TCellKind TVelmora::TCellKind::Picture = {
-    .Name = "picture",
     .Matches = [](TField* field) { return dynamic_cast<TBlobField*>(field) && !dynamic_cast<TMemoField*>(field); },
     .Paint = [](TVelmora& grid, const TRect& rect, TField* field, TGridDrawState state) {
       grid.DrawPictureCell(rect, static_cast<TBlobField*>(field), state);
@@ -56,7 +54,6 @@ const TVelmora::TCellKind TVelmora::TCellKind::Picture = {
 // A check box toggled by a click and by the cell keys; while check boxes are off, its display
 // text, and the keys open the text editor.
 const TVelmora::TCellKind TVelmora::TCellKind::Boolean = {
-    .Name = "Boolean",
     .Matches = [](TField* field) { return dynamic_cast<TBooleanField*>(field) != nullptr; },
     .Paint = [](TVelmora& grid, const TRect& rect, TField* field, TGridDrawState) {
       grid.DrawBooleanCell(rect, static_cast<TBooleanField*>(field));
@@ -73,7 +70,6 @@ const TVelmora::TCellKind TVelmora::TCellKind::Boolean = {
 
 // Every other field: its display text, edited in the base grid's in-place editor.
 const TVelmora::TCellKind TVelmora::TCellKind::Text = {
-    .Name = "text",
     .Matches = [](TField*) { return true; },
     .Paint = [](TVelmora& grid, const TRect& rect, TField* field, TGridDrawState) { grid.DrawTextCell(rect, field); },
     .OpensTextEditor = true,

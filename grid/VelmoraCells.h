@@ -1,11 +1,11 @@
 #pragma once
 // What each kind of field means to the grid's data cells. A cell kind is looked up once per use
-// from the field (CellKindOf) and answers every question the grid asks of that kind; a new kind
-// of cell is one more entry in grid/VelmoraCells.cpp.
+// from the field (CellKindOf) and answers every question the grid asks of that kind. A new kind
+// is one more static member here, its entry and its place in CellKindOf in grid/VelmoraCells.cpp.
 #include "grid/Velmora.h"
 
 struct TVelmora::TCellKind {
-  const char* Name;
+  // Whether the field is of this kind.
   bool (*Matches)(TField* field);
   // Paints the cell's content over the background the grid has filled.
   void (*Paint)(TVelmora& grid, const TRect& rect, TField* field, TGridDrawState state);
