@@ -85,7 +85,7 @@ class TFuzzControl : public TComponent {
     P.Property("Ratio", &TFuzzControl::Ratio).Default(0.0);
     P.Property("Font", &TFuzzControl::Font);
     P.Property("Picture", &TFuzzControl::Picture);
-    P.Property("Items", &TFuzzControl::FItems);
+    P.Property("Items", &TFuzzControl::Items);
     P.Property("Lines", &TFuzzControl::Lines);
     P.Property("Link", &TFuzzControl::Link, &TFuzzControl::SetLink);
     P.Property("OnClick", &TFuzzControl::OnClick);
@@ -120,7 +120,7 @@ class TFuzzControl : public TComponent {
   double Ratio = 0;
   TFuzzFont Font;
   TFuzzData Picture;
-  TCollection FItems{TCollection::ItemsOf<TFuzzItem>(), this};
+  TCollection Items{TCollection::ItemsOf<TFuzzItem>(), this};
   TStringList Lines;
   TFuzzControl* Link = nullptr;
   TNotifyEvent OnClick;

@@ -13,7 +13,6 @@
 class TPopupMenu;
 class TMenuItem;
 class TDBMemo;
-class TImage;
 
 enum TExportDelimiter : Byte { Pipe, Comma, Quote };
 enum TFlatCheckBoxType : Byte { Normal, Bold };
@@ -50,7 +49,6 @@ Integer RoundHalfToEven(double value);
 
 // The report builder's two entry points. The report layer sits above the grid, so it fills these
 // in when it is linked into the program; while they are empty the print entries print nothing.
-class TVelmora;
 using TPreviewGridReport = void (*)(TVelmora* Grid, const String& Caption);
 using TPreviewDataSetReport = void (*)(TDataSet* DataSet, const String& Caption);
 extern TPreviewGridReport PreviewGridReportEntry;

@@ -5,7 +5,7 @@ Style only: each finding names its file, line and rule, and any finding fails th
   layers   - a header of a layer above or beside is never included (the table below)
   names    - classes and structs are PascalCase (framework kinds T..., exceptions E...); a public
              data member carries no F; a private or protected one is F + PascalCase; no trailing
-             underscore; our own compile-time constants are k + PascalCase
+             underscore; a local carries no F; our own namespace-scope constants are k + PascalCase
   tests    - no fixed sleep (a pause belongs to a bounded loop that waits for a condition), no
              wall-clock bound in an assertion, no EXPECT_EQ(x, x)
 Run from anywhere: scripts/check-conventions.py [tree]
@@ -114,7 +114,7 @@ def check_layers(path, rel, lines):
 
 # Names -------------------------------------------------------------------------------------
 
-CLASS_HEAD = re.compile(r"\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\s*)?(:[^;{]*)?\{")
+CLASS_HEAD = re.compile(r"\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:<[^;{]*>\s*)?(?:final\s*)?(:[^;{]*)?\{")
 ACCESS = re.compile(r"^\s*(public|private|protected)\s*:")
 # A data member: a declaration at the class's own depth that is no function, type, friend,
 # using or static constant.
@@ -122,6 +122,9 @@ MEMBER = re.compile(r"^\s*(?:mutable\s+|inline\s+)*(?!return\b|using\b|friend\b|
                     r"struct\b|template\b|virtual\b|explicit\b|operator\b|public\b|private\b|protected\b|"
                     r"case\b|default\b|goto\b|delete\b|throw\b)"
                     r"[A-Za-z_][\w:<>,\s\*&]*?[\s\*&>]([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=[^;]*|\{[^;]*\})?;\s*$")
+# A local declared in a function body with the fields' F.
+LOCAL = re.compile(r"^\s*(?!return\b|delete\b|else\b|throw\b|case\b|goto\b)(?:const\s+|static\s+)*"
+                   r"(?:auto|[A-Za-z_][\w:<>,]*)\s*[\*&]*\s+(F[A-Z]\w*)\s*(=|\{|;)")
 CONSTANT = re.compile(r"^\s*(?:static\s+|inline\s+)*constexpr\s+[\w:<>,\s\*&]+?[\s\*&>]([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*[=\{]")
 # Ours are k + PascalCase; the framework's keep its short lower-case prefix (clRed, mrOk,
 # cl3DLight) and Windows' its capitals (WM_PAINT).
@@ -136,7 +139,8 @@ def check_names(path, lines):
     for number, line in enumerate(lines, 1):
         head = CLASS_HEAD.search(line)
         depth_class = stack[-1] if stack and isinstance(stack[-1], list) else None
-        if depth_class and line.count("{") == 0 and line.count("(") == 0:
+        declarator = re.split(r"=|\{", line, maxsplit=1)[0]
+        if depth_class and line.count("{") == line.count("}") and "(" not in declarator:
             m = ACCESS.match(line)
             if m:
                 depth_class[2] = m.group(1)
@@ -144,6 +148,9 @@ def check_names(path, lines):
                 member = MEMBER.match(line)
                 if member:
                     check_member(path, number, depth_class, member.group(1))
+        local = LOCAL.match(line)
+        if local and stack and stack[-1] is None:
+            find(path, number, "names", f"local {local.group(1)} carries the fields' F; locals are lowerCamelCase")
         constant = CONSTANT.match(line)
         at_namespace_scope = all(entry == "namespace" for entry in stack)
         if constant and at_namespace_scope and not FRAMEWORK_CONSTANT.match(constant.group(1)):

@@ -239,8 +239,8 @@ TEST_F(ModalTest, TheWindowManagersCloseOfTheDisabledMainFormWaitsForTheDialog) 
 class LifetimeTest : public ControlsTest {};
 
 TEST_F(LifetimeTest, ReleaseFromTheFormsOwnHandlerFreesItAfterTheWaitingMessages) {
-  TForm* FMain = ShownForm();
-  (void)FMain;
+  TForm* mainForm = ShownForm();
+  (void)mainForm;
   TForm* doomed = new TForm(Application);
   doomed->SetBounds(0, 0, 100, 100);
   auto* button = new TLogControl(doomed);
@@ -256,7 +256,7 @@ TEST_F(LifetimeTest, ReleaseFromTheFormsOwnHandlerFreesItAfterTheWaitingMessages
   Pump();
   HWND buttonHandle = button->Handle();
   hl::Click(buttonHandle, 5, 5);
-  PostMessageA(FMain->Handle(), WM_NULL, 0, 0);
+  PostMessageA(mainForm->Handle(), WM_NULL, 0, 0);
   Application->ProcessMessages();
   laterMessageHandled = true;
   EXPECT_FALSE(*alive);

@@ -91,20 +91,20 @@ TEST_F(FormReading, ValuesOfEveryKindArrive) {
   ReadComponentFromText(kMainForm, &form);
   TTestGrid& grid = *form.Grid1;
   EXPECT_EQ(form.Left, 197);
-  EXPECT_EQ(form.FFont->Name, "Verdana");  // into the object the form already owns
+  EXPECT_EQ(form.Font->Name, "Verdana");  // into the object the form already owns
   EXPECT_EQ(grid.Color, 0x808000);
-  EXPECT_EQ(grid.FFont->Color, 0x800000);
-  EXPECT_EQ(grid.FFont->Style, TSet<TTestFontStyle>{fsBold});
+  EXPECT_EQ(grid.Font->Color, 0x800000);
+  EXPECT_EQ(grid.Font->Style, TSet<TTestFontStyle>{fsBold});
   EXPECT_EQ(grid.ScrollBars, ssHorizontal);
   EXPECT_EQ(grid.ReportCaption, "It's a\r\nreport of records");
   EXPECT_EQ(grid.Lines.Text(), "first\r\nsecond");
-  ASSERT_EQ(grid.FColumns->Count(), 2);
-  auto* first = static_cast<TTestColumn*>(grid.FColumns->Items(0));
+  ASSERT_EQ(grid.Columns->Count(), 2);
+  auto* first = static_cast<TTestColumn*>(grid.Columns->Items(0));
   EXPECT_EQ(first->FieldName, "Species No");
   EXPECT_EQ(first->Width, 40);
-  EXPECT_EQ(first->FFont->Name, "Arial");
-  EXPECT_EQ(static_cast<TTestColumn*>(grid.FColumns->Items(1))->Width, 64);
-  EXPECT_EQ(grid.FBackgroundPicture->Bytes, (std::vector<uint8_t>{'A', 'B', 'C'}));
+  EXPECT_EQ(first->Font->Name, "Arial");
+  EXPECT_EQ(static_cast<TTestColumn*>(grid.Columns->Items(1))->Width, 64);
+  EXPECT_EQ(grid.BackgroundPicture->Bytes, (std::vector<uint8_t>{'A', 'B', 'C'}));
 }
 
 TEST_F(FormReading, PropertiesApplyInStoredOrderThroughWritersOrFields) {
@@ -112,8 +112,8 @@ TEST_F(FormReading, PropertiesApplyInStoredOrderThroughWritersOrFields) {
   ReadComponentFromText(kMainForm, &form);
   // Options (inherited) comes before RowSizingAllowed, whose writer adds the bit that the
   // Options writer clears: stored in this order, row sizing survives.
-  EXPECT_TRUE(form.Grid1->FOptions.Contains(goRowSizing));
-  EXPECT_TRUE(form.Grid1->FOptions.Contains(goIndicator));
+  EXPECT_TRUE(form.Grid1->Options.Contains(goRowSizing));
+  EXPECT_TRUE(form.Grid1->Options.Contains(goIndicator));
   std::vector<String> writers;
   for (const String& entry : Log())
     if (entry.rfind("Set", 0) == 0) writers.push_back(entry);
@@ -199,13 +199,13 @@ TEST_F(FormReading, LargeBinaryDataReadsBack) {
   auto* grid = new TTestGrid(&form);
   grid->SetName("Grid1");
   grid->SetParentComponent(&form);
-  grid->FBackgroundPicture->Bytes = bytes;
+  grid->BackgroundPicture->Bytes = bytes;
   String text = WriteComponentToText(&form);
   EXPECT_LT(text.size(), bytes.size() * 9 / 4);  // hex, 64 digits a line
   TTestForm back(nullptr);
   ReadComponentFromText(text, &back);
   ASSERT_NE(back.Grid1, nullptr);
-  EXPECT_EQ(back.Grid1->FBackgroundPicture->Bytes, bytes);
+  EXPECT_EQ(back.Grid1->BackgroundPicture->Bytes, bytes);
 }
 
 }  // namespace

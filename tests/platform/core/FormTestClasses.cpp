@@ -70,14 +70,14 @@ void TTestControl::DeclareProperties(TPublished<TTestControl, TComponent>& P) {
   P.Property("Caption", &TTestControl::Caption).Default("");
   P.Property("Color", &TTestControl::Color).Ident("TColor").Default(static_cast<Integer>(0x80000005));
   P.Property("Ratio", &TTestControl::Ratio).Default(1.0);
-  P.Property("Font", &TTestControl::FFont);
+  P.Property("Font", &TTestControl::Font);
   P.Property("OnClick", &TTestControl::OnClick);
 }
 
 void TTestColumn::DeclareProperties(TPublished<TTestColumn, TCollectionItem>& P) {
   P.Property("FieldName", &TTestColumn::FieldName);
   P.Property("Width", &TTestColumn::Width).Default(64);
-  P.Property("Font", &TTestColumn::FFont);
+  P.Property("Font", &TTestColumn::Font);
 }
 
 void TTestDataSource::DeclareProperties(TPublished<TTestDataSource, TComponent>& P) {
@@ -116,18 +116,18 @@ TTestBaseGrid::TTestBaseGrid(TComponent* AOwner) : TTestControl(AOwner) {}
 
 void TTestBaseGrid::DeclareProperties(TPublished<TTestBaseGrid, TTestControl>& P) {
   RegisterEnumNames<TTestGridOption>({"goEditing", "goTitles", "goIndicator", "goRowSizing"});
-  P.Property("Columns", &TTestBaseGrid::FColumns);
+  P.Property("Columns", &TTestBaseGrid::Columns);
   P.Property("DataSource", &TTestBaseGrid::DataSource, &TTestBaseGrid::SetDataSource);
   P.Property("DefaultDrawing", &TTestBaseGrid::DefaultDrawing).Default(true);
   P.Property("Lines", &TTestBaseGrid::Lines);
   P.Property("OnColEnter", &TTestBaseGrid::BaseOnColEnter);
-  P.Property("Options", &TTestBaseGrid::FOptions, &TTestBaseGrid::SetOptions)
+  P.Property("Options", &TTestBaseGrid::Options, &TTestBaseGrid::SetOptions)
       .Default(TTestGridOptions{goEditing, goTitles});
 }
 
 void TTestBaseGrid::SetOptions(TTestGridOptions value) {
   Log().push_back("SetOptions");
-  FOptions = value - goRowSizing;
+  Options = value - goRowSizing;
 }
 
 void TTestBaseGrid::SetDataSource(TTestDataSource* value) {
@@ -152,17 +152,17 @@ void TTestGrid::DeclareProperties(TPublished<TTestGrid, TTestBaseGrid>& P) {
   P.Property("ReportCaption", &TTestGrid::ReportCaption);
   P.Property("ExportDelimiter", &TTestGrid::ExportDelimiter).Default(Pipe);
   P.Property("BigNumber", &TTestGrid::BigNumber).Default(0);
-  P.Property("BackgroundPicture", &TTestGrid::FBackgroundPicture, &TTestGrid::SetBackgroundPicture);
+  P.Property("BackgroundPicture", &TTestGrid::BackgroundPicture, &TTestGrid::SetBackgroundPicture);
 }
 
 void TTestGrid::SetRowSizingAllowed(bool value) {
   Log().push_back("SetRowSizingAllowed");
   RowSizingAllowed = value;
-  if (value) FOptions += goRowSizing;
-  else FOptions -= goRowSizing;
+  if (value) Options += goRowSizing;
+  else Options -= goRowSizing;
 }
 
-void TTestGrid::SetBackgroundPicture(TTestBitmap* value) { FBackgroundPicture->Bytes = value->Bytes; }
+void TTestGrid::SetBackgroundPicture(TTestBitmap* value) { BackgroundPicture->Bytes = value->Bytes; }
 
 void TTestGrid::SetScrollBars(TTestScrollStyle value) {
   Log().push_back("SetScrollBars");

@@ -59,7 +59,7 @@ class TTestControl : public TComponent {
   String Caption;
   Integer Color = static_cast<Integer>(0x80000005);  // clWindow
   double Ratio = 1.0;
-  std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
+  std::unique_ptr<TTestFont> Font = std::make_unique<TTestFont>();
   TNotifyEvent OnClick;
   TTestControl* Parent = nullptr;
   std::vector<TTestControl*> Children;
@@ -72,7 +72,7 @@ class TTestColumn : public TCollectionItem {
   static void DeclareProperties(TPublished<TTestColumn, TCollectionItem>& P);
   String FieldName;
   Integer Width = 64;
-  std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
+  std::unique_ptr<TTestFont> Font = std::make_unique<TTestFont>();
 };
 
 class TTestTable;
@@ -108,11 +108,11 @@ class TTestBaseGrid : public TTestControl {
   void SetDataSource(TTestDataSource* value);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  TTestGridOptions FOptions{goEditing, goTitles};
+  TTestGridOptions Options{goEditing, goTitles};
   bool DefaultDrawing = true;
   TNotifyEvent BaseOnColEnter;
   TTestDataSource* DataSource = nullptr;
-  std::unique_ptr<TCollection> FColumns = std::make_unique<TCollection>(TCollection::ItemsOf<TTestColumn>(), this);
+  std::unique_ptr<TCollection> Columns = std::make_unique<TCollection>(TCollection::ItemsOf<TTestColumn>(), this);
   TStringList Lines;
 };
 
@@ -134,7 +134,7 @@ class TTestGrid : public TTestBaseGrid {
   String ReportCaption;
   TTestDelimiter ExportDelimiter = Pipe;
   Int64 BigNumber = 0;
-  std::unique_ptr<TTestBitmap> FBackgroundPicture = std::make_unique<TTestBitmap>();
+  std::unique_ptr<TTestBitmap> BackgroundPicture = std::make_unique<TTestBitmap>();
   // What Loaded found: the reference already resolved, the table's properties read.
   bool SawDataSourceInLoaded = false;
 };

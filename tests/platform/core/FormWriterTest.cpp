@@ -52,7 +52,7 @@ TEST_F(FormWriting, ChangedValuesAreWrittenInDeclaredOrderInheritedFirst) {
   grid->SetName("Grid1");
   grid->SetParentComponent(&form);
   grid->RowSizingAllowed = true;
-  grid->FOptions = {goTitles};
+  grid->Options = {goTitles};
   grid->DefaultDrawing = true;
   grid->ScrollBars = ssNone;
   grid->Color = 0x800000;
@@ -95,18 +95,18 @@ TEST_F(FormWriting, RoundTripKeepsEveryValue) {
   button->SetName("Button1");
   button->SetParentComponent(panel);
   button->Color = 0xFFFFFF;
-  button->FFont->Style = {fsBold, fsUnderline};
+  button->Font->Style = {fsBold, fsUnderline};
   auto* grid = new TTestGrid(&form);
   grid->SetName("Grid1");
   grid->SetParentComponent(panel);
   grid->ExportDelimiter = Quote;
   grid->BigNumber = -9223372036854775807LL - 1;
   grid->Lines.SetText("a\r\n\r\nc'");
-  auto* column = static_cast<TTestColumn*>(grid->FColumns->Add());
+  auto* column = static_cast<TTestColumn*>(grid->Columns->Add());
   column->FieldName = "Name";
-  column->FFont->Height = -13;
-  grid->FColumns->Add();
-  grid->FBackgroundPicture->Bytes = {0, 1, 2, 255};
+  column->Font->Height = -13;
+  grid->Columns->Add();
+  grid->BackgroundPicture->Bytes = {0, 1, 2, 255};
   grid->Left = -5;
 
   String text = WriteComponentToText(&form);
@@ -120,11 +120,11 @@ TEST_F(FormWriting, RoundTripKeepsEveryValue) {
   EXPECT_EQ(back.Grid1->Parent, back.Panel1);
   EXPECT_EQ(back.Grid1->BigNumber, grid->BigNumber);
   EXPECT_EQ(back.Grid1->Lines.Text(), "a\r\n\r\nc'");
-  EXPECT_EQ(back.Grid1->FColumns->Count(), 2);
-  EXPECT_EQ(static_cast<TTestColumn*>(back.Grid1->FColumns->Items(0))->FFont->Height, -13);
-  EXPECT_EQ(back.Grid1->FBackgroundPicture->Bytes, grid->FBackgroundPicture->Bytes);
+  EXPECT_EQ(back.Grid1->Columns->Count(), 2);
+  EXPECT_EQ(static_cast<TTestColumn*>(back.Grid1->Columns->Items(0))->Font->Height, -13);
+  EXPECT_EQ(back.Grid1->BackgroundPicture->Bytes, grid->BackgroundPicture->Bytes);
   EXPECT_EQ(back.Grid1->ExportDelimiter, Quote);
-  EXPECT_EQ(back.Panel1->Children[0]->FFont->Style, (TSet<TTestFontStyle>{fsBold, fsUnderline}));
+  EXPECT_EQ(back.Panel1->Children[0]->Font->Style, (TSet<TTestFontStyle>{fsBold, fsUnderline}));
   EXPECT_NE(text.find("Color = clWhite"), String::npos);
   EXPECT_NE(text.find("Caption = 'Caf\xC3\xA9 ''quoted'''#9'tab'#255"), String::npos) << text;
   Log().clear();

@@ -92,7 +92,7 @@ TEST_F(PublishedProperties, AccessByNameGoesThroughWriters) {
   TTestGrid grid(nullptr);
   Log().clear();
   SetSetProp(&grid, "Options", "[goTitles, goIndicator]");
-  EXPECT_EQ(grid.FOptions, (TTestGridOptions{goTitles, goIndicator}));
+  EXPECT_EQ(grid.Options, (TTestGridOptions{goTitles, goIndicator}));
   EXPECT_EQ(Log(), std::vector<String>{"SetOptions"});
   EXPECT_EQ(GetSetProp(&grid, "Options"), "[goTitles,goIndicator]");
   SetEnumProp(&grid, "ExportDelimiter", "comma");
@@ -102,7 +102,7 @@ TEST_F(PublishedProperties, AccessByNameGoesThroughWriters) {
   EXPECT_EQ(GetOrdProp(&grid, "left"), 12);
   SetStrProp(&grid, "ReportCaption", "Report");
   EXPECT_EQ(grid.ReportCaption, "Report");
-  EXPECT_EQ(GetObjectProp(&grid, "Font"), grid.FFont.get());
+  EXPECT_EQ(GetObjectProp(&grid, "Font"), grid.Font.get());
   EXPECT_THROW(SetOrdProp(&grid, "NoSuch", 1), EInvalidOperation);
   EXPECT_THROW(SetStrProp(&grid, "Left", "1"), EInvalidOperation);
   EXPECT_THROW(SetOrdProp(&grid, "ScrollBars", 9), EConvertError);

@@ -230,9 +230,9 @@ TEST(MapVirtualKey, ScanCodesAndCharacters) {
 class FocusTest : public WindowTest {};
 
 TEST_F(FocusTest, SetFocusSendsKillThenSetWithTheOtherWindow) {
-  HWND FTop = TopLevel(0, 0, 300, 200);
-  HWND a = Child(FTop, 0, 0, 50, 50);
-  HWND b = Child(FTop, 60, 0, 50, 50);
+  HWND top = TopLevel(0, 0, 300, 200);
+  HWND a = Child(top, 0, 0, 50, 50);
+  HWND b = Child(top, 60, 0, 50, 50);
   SetFocus(a);
   Log().clear();
   EXPECT_EQ(SetFocus(b), a);
