@@ -17,6 +17,8 @@ import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
 SOURCE_DIRS = ["platform", "grid", "report", "demo", "gallery", "tests", "bench", "fuzz"]
+# Inputs, not code: the tests' sample and bad-input files, fuzz seeds and finds.
+SKIPPED = {"tests/data", "fuzz/corpus", "fuzz/artifacts"}
 
 # What each layer may include besides itself; folders not named here (tests, bench, fuzz) may
 # include every layer.
@@ -47,7 +49,8 @@ def find(path, line, rule, text):
 def sources():
     for top in SOURCE_DIRS:
         for folder, dirs, files in os.walk(os.path.join(ROOT, top)):
-            dirs[:] = [d for d in dirs if d not in ("corpus", "artifacts", "data")]
+            rel = os.path.relpath(folder, ROOT)
+            dirs[:] = [d for d in dirs if os.path.join(rel, d) not in SKIPPED]
             for name in sorted(files):
                 if name.endswith((".cpp", ".h")):
                     yield os.path.join(folder, name)
@@ -148,6 +151,10 @@ def check_names(path, lines):
                 member = MEMBER.match(line)
                 if member:
                     check_member(path, number, depth_class, member.group(1))
+                    # More declarators on the line: int A = 0, B = 0;
+                    flat = re.sub(r"\([^()]*\)|<[^<>]*>|\{[^{}]*\}", "", line)
+                    for more in re.findall(r",\s*([A-Za-z_]\w*)\s*(?==|,|;)", flat):
+                        check_member(path, number, depth_class, more)
         local = LOCAL.match(line)
         if local and stack and stack[-1] is None:
             find(path, number, "names", f"local {local.group(1)} carries the fields' F; locals are lowerCamelCase")
