@@ -25,9 +25,9 @@ class TBenchPicture : public TPersistent {
   static void DeclareProperties(TPublished<TBenchPicture, TPersistent>& P) {
     P.Binary("Data", &TBenchPicture::ReadData, &TBenchPicture::WriteData);
   }
-  void ReadData(TStream* s) { FBytes = s->ReadAll(); }
-  void WriteData(TStream* s) const { s->WriteBuffer(FBytes.data(), static_cast<Int64>(FBytes.size())); }
-  std::vector<uint8_t> FBytes;
+  void ReadData(TStream* s) { Bytes = s->ReadAll(); }
+  void WriteData(TStream* s) const { s->WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size())); }
+  std::vector<uint8_t> Bytes;
 };
 
 class TBenchForm : public TComponent {
@@ -35,24 +35,24 @@ class TBenchForm : public TComponent {
   using TComponent::TComponent;
   String ClassName() const override { return "TBenchForm"; }
   static void DeclareProperties(TPublished<TBenchForm, TComponent>& P) {
-    P.Property("Picture", &TBenchForm::FPicture);
+    P.Property("Picture", &TBenchForm::Picture);
   }
-  TBenchPicture FPicture;
+  TBenchPicture Picture;
 };
 
 String Description(size_t bytes) {
   RegisterClass<TBenchForm>();
   TBenchForm form(nullptr);
   form.SetName("Form1");
-  form.FPicture.FBytes.resize(bytes);
-  for (size_t i = 0; i < bytes; ++i) form.FPicture.FBytes[i] = static_cast<uint8_t>(i * 31);
+  form.Picture.Bytes.resize(bytes);
+  for (size_t i = 0; i < bytes; ++i) form.Picture.Bytes[i] = static_cast<uint8_t>(i * 31);
   return WriteComponentToText(&form);
 }
 
 void ReadOnce(const String& text) {
   TBenchForm form(nullptr);
   ReadComponentFromText(text, &form);
-  benchmark::DoNotOptimize(form.FPicture.FBytes.data());
+  benchmark::DoNotOptimize(form.Picture.Bytes.data());
 }
 
 constexpr size_t kLarge = 787510;  // the demo's bitmap file

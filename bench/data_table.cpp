@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "BenchCatchTable.h"
 #include "BenchSupport.h"
 #include "platform/data/DBTables.h"
 
@@ -54,17 +55,7 @@ void CreateData() {
   const String building = folder + "/building.sqlite";
   std::filesystem::remove(building);
   Session().AddStandardAlias("BENCH_BUILD", building);
-  {
-    TTable table(nullptr);
-    table.SetDatabaseName("BENCH_BUILD");
-    table.SetTableName("Catch");
-    table.FieldDefs().Add("ID", ftAutoInc);
-    table.FieldDefs().Add("Name", ftString, 30);
-    table.FieldDefs().Add("Length", ftFloat);
-    table.FieldDefs().Add("Count", ftInteger);
-    table.FieldDefs().Add("Caught", ftDate);
-    table.CreateTable();
-  }
+  bench::CreateCatchTable("BENCH_BUILD", false);
   // Names in an order of their own, so ordering by Name really sorts.
   bench::FillTable(building, "INSERT INTO Catch (Name, Length, Count, Caught) VALUES (?, ?, ?, ?)", kRecords,
                    [](sqlite3_stmt* insert, int i) {

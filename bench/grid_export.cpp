@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "BenchCatchTable.h"
 #include "BenchGridScene.h"
 #include "BenchSupport.h"
 #include "grid/Velmora.h"
@@ -110,16 +111,7 @@ class ExportScene {
 
  private:
   void CreateData(const char* name, int records) {
-    TTable table(nullptr);
-    table.SetDatabaseName("BENCH_EXPORT");
-    table.SetTableName(name);
-    table.FieldDefs().Add("ID", ftAutoInc);
-    table.FieldDefs().Add("Name", ftString, 30);
-    table.FieldDefs().Add("Length", ftFloat);
-    table.FieldDefs().Add("Count", ftInteger);
-    table.FieldDefs().Add("Caught", ftDate);
-    table.FieldDefs().Add("Place", ftString, 20);
-    table.CreateTable();
+    bench::CreateCatchTable("BENCH_EXPORT", true, name);
     bench::FillTable(FDatabaseFile,
                      String("INSERT INTO ") + name + " (Name, Length, Count, Caught, Place) VALUES (?, ?, ?, ?, ?)",
                      records, [](sqlite3_stmt* insert, int i) {

@@ -159,15 +159,6 @@ void DrawSpecies(TBitmap* bitmap, const TSpecies& s, int index) {
   c->Ellipse(92, 33, 96, 37);
 }
 
-String GraphicBytes(TGraphic* graphic) {
-  TMemoryStream stream;
-  graphic->SaveToStream(&stream);
-  String bytes(static_cast<size_t>(stream.Size()), '\0');
-  stream.SetPosition(0);
-  stream.ReadBuffer(bytes.data(), stream.Size());
-  return bytes;
-}
-
 // Even rows hold bitmap file data, odd rows JPEG data, as pictures of both kinds occur in
 // real tables.
 String SpeciesPicture(const TSpecies& s, int index) {
@@ -175,11 +166,11 @@ String SpeciesPicture(const TSpecies& s, int index) {
   DrawSpecies(&bitmap, s, index);
   if (index % 2 == 0) {
     bitmap.SetPixelFormat(pf24bit);
-    return GraphicBytes(&bitmap);
+    return GraphicFileBytes(&bitmap);
   }
   TJPEGImage jpeg;
   jpeg.CompressBitmap(&bitmap, 90);
-  return GraphicBytes(&jpeg);
+  return GraphicFileBytes(&jpeg);
 }
 
 void DefineFields(TTable* table) {

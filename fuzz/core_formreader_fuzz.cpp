@@ -20,15 +20,15 @@ class TFuzzFont : public TPersistent {
   String ClassName() const override { return "TFuzzFont"; }
   static void DeclareProperties(TPublished<TFuzzFont, TPersistent>& P) {
     RegisterEnumNames<TFuzzStyle>({"fzBold", "fzItalic"});
-    P.Property("Color", &TFuzzFont::FColor).Ident("TColor").Default(0);
-    P.Property("Height", &TFuzzFont::FHeight).Default(-11);
-    P.Property("Name", &TFuzzFont::FName);
-    P.Property("Style", &TFuzzFont::FStyle).Default(TSet<TFuzzStyle>{});
+    P.Property("Color", &TFuzzFont::Color).Ident("TColor").Default(0);
+    P.Property("Height", &TFuzzFont::Height).Default(-11);
+    P.Property("Name", &TFuzzFont::Name);
+    P.Property("Style", &TFuzzFont::Style).Default(TSet<TFuzzStyle>{});
   }
-  Integer FColor = 0;
-  Integer FHeight = -11;
-  String FName = "Tahoma";
-  TSet<TFuzzStyle> FStyle;
+  Integer Color = 0;
+  Integer Height = -11;
+  String Name = "Tahoma";
+  TSet<TFuzzStyle> Style;
 };
 
 class TFuzzData : public TPersistent {
@@ -41,16 +41,16 @@ class TFuzzData : public TPersistent {
     uint32_t size = 0;
     s->ReadBuffer(&size, sizeof size);
     if (size > 1 << 20) throw EReadError("Bitmap data too large");
-    FBytes.resize(size);
-    s->ReadBuffer(FBytes.data(), size);
+    Bytes.resize(size);
+    s->ReadBuffer(Bytes.data(), size);
   }
   void WriteData(TStream* s) const {
-    auto size = static_cast<uint32_t>(FBytes.size());
+    auto size = static_cast<uint32_t>(Bytes.size());
     s->WriteBuffer(&size, sizeof size);
-    s->WriteBuffer(FBytes.data(), size);
+    s->WriteBuffer(Bytes.data(), size);
   }
-  bool HasData() const { return !FBytes.empty(); }
-  std::vector<uint8_t> FBytes;
+  bool HasData() const { return !Bytes.empty(); }
+  std::vector<uint8_t> Bytes;
 };
 
 class TFuzzItem : public TCollectionItem {
@@ -58,13 +58,13 @@ class TFuzzItem : public TCollectionItem {
   using TCollectionItem::TCollectionItem;
   String ClassName() const override { return "TFuzzItem"; }
   static void DeclareProperties(TPublished<TFuzzItem, TCollectionItem>& P) {
-    P.Property("FieldName", &TFuzzItem::FFieldName);
-    P.Property("Width", &TFuzzItem::FWidth).Default(64);
-    P.Property("Font", &TFuzzItem::FFont);
+    P.Property("FieldName", &TFuzzItem::FieldName);
+    P.Property("Width", &TFuzzItem::Width).Default(64);
+    P.Property("Font", &TFuzzItem::Font);
   }
-  String FFieldName;
-  Integer FWidth = 64;
-  TFuzzFont FFont;
+  String FieldName;
+  Integer Width = 64;
+  TFuzzFont Font;
 };
 VELMORA_REGISTER_CLASS(TFuzzItem)
 
@@ -73,61 +73,61 @@ class TFuzzControl : public TComponent {
   using TComponent::TComponent;
   ~TFuzzControl() override {
     Destroying();
-    for (TFuzzControl* c : FChildren) c->FParent = nullptr;
+    for (TFuzzControl* c : Children) c->Parent = nullptr;
     SetParentComponent(nullptr);
   }
   String ClassName() const override { return "TFuzzControl"; }
   static void DeclareProperties(TPublished<TFuzzControl, TComponent>& P) {
     RegisterEnumNames<TFuzzAlign>({"faNone", "faTop", "faClient"});
-    P.Property("Align", &TFuzzControl::FAlign).Default(faNone);
-    P.Property("Left", &TFuzzControl::FLeft);
-    P.Property("Caption", &TFuzzControl::FCaption).Default("");
-    P.Property("Ratio", &TFuzzControl::FRatio).Default(0.0);
-    P.Property("Font", &TFuzzControl::FFont);
-    P.Property("Picture", &TFuzzControl::FPicture);
-    P.Property("Items", &TFuzzControl::FItems);
-    P.Property("Lines", &TFuzzControl::FLines);
-    P.Property("Link", &TFuzzControl::FLink, &TFuzzControl::SetLink);
-    P.Property("OnClick", &TFuzzControl::FOnClick);
-    P.Property("Big", &TFuzzControl::FBig).Default(0);
-    P.Property("Small", &TFuzzControl::FSmall).Default(0);
+    P.Property("Align", &TFuzzControl::Align).Default(faNone);
+    P.Property("Left", &TFuzzControl::Left);
+    P.Property("Caption", &TFuzzControl::Caption).Default("");
+    P.Property("Ratio", &TFuzzControl::Ratio).Default(0.0);
+    P.Property("Font", &TFuzzControl::Font);
+    P.Property("Picture", &TFuzzControl::Picture);
+    P.Property("Items", &TFuzzControl::Items);
+    P.Property("Lines", &TFuzzControl::Lines);
+    P.Property("Link", &TFuzzControl::Link, &TFuzzControl::SetLink);
+    P.Property("OnClick", &TFuzzControl::OnClick);
+    P.Property("Big", &TFuzzControl::Big).Default(0);
+    P.Property("Small", &TFuzzControl::Small).Default(0);
   }
   bool HasParent() const override { return true; }
-  TComponent* GetParentComponent() const override { return FParent; }
+  TComponent* GetParentComponent() const override { return Parent; }
   void SetParentComponent(TComponent* value) override {
-    if (FParent != nullptr) std::erase(FParent->FChildren, this);
-    FParent = dynamic_cast<TFuzzControl*>(value);
-    if (FParent != nullptr) FParent->FChildren.push_back(this);
+    if (Parent != nullptr) std::erase(Parent->Children, this);
+    Parent = dynamic_cast<TFuzzControl*>(value);
+    if (Parent != nullptr) Parent->Children.push_back(this);
   }
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override {
-    for (TFuzzControl* c : FChildren)
+    for (TFuzzControl* c : Children)
       if (c->Owner() == Root) Proc(c);
     if (Root == this) TComponent::GetChildren(Proc, Root);
   }
   void SetLink(TFuzzControl* value) {
-    if (FLink != nullptr) FLink->RemoveFreeNotification(this);
-    FLink = value;
+    if (Link != nullptr) Link->RemoveFreeNotification(this);
+    Link = value;
     if (value != nullptr) value->FreeNotification(this);
   }
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FLink) FLink = nullptr;
+    if (Operation == opRemove && AComponent == Link) Link = nullptr;
   }
 
-  TFuzzAlign FAlign = faNone;
-  Integer FLeft = 0;
-  String FCaption;
-  double FRatio = 0;
-  TFuzzFont FFont;
-  TFuzzData FPicture;
-  TCollection FItems{TCollection::ItemsOf<TFuzzItem>(), this};
-  TStringList FLines;
-  TFuzzControl* FLink = nullptr;
-  TNotifyEvent FOnClick;
-  Int64 FBig = 0;
-  Byte FSmall = 0;
-  TFuzzControl* FParent = nullptr;
-  std::vector<TFuzzControl*> FChildren;
+  TFuzzAlign Align = faNone;
+  Integer Left = 0;
+  String Caption;
+  double Ratio = 0;
+  TFuzzFont Font;
+  TFuzzData Picture;
+  TCollection Items{TCollection::ItemsOf<TFuzzItem>(), this};
+  TStringList Lines;
+  TFuzzControl* Link = nullptr;
+  TNotifyEvent OnClick;
+  Int64 Big = 0;
+  Byte Small = 0;
+  TFuzzControl* Parent = nullptr;
+  std::vector<TFuzzControl*> Children;
 };
 
 class TFuzzForm : public TFuzzControl {

@@ -1,21 +1,13 @@
 // The grid's unit: its shared variables and helpers, construction, the property writers and the
-// published properties. The other TVelmora*.cpp files hold its painting, sizing, keys, mouse and menu.
+// published properties. VelmoraPaint, VelmoraSizing, VelmoraKeys, VelmoraMouse and VelmoraMenu hold
+// its painting, sizing, keys and memo editor, mouse and hints, and menu and export.
 #include "grid/Velmora.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
+#include <cstdint>
 
-#include "grid/VelColSelect.h"
-#include "grid/VelmoraCtls.h"
-#include "platform/controls/Clipbrd.h"
-#include "platform/controls/ExtCtrls.h"
-#include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/core/ScopeGuard.h"
-#include "platform/core/SysUtils.h"
 #include "platform/dbcontrols/DBCtrls.h"
-#include "platform/graphics/Jpeg.h"
 
 Integer CheckBoxWidth = 0;
 Integer CheckBoxHeight = 0;
@@ -25,34 +17,6 @@ TPreviewGridReport PreviewGridReportEntry = nullptr;
 TPreviewDataSetReport PreviewDataSetReportEntry = nullptr;
 
 Integer Max(Integer A, Integer B) { return A > B ? A : B; }
-
-// The default floating-point rounding mode rounds halves to the even neighbour.
-Integer RoundHalfToEven(double value) { return static_cast<Integer>(std::nearbyint(value)); }
-
-TRect PictureFitRect(const TRect& Cell, Integer PictureWidth, Integer PictureHeight) {
-  const Integer w = Cell.right - Cell.left;
-  const Integer h = Cell.bottom - Cell.top;
-  const double xr = PictureWidth != 0 ? static_cast<double>(w) / PictureWidth : 0.0;
-  const double yr = PictureHeight != 0 ? static_cast<double>(h) / PictureHeight : 0.0;
-  Integer nw, nh;
-  if (yr < xr) {
-    nw = RoundHalfToEven(PictureWidth * yr);
-    nh = h;
-  } else {
-    nw = w;
-    nh = RoundHalfToEven(PictureHeight * xr);
-  }
-  TRect target = Rect(0, 0, nw, nh);
-  OffsetRect(&target, Cell.left + (w - nw) / 2, Cell.top + (h - nh) / 2);
-  return target;
-}
-
-TFocusMark FocusMarkFor(bool AlwaysShowSelection, TGridDrawState State) {
-  const bool selected = State.Contains(gdSelected);
-  if (AlwaysShowSelection) return selected ? TFocusMark::FocusRect : TFocusMark::None;
-  if (State.Contains(gdFocused)) return TFocusMark::FocusRect;
-  return selected ? TFocusMark::YellowFrame : TFocusMark::None;
-}
 
 namespace {
 

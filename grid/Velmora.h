@@ -13,7 +13,6 @@
 class TPopupMenu;
 class TMenuItem;
 class TDBMemo;
-class TImage;
 
 enum TExportDelimiter : Byte { Pipe, Comma, Quote };
 enum TFlatCheckBoxType : Byte { Normal, Bold };
@@ -50,7 +49,6 @@ Integer RoundHalfToEven(double value);
 
 // The report builder's two entry points. The report layer sits above the grid, so it fills these
 // in when it is linked into the program; while they are empty the print entries print nothing.
-class TVelmora;
 using TPreviewGridReport = void (*)(TVelmora* Grid, const String& Caption);
 using TPreviewDataSetReport = void (*)(TDataSet* DataSet, const String& Caption);
 extern TPreviewGridReport PreviewGridReportEntry;
@@ -255,6 +253,10 @@ class TVelmora : public TDBGrid {
   void SetInplaceEditing(bool on);
 
  private:
+  // What a field's kind of cell (memo, picture, Boolean, text) means to the grid: grid/VelmoraCells.h.
+  struct TCellKind;
+  static const TCellKind& CellKindOf(TField* Field);
+
   void DrawCornerTriangle(Integer ACol, Integer ARow, const TRect& ARect);
   void DrawMultiLineTitle(Integer ACol, Integer ARow, const TRect& ARect);
   void DrawTextCell(const TRect& Rect, TField* Field);
@@ -280,7 +282,8 @@ class TVelmora : public TDBGrid {
   void HideCellHint();
   void AlignedTextOut(const TRect& Rect, const String& Text, TAlignment Alignment);
   void CenteredTextOut(const TRect& Rect, const String& Text);
-  void ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool));
+  // Toggles the option of the menu entry whose handler is Click, through the entry's writer.
+  void ToggleEntry(void (TVelmora::*Click)(TObject*));
   TMenuItem* MenuEntry(Integer Position) const;
   void AddMenuEntries();
 

@@ -1,20 +1,13 @@
 // The grid's column entry, keys, cell clicks, the field dialog and the in-cell memo editor.
 #include "grid/Velmora.h"
+#include "grid/VelmoraCells.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-#include "grid/VelColSelect.h"
 #include "grid/VelmoraCtls.h"
 #include "platform/controls/Clipbrd.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Menus.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "platform/dbcontrols/DBCtrls.h"
-#include "platform/graphics/Jpeg.h"
 
 // Column entry ----------------------------------------------------------------------------------
 
@@ -40,8 +33,7 @@ void TVelmora::ColEnter() {
   if (IsDesigning()) return;
   if (IsEditable()) {
     TField* field = SelectedField();
-    const bool noTextEditing = dynamic_cast<TBooleanField*>(field) || dynamic_cast<TBlobField*>(field);
-    SetInplaceEditing(!noTextEditing);
+    SetInplaceEditing(CellKindOf(field).OpensTextEditor);
     if (field && field->FieldKind() == fkLookup) {
       SetEditorMode(true);
       keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyA(VK_MENU, 0)), 0, 0);
@@ -59,10 +51,6 @@ void TVelmora::ColEnter() {
 // Keyboard and cell clicks ----------------------------------------------------------------------
 
 namespace {
-
-bool IsPictureField(TField* field) {
-  return dynamic_cast<TBlobField*>(field) && !dynamic_cast<TMemoField*>(field);
-}
 
 // Ctrl+C and Ctrl+V count only with no Shift or Alt beside Ctrl. Alt is asked of the keyboard:
 // the key data carry it only for system keys, not for Ctrl+Alt combinations.
@@ -105,15 +93,7 @@ void TVelmora::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TVelmora::CellKey(bool CaretAtEnd) {
-  TField* field = SelectedField();
-  if (!field) return;
-  const bool boolean = dynamic_cast<TBooleanField*>(field) != nullptr;
-  const bool memo = dynamic_cast<TMemoField*>(field) != nullptr;
-  if (boolean && FDisplayBoolean && !field->ReadOnly()) CellClick(Columns()->Items(SelectedIndex()));
-  if (boolean && !FDisplayBoolean) SetInplaceEditing(true);
-  if (IsPictureField(field)) DblClick();
-  if (FDisplayMemo && !FFullSizeMemo && memo) ShowMemoEditor(CaretAtEnd);
-  if (!FDisplayMemo && memo) DblClick();
+  if (TField* field = SelectedField()) CellKindOf(field).Key(*this, field, CaretAtEnd);
 }
 
 void TVelmora::KeyUp(Word& Key, TShiftState Shift) {
@@ -178,9 +158,7 @@ void TVelmora::DblClick() {
   if (IsEditable()) {
     BeginUpdate();
     TScopeExit release([this] { EndUpdate(); });
-    TField* field = SelectedField();
-    if (FDataLink->Active() && IsPictureField(field)) OpenFieldDialog();
-    if (FDataLink->Active() && dynamic_cast<TMemoField*>(SelectedField())) OpenFieldDialog();
+    if (FDataLink->Active()) CellKindOf(SelectedField()).DoubleClick(*this);
   }
   TDBGrid::DblClick();
 }
@@ -206,4 +184,52 @@ void TVelmora::ShowMemoEditor(bool CaretAtEnd) {
     SendMessageA(focus, EM_SETSEL, 0, -1);
   }
   SendMessageA(focus, EM_SCROLLCARET, 0, 0);
+}
+
+// The in-cell memo editor ----------------------------------------------------------------------
+
+void TVelmora::PrepareMemoEditor(const TRect& Rect) {
+  if (!FMemoEditor) FMemoEditor = new TDBMemo(this);
+  TDBMemo* editor = FMemoEditor;
+  editor->SetVisible(false);
+  editor->SetBorderStyle(bsNone);
+  editor->SetControlStyle(editor->ControlStyle() + csOpaque);
+  editor->SetParent(this);
+  editor->SetDataSource(nullptr);
+  editor->SetDataField("");
+  editor->OnKeyDown = TKeyEvent(this, &TVelmora::MemoEditorKeyDown);
+  editor->OnExit = TNotifyEvent(this, &TVelmora::MemoEditorExit);
+  editor->SetTop(Rect.top);
+  editor->SetLeft(Rect.left);
+  editor->SetHeight(Rect.bottom - Rect.top);
+  editor->SetWidth(Rect.right - Rect.left);
+  editor->SetParentFont(true);
+  editor->SetParentColor(false);
+  editor->SetColor(FEditColor);
+  if (FMemoViewType == WordWrapOn) {
+    editor->SetScrollBars(ssNone);
+    editor->SetWordWrap(true);
+  } else {
+    editor->SetWordWrap(false);
+    editor->SetScrollBars(ssBoth);
+  }
+  SetFocus();
+}
+
+void TVelmora::HideMemoEditor() {
+  FMemoEditor->SetVisible(false);
+  FMemoEditor->SetDataSource(nullptr);
+  FMemoEditor->SetDataField("");
+}
+
+void TVelmora::MemoEditorKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_ESCAPE || !FMemoEditor) return;
+  HideMemoEditor();
+  SetFocus();
+}
+
+void TVelmora::MemoEditorExit(TObject*) {
+  if (!FMemoEditor || !FMemoEditor->Visible()) return;
+  HideMemoEditor();
+  SetFocus();
 }

@@ -2,44 +2,44 @@
 #include "grid/Velmora.h"
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "grid/VelColSelect.h"
-#include "grid/VelmoraCtls.h"
-#include "platform/controls/Clipbrd.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
-#include "platform/dbcontrols/DBCtrls.h"
-#include "platform/graphics/Jpeg.h"
 
 namespace {
 
-// The captions of the built-in menu, in their fixed positions; "-" is a separator.
+// The built-in menu's entries in their fixed positions; "-" is a separator. An option's entry
+// carries the option's reader and writer: its check mark shows the reader, its click toggles
+// the option through the writer.
 struct TMenuEntryDef {
   const char* Caption;
   void (TVelmora::*Click)(TObject*);
+  bool (TVelmora::*Reader)() const = nullptr;
+  void (TVelmora::*Writer)(bool) = nullptr;
 };
 const TMenuEntryDef kMenuEntries[24] = {
-    {"Auto Size", &TVelmora::AutoSizeClick},
-    {"Auto Width", &TVelmora::AutoWidthClick},
+    {"Auto Size", &TVelmora::AutoSizeClick, &TVelmora::GridAutoSize, &TVelmora::SetGridAutoSize},
+    {"Auto Width", &TVelmora::AutoWidthClick, &TVelmora::GridAutoWidth, &TVelmora::SetGridAutoWidth},
     {"-", nullptr},
-    {"Display Boolean", &TVelmora::DisplayBooleanClick},
-    {"Display Images", &TVelmora::DisplayImagesClick},
-    {"Display Memo", &TVelmora::DisplayMemoClick},
+    {"Display Boolean", &TVelmora::DisplayBooleanClick, &TVelmora::DisplayBoolean, &TVelmora::SetDisplayBoolean},
+    {"Display Images", &TVelmora::DisplayImagesClick, &TVelmora::DisplayImages, &TVelmora::SetDisplayImages},
+    {"Display Memo", &TVelmora::DisplayMemoClick, &TVelmora::DisplayMemo, &TVelmora::SetDisplayMemo},
     {"-", nullptr},
-    {"Show Memo Ellipsis", &TVelmora::ShowMemoEllipsisClick},
-    {"Full Size Memo", &TVelmora::FullSizeMemoClick},
+    {"Show Memo Ellipsis", &TVelmora::ShowMemoEllipsisClick, &TVelmora::ShowMemoEllipsis,
+     &TVelmora::SetShowMemoEllipsis},
+    {"Full Size Memo", &TVelmora::FullSizeMemoClick, &TVelmora::FullSizeMemo, &TVelmora::SetFullSizeMemo},
     {"-", nullptr},
-    {"Allow Row Sizing", &TVelmora::AllowRowSizingClick},
-    {"Cell Hints", &TVelmora::CellHintsClick},
-    {"Multi Line Titles", &TVelmora::MultiLineTitlesClick},
-    {"Use Row Colors", &TVelmora::UseRowColorsClick},
+    {"Allow Row Sizing", &TVelmora::AllowRowSizingClick, &TVelmora::RowSizingAllowed, &TVelmora::SetRowSizingAllowed},
+    {"Cell Hints", &TVelmora::CellHintsClick, &TVelmora::CellHints, &TVelmora::SetCellHints},
+    {"Multi Line Titles", &TVelmora::MultiLineTitlesClick, &TVelmora::MultiLineTitles, &TVelmora::SetMultiLineTitles},
+    {"Use Row Colors", &TVelmora::UseRowColorsClick, &TVelmora::UseRowColors, &TVelmora::SetUseRowColors},
     {"-", nullptr},
     {"Print Grid", &TVelmora::PrintGridClick},
     {"Print DataSet", &TVelmora::PrintDataSetClick},
@@ -64,8 +64,6 @@ void TVelmora::AddMenuEntries() {
   }
 }
 
-
-
 // The built-in menu -----------------------------------------------------------------------------
 
 TMenuItem* TVelmora::MenuEntry(Integer Position) const {
@@ -74,38 +72,37 @@ TMenuItem* TVelmora::MenuEntry(Integer Position) const {
 }
 
 void TVelmora::PopupMenuPopup(TObject*) {
-  const std::pair<Integer, bool> marks[] = {
-      {0, FGridAutoSize},      {1, FGridAutoWidth},    {3, FDisplayBoolean}, {4, FDisplayImages},
-      {5, FDisplayMemo},       {7, FShowMemoEllipsis}, {8, FFullSizeMemo},   {10, FRowSizingAllowed},
-      {11, FCellHints},        {12, FMultiLineTitles}, {13, FUseRowColors}};
-  for (const auto& [position, checked] : marks) {
-    if (TMenuItem* entry = MenuEntry(position)) entry->SetChecked(checked);
+  for (Integer position = 0; position < static_cast<Integer>(std::size(kMenuEntries)); ++position) {
+    const TMenuEntryDef& def = kMenuEntries[position];
+    if (TMenuItem* entry = MenuEntry(position); entry && def.Reader) entry->SetChecked((this->*def.Reader)());
   }
 }
 
-void TVelmora::ToggleEntry(Integer Position, void (TVelmora::*Writer)(bool)) {
-  TMenuItem* entry = MenuEntry(Position);
+void TVelmora::ToggleEntry(void (TVelmora::*Click)(TObject*)) {
+  const auto* def = std::find_if(std::begin(kMenuEntries), std::end(kMenuEntries),
+                                 [Click](const TMenuEntryDef& d) { return d.Click == Click; });
+  TMenuItem* entry = MenuEntry(static_cast<Integer>(def - std::begin(kMenuEntries)));
   if (!entry) return;
   const bool value = !entry->Checked();
   TDataSet* dataSet = FDataLink->DataSet();
   {
     TControlsDisabled suspended(dataSet);
-    (this->*Writer)(value);
+    (this->*def->Writer)(value);
   }
   entry->SetChecked(value);
 }
 
-void TVelmora::AutoSizeClick(TObject*) { ToggleEntry(0, &TVelmora::SetGridAutoSize); }
-void TVelmora::AutoWidthClick(TObject*) { ToggleEntry(1, &TVelmora::SetGridAutoWidth); }
-void TVelmora::DisplayBooleanClick(TObject*) { ToggleEntry(3, &TVelmora::SetDisplayBoolean); }
-void TVelmora::DisplayImagesClick(TObject*) { ToggleEntry(4, &TVelmora::SetDisplayImages); }
-void TVelmora::DisplayMemoClick(TObject*) { ToggleEntry(5, &TVelmora::SetDisplayMemo); }
-void TVelmora::ShowMemoEllipsisClick(TObject*) { ToggleEntry(7, &TVelmora::SetShowMemoEllipsis); }
-void TVelmora::FullSizeMemoClick(TObject*) { ToggleEntry(8, &TVelmora::SetFullSizeMemo); }
-void TVelmora::AllowRowSizingClick(TObject*) { ToggleEntry(10, &TVelmora::SetRowSizingAllowed); }
-void TVelmora::CellHintsClick(TObject*) { ToggleEntry(11, &TVelmora::SetCellHints); }
-void TVelmora::MultiLineTitlesClick(TObject*) { ToggleEntry(12, &TVelmora::SetMultiLineTitles); }
-void TVelmora::UseRowColorsClick(TObject*) { ToggleEntry(13, &TVelmora::SetUseRowColors); }
+void TVelmora::AutoSizeClick(TObject*) { ToggleEntry(&TVelmora::AutoSizeClick); }
+void TVelmora::AutoWidthClick(TObject*) { ToggleEntry(&TVelmora::AutoWidthClick); }
+void TVelmora::DisplayBooleanClick(TObject*) { ToggleEntry(&TVelmora::DisplayBooleanClick); }
+void TVelmora::DisplayImagesClick(TObject*) { ToggleEntry(&TVelmora::DisplayImagesClick); }
+void TVelmora::DisplayMemoClick(TObject*) { ToggleEntry(&TVelmora::DisplayMemoClick); }
+void TVelmora::ShowMemoEllipsisClick(TObject*) { ToggleEntry(&TVelmora::ShowMemoEllipsisClick); }
+void TVelmora::FullSizeMemoClick(TObject*) { ToggleEntry(&TVelmora::FullSizeMemoClick); }
+void TVelmora::AllowRowSizingClick(TObject*) { ToggleEntry(&TVelmora::AllowRowSizingClick); }
+void TVelmora::CellHintsClick(TObject*) { ToggleEntry(&TVelmora::CellHintsClick); }
+void TVelmora::MultiLineTitlesClick(TObject*) { ToggleEntry(&TVelmora::MultiLineTitlesClick); }
+void TVelmora::UseRowColorsClick(TObject*) { ToggleEntry(&TVelmora::UseRowColorsClick); }
 
 String TVelmora::PrintCaption() const { return FReportCaption.empty() ? String("Data Printout") : FReportCaption; }
 

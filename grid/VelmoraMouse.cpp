@@ -1,20 +1,12 @@
 // The grid's mouse buttons, scrolling, resizing, hover and cell hints.
 #include "grid/Velmora.h"
+#include "grid/VelmoraCells.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
-#include "grid/VelColSelect.h"
-#include "grid/VelmoraCtls.h"
-#include "platform/controls/Clipbrd.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/core/ScopeGuard.h"
-#include "platform/core/SysUtils.h"
-#include "platform/dbcontrols/DBCtrls.h"
-#include "platform/graphics/Jpeg.h"
 
 // Mouse, scrolling, size and hover --------------------------------------------------------------
 
@@ -185,7 +177,7 @@ String TVelmora::CellHintText(Integer DataCol, Integer DataRow) {
   const Integer savedRecord = FDataLink->ActiveRecord();
   FDataLink->SetActiveRecord(DataRow);
   TScopeExit restore([this, savedRecord] { FDataLink->SetActiveRecord(savedRecord); });
-  return dynamic_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText();
+  return CellKindOf(field).HintText(field);
 }
 
 void TVelmora::ShowCellHint(int X, int Y) {

@@ -1,19 +1,12 @@
 // The grid's painting: data cells, titles, fixed cells and the background.
 #include "grid/Velmora.h"
+#include "grid/VelmoraCells.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
-#include "grid/VelColSelect.h"
-#include "grid/VelmoraCtls.h"
-#include "platform/controls/Clipbrd.h"
-#include "platform/controls/ExtCtrls.h"
-#include "platform/controls/Forms.h"
-#include "platform/controls/Menus.h"
 #include "platform/core/ScopeGuard.h"
-#include "platform/core/SysUtils.h"
-#include "platform/dbcontrols/DBCtrls.h"
 #include "platform/dbcontrols/DBPictures.h"
 #include "platform/graphics/Jpeg.h"
 
@@ -37,6 +30,34 @@ TPictureKind PictureKindOf(const std::vector<uint8_t>& data) {
 }
 
 }  // namespace
+
+// The default floating-point rounding mode rounds halves to the even neighbour.
+Integer RoundHalfToEven(double value) { return static_cast<Integer>(std::nearbyint(value)); }
+
+TRect PictureFitRect(const TRect& Cell, Integer PictureWidth, Integer PictureHeight) {
+  const Integer w = Cell.right - Cell.left;
+  const Integer h = Cell.bottom - Cell.top;
+  const double xr = PictureWidth != 0 ? static_cast<double>(w) / PictureWidth : 0.0;
+  const double yr = PictureHeight != 0 ? static_cast<double>(h) / PictureHeight : 0.0;
+  Integer nw, nh;
+  if (yr < xr) {
+    nw = RoundHalfToEven(PictureWidth * yr);
+    nh = h;
+  } else {
+    nw = w;
+    nh = RoundHalfToEven(PictureHeight * xr);
+  }
+  TRect target = Rect(0, 0, nw, nh);
+  OffsetRect(&target, Cell.left + (w - nw) / 2, Cell.top + (h - nh) / 2);
+  return target;
+}
+
+TFocusMark FocusMarkFor(bool AlwaysShowSelection, TGridDrawState State) {
+  const bool selected = State.Contains(gdSelected);
+  if (AlwaysShowSelection) return selected ? TFocusMark::FocusRect : TFocusMark::None;
+  if (State.Contains(gdFocused)) return TFocusMark::FocusRect;
+  return selected ? TFocusMark::YellowFrame : TFocusMark::None;
+}
 
 // Painting --------------------------------------------------------------------------------------
 
@@ -156,15 +177,7 @@ void TVelmora::DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Colum
   TField* field = Column ? Column->Field() : nullptr;
   if (!selected && !fixed && field) DoApplyCellAttribute(field, canvas, State);
 
-  if (auto* memo = dynamic_cast<TMemoField*>(field)) {
-    DrawMemoCell(Rect, memo, State);
-  } else if (auto* blob = dynamic_cast<TBlobField*>(field)) {
-    DrawPictureCell(Rect, blob, State);
-  } else if (auto* boolean = dynamic_cast<TBooleanField*>(field)) {
-    DrawBooleanCell(Rect, boolean);
-  } else {
-    DrawTextCell(Rect, field);
-  }
+  CellKindOf(field).Paint(*this, Rect, field, State);
 
   DrawFocusMark(Rect, State);
 
@@ -272,34 +285,6 @@ void TVelmora::DrawMemoCell(const TRect& Rect, TMemoField* Field, TGridDrawState
   if (State.Contains(gdFocused)) PrepareMemoEditor(Rect);
 }
 
-void TVelmora::PrepareMemoEditor(const TRect& Rect) {
-  if (!FMemoEditor) FMemoEditor = new TDBMemo(this);
-  TDBMemo* editor = FMemoEditor;
-  editor->SetVisible(false);
-  editor->SetBorderStyle(bsNone);
-  editor->SetControlStyle(editor->ControlStyle() + csOpaque);
-  editor->SetParent(this);
-  editor->SetDataSource(nullptr);
-  editor->SetDataField("");
-  editor->OnKeyDown = TKeyEvent(this, &TVelmora::MemoEditorKeyDown);
-  editor->OnExit = TNotifyEvent(this, &TVelmora::MemoEditorExit);
-  editor->SetTop(Rect.top);
-  editor->SetLeft(Rect.left);
-  editor->SetHeight(Rect.bottom - Rect.top);
-  editor->SetWidth(Rect.right - Rect.left);
-  editor->SetParentFont(true);
-  editor->SetParentColor(false);
-  editor->SetColor(FEditColor);
-  if (FMemoViewType == WordWrapOn) {
-    editor->SetScrollBars(ssNone);
-    editor->SetWordWrap(true);
-  } else {
-    editor->SetWordWrap(false);
-    editor->SetScrollBars(ssBoth);
-  }
-  SetFocus();
-}
-
 void TVelmora::DrawBooleanCell(const TRect& Rect, TBooleanField* Field) {
   TCanvas* canvas = Canvas();
   if (!FDisplayBoolean) {
@@ -356,22 +341,4 @@ void TVelmora::DrawFocusMark(const TRect& Rect, TGridDrawState State) {
     case TFocusMark::None:
       break;
   }
-}
-
-void TVelmora::HideMemoEditor() {
-  FMemoEditor->SetVisible(false);
-  FMemoEditor->SetDataSource(nullptr);
-  FMemoEditor->SetDataField("");
-}
-
-void TVelmora::MemoEditorKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != VK_ESCAPE || !FMemoEditor) return;
-  HideMemoEditor();
-  SetFocus();
-}
-
-void TVelmora::MemoEditorExit(TObject*) {
-  if (!FMemoEditor || !FMemoEditor->Visible()) return;
-  HideMemoEditor();
-  SetFocus();
 }

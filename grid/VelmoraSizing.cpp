@@ -1,20 +1,10 @@
 // The grid's column widths, row heights and locked columns.
 #include "grid/Velmora.h"
+#include "grid/VelmoraCells.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
-#include "grid/VelColSelect.h"
-#include "grid/VelmoraCtls.h"
-#include "platform/controls/Clipbrd.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Menus.h"
-#include "platform/core/ScopeGuard.h"
-#include "platform/core/SysUtils.h"
-#include "platform/dbcontrols/DBCtrls.h"
-#include "platform/graphics/Jpeg.h"
 
 // Sizing ----------------------------------------------------------------------------------------
 
@@ -33,7 +23,7 @@ void TVelmora::SetGridAutoSize(bool value) {
         dataSet->First();
         for (Integer row = 0; row < RowCount(); ++row) {
           if (TField* field = column->Field(); field && !field->IsNull()) {
-            String text = FFullSizeMemo && dynamic_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText();
+            String text = CellKindOf(field).MeasuredText(*this, field);
             widest = Max(widest, MeasureCanvas()->TextWidth(text));
           }
           dataSet->Next();

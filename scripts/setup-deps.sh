@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth x11-utils xdotool xclip openbox poppler-utils imagemagick
-  cups-daemon cups-client libcups2-dev)
+  cups-daemon cups-client libcups2-dev
+  python3 clang-format-14)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -143,14 +143,17 @@ void TControl::SetParentComponent(TComponent* value) {
   if (auto* win = dynamic_cast<TWinControl*>(value)) SetParent(win);
 }
 
-void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  // Cut to what the window system keeps, so no place plus size overflows.
+bool TControl::SaneBoundsChange(Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight) const {
   const RECT sane = os::SaneWindowBounds(ALeft, ATop, AWidth, AHeight, false);
   ALeft = sane.left;
   ATop = sane.top;
   AWidth = sane.Width();
   AHeight = sane.Height();
-  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  return ALeft != FLeft || ATop != FTop || AWidth != FWidth || AHeight != FHeight;
+}
+
+void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  if (!SaneBoundsChange(ALeft, ATop, AWidth, AHeight)) return;
   bool sized = AWidth != FWidth || AHeight != FHeight;
   Invalidate();
   FLeft = ALeft;

@@ -288,6 +288,9 @@ class TControl : public TComponent {
   std::shared_ptr<const bool> AliveToken() const { return FAlive; }
 
  protected:
+  // Cuts a requested place and size to what the window system keeps, so no place plus size
+  // overflows; false when that is where the control is already.
+  bool SaneBoundsChange(Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight) const;
   friend class TWinControl;
   friend class TApplication;
 

@@ -318,13 +318,7 @@ void TWinControl::Loaded() {
 // Geometry ---------------------------------------------------------------------------------------
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  // Cut to what the window system keeps, so no place plus size overflows.
-  const RECT sane = os::SaneWindowBounds(ALeft, ATop, AWidth, AHeight, false);
-  ALeft = sane.left;
-  ATop = sane.top;
-  AWidth = sane.Width();
-  AHeight = sane.Height();
-  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  if (!SaneBoundsChange(ALeft, ATop, AWidth, AHeight)) return;
   bool sized = AWidth != FWidth || AHeight != FHeight;
   FLeft = ALeft;
   FTop = ATop;

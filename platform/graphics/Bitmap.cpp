@@ -56,6 +56,13 @@ void TGraphic::SaveToFile(const String& fileName) {
   SaveToStream(&stream);
 }
 
+String GraphicFileBytes(TGraphic* graphic) {
+  TMemoryStream stream;
+  graphic->SaveToStream(&stream);
+  const std::vector<uint8_t>& data = stream.Data();
+  return String(data.begin(), data.end());
+}
+
 void TGraphic::SetModified(bool value) {
   if (value) Changed();
   else FModified = false;

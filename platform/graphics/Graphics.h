@@ -361,6 +361,9 @@ class TGraphic : public TPersistent {
   bool FModified = false;
 };
 
+// What the graphic saves to a stream (a bitmap file, a JPEG's compressed data), as bytes in a string.
+String GraphicFileBytes(TGraphic* graphic);
+
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
 class TBitmap;

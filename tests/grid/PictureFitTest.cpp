@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 #include "grid/Velmora.h"
@@ -57,10 +58,16 @@ TEST(RoundHalfToEven, RoundsHalvesToTheEvenNeighbour) {
   EXPECT_EQ(RoundHalfToEven(7.0), 7);
 }
 
-TEST(MaxFunction, GivesTheLargerAndTheSecondWhenEqual) {
-  EXPECT_EQ(Max(3, 7), 7);
-  EXPECT_EQ(Max(7, 3), 7);
-  EXPECT_EQ(Max(-2, -2), -2);
+// Which of two equal integers comes back cannot be seen from the value, so only the larger is
+// checked, in either order and at the ends of the range.
+TEST(MaxFunction, GivesTheLargerInEitherOrder) {
+  const struct {
+    Integer a, b, larger;
+  } cases[] = {{3, 7, 7}, {-2, -5, -2}, {0, -1, 0}, {-2, -2, -2}, {INT32_MIN, INT32_MAX, INT32_MAX}, {INT32_MIN, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Max(c.a, c.b), c.larger) << c.a << ", " << c.b;
+    EXPECT_EQ(Max(c.b, c.a), c.larger) << c.b << ", " << c.a;
+  }
 }
 
 struct MarkCase {

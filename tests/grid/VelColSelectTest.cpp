@@ -201,9 +201,8 @@ TEST_F(Chooser, MeasuresTheCheckWidthFromTheSystemBitmap) {
   OverItems();
   CheckWidth = 0;
   Customize([&](TVelColSelectFrm* chooser) { Key(VK_ESCAPE); });
-  TBitmap bitmap;
-  bitmap.SetHandle(LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES)));
-  EXPECT_EQ(CheckWidth, bitmap.Width() / 4);
+  // A quarter of the system bitmap's width: its four columns of 13-pixel boxes.
+  EXPECT_EQ(CheckWidth, 13);
   EXPECT_EQ(CheckWidth + 2, TCheckListBox::CheckStripWidth());
 }
 
@@ -237,13 +236,12 @@ TEST_F(Chooser, DrawsEachItemAsARaisedRowWithARaisedCheckCell) {
     item = list->ItemRect(0);
     const int l0 = item.left + CheckWidth + 2;
     const uint32_t highlight = Rgb(clHighlight), dotted = highlight ^ 0xFFFFFF;
-    int framed = 0;
-    for (int y = item.top; y < item.bottom; ++y)
+    // Down each side of the frame the two alternate, pixel by pixel.
+    for (int y = item.top; y + 1 < item.bottom; ++y)
       for (int x : {l0, r - 1}) {
-        EXPECT_TRUE(at(x, y) == highlight || at(x, y) == dotted) << x << ", " << y;
-        framed += at(x, y) == highlight;
+        const uint32_t here = at(x, y);
+        EXPECT_EQ(at(x, y + 1), here == highlight ? dotted : highlight) << x << ", " << y + 1;
       }
-    EXPECT_GT(framed, 0);
     EXPECT_EQ(at(item.left, item.top), light) << "the strip stays raised";
     EXPECT_EQ(at(l0 - 1, item.bottom - 1), shadow);
     Key(VK_ESCAPE);

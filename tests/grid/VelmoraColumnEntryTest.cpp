@@ -163,7 +163,7 @@ TEST_F(EnteringALookupColumn, AReadOnlyGridOpensNoList) {
   Key(VK_RIGHT);
   ASSERT_EQ(FGrid->SelectedField()->FieldName(), "SpeciesTitle");
   EXPECT_FALSE(FGrid->EditorMode());
-  EXPECT_TRUE(Editor() == nullptr || !Editor()->ListVisible());
+  EXPECT_EQ(Editor(), nullptr) << "a read-only grid makes no in-place editor";
 }
 
 }  // namespace

@@ -91,11 +91,13 @@ TEST_F(ViewerClipboardTest, PasteWithoutAPictureSaysSoAndKeepsThePicture) {
   struct EmptyCase {
     const char* name;
     std::function<void()> fill;
+    const char* message;
   };
   const EmptyCase cases[] = {
-      {"text", [] { Clipboard()->SetAsText("just words"); }},
-      {"nothing", [] { Clipboard()->Clear(); }},
-      {"a broken PNG", [] { os::SetClipboardFormats({{"image/png", {0x89, 'P', 'N', 'G'}}}); }},
+      {"text", [] { Clipboard()->SetAsText("just words"); }, "The clipboard holds no picture."},
+      {"nothing", [] { Clipboard()->Clear(); }, "The clipboard holds no picture."},
+      {"a broken PNG", [] { os::SetClipboardFormats({{"image/png", {0x89, 'P', 'N', 'G'}}}); },
+       "The picture on the clipboard is not a valid PNG image."},
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,9 +111,7 @@ TEST_F(ViewerClipboardTest, PasteWithoutAPictureSaysSoAndKeepsThePicture) {
     PressCancel();
     Open(Photo(), FSource);
     ASSERT_EQ(FMessages.size(), 1u);
-    EXPECT_TRUE(FMessages[0] == "The clipboard holds no picture." ||
-                FMessages[0] == "The picture on the clipboard is not a valid PNG image.")
-        << FMessages[0];
+    EXPECT_EQ(FMessages[0], c.message);
     EXPECT_EQ(width, 6);
     Application->ResetForTests();
   }

@@ -499,12 +499,12 @@ TEST_F(SharedBackground, APictureThatFailsToLoadLeavesAGridThatPaints) {
   std::ofstream(path) << "BM this is not a bitmap at all";
   Show(FLeft, clRed);
   PaintNow(FLeft);
-  EXPECT_ANY_THROW(FLeft->BackgroundPicture()->LoadFromFile(path));
+  EXPECT_THROW(FLeft->BackgroundPicture()->LoadFromFile(path), EInvalidGraphic);
   PaintNow(FLeft);
   EXPECT_EQ(FLeft->UpdateLock(), 0);
   EXPECT_EQ(FLeft->Canvas()->LockCount(), 0);
   const uint32_t shown = Background(FLeft);
-  EXPECT_TRUE(shown == Rgb(clRed) || shown == Rgb(clWindow)) << std::hex << shown;
+  EXPECT_EQ(shown, Rgb(clRed)) << std::hex << shown << ": the picture as it was before the failed load";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace veltest {
 namespace {
 
 // A hint window that counts its showings.
-class CountingHintWindow : public THintWindow {
+class TCountingHintWindow : public THintWindow {
  public:
   using THintWindow::THintWindow;
   void ActivateHint(TRect Rect, const String& AHint) override {
@@ -21,8 +21,8 @@ class CellHints : public VelmoraInputTest {
  protected:
   void SetUp() override {
     VelmoraInputTest::SetUp();
-    CountingHintWindow::Activations = 0;
-    Application->HintWindowClass = [](TComponent* owner) { return new CountingHintWindow(owner); };
+    TCountingHintWindow::Activations = 0;
+    Application->HintWindowClass = [](TComponent* owner) { return new TCountingHintWindow(owner); };
   }
   void TearDown() override {
     Application->HintWindowClass = nullptr;
@@ -102,10 +102,10 @@ TEST_F(CellHints, MovingWithinTheCellShowsTheHintOnceAndTheNextCellMovesIt) {
   HoverCell(Col("Name"), 1, -3);
   HoverCell(Col("Name"), 1, 0);
   HoverCell(Col("Name"), 1, 3);
-  EXPECT_EQ(CountingHintWindow::Activations, 1);
+  EXPECT_EQ(TCountingHintWindow::Activations, 1);
   const Integer top = HintRect().top;
   HoverCell(Col("Name"), 2);
-  EXPECT_EQ(CountingHintWindow::Activations, 2);
+  EXPECT_EQ(TCountingHintWindow::Activations, 2);
   EXPECT_EQ(HintRect().top, top + FGrid->RowHeights(1) + FGrid->GridLineWidth());
   EXPECT_EQ(FGrid->Hint(), "Item 2");
 }

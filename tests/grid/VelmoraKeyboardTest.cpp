@@ -332,7 +332,9 @@ TEST_F(EditableGridKeys, MemoKeysDoNothingWhileWholeMemosSizeTheColumns) {
   int dblClicks = 0;
   FGrid->OnDblClick = [&](TObject*) { ++dblClicks; };
   for (BYTE vk : {VK_SPACE, VK_RETURN, VK_F2}) Key(vk);
-  EXPECT_TRUE(FGrid->MemoEditor() == nullptr || !FGrid->MemoEditor()->Visible());
+  // The focused memo cell's paint made the editor; the keys leave it hidden.
+  ASSERT_NE(FGrid->MemoEditor(), nullptr);
+  EXPECT_FALSE(FGrid->MemoEditor()->Visible());
   EXPECT_EQ(dblClicks, 0);
   EXPECT_TRUE(FGrid->Focused());
 }
@@ -365,7 +367,7 @@ TEST_P(DialogCellKeys, SpaceEnterAndF2GoToTheViewerAndFireOnDblClick) {
   }
   EXPECT_EQ(dialogs, std::vector<String>(3, "Field: " + String(c.Field)));
   EXPECT_EQ(dblClicks, 3);
-  EXPECT_TRUE(FGrid->MemoEditor() == nullptr || !FGrid->MemoEditor()->Visible());
+  EXPECT_EQ(FGrid->MemoEditor(), nullptr) << "no memo cell was painted focused, so no memo editor was made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, DialogCellKeys,
@@ -471,7 +473,9 @@ TEST_F(ReadOnlyGridKeys, BooleanMemoAndPictureKeysChangeNothing) {
   EXPECT_TRUE(Field("Active")->AsBoolean());
   EXPECT_FALSE(clicked);
   EXPECT_EQ(dblClicks, 0);
-  EXPECT_TRUE(FGrid->MemoEditor() == nullptr || !FGrid->MemoEditor()->Visible());
+  // The focused memo cell's paint made the editor; the keys leave it hidden.
+  ASSERT_NE(FGrid->MemoEditor(), nullptr);
+  EXPECT_FALSE(FGrid->MemoEditor()->Visible());
   EXPECT_EQ(FTable->State(), dsBrowse);
 }
 

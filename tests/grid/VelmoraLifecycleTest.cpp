@@ -70,11 +70,9 @@ TEST_F(NewGrid, MeasuresTheSystemCheckBoxBitmap) {
   CheckBoxWidth = CheckBoxHeight = 0;
   TForm* form = ShownForm();
   new TVelmora(form);
-  TBitmap bitmap;
-  bitmap.SetHandle(LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES)));
-  ASSERT_GT(bitmap.Width(), 0);
-  EXPECT_EQ(CheckBoxWidth, bitmap.Width() / 4);
-  EXPECT_EQ(CheckBoxHeight, bitmap.Height() / 3);
+  // The system's bitmap holds four columns and three rows of 13 x 13 boxes.
+  EXPECT_EQ(CheckBoxWidth, 13);
+  EXPECT_EQ(CheckBoxHeight, 13);
 }
 
 TEST_F(NewGrid, BuildsTheTwentyFourMenuEntriesUnchecked) {
@@ -344,7 +342,15 @@ TEST_F(Writers, AutoSizeFitsEachColumnToItsWidestText) {
   FGrid->SetDataSource(FSource);
   Pump();
   FGrid->SetGridAutoSize(true);
-  const Integer expected = FGrid->Canvas()->TextWidth("A much longer name") + FGrid->GridLineWidth() + 5;
+  // The widest text measured apart from the grid, on a bitmap's canvas in the grid's font, plus
+  // the one-pixel grid line and five pixels.
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas()->SetFont(FGrid->Font());
+  RECT extent{0, 0, 0, 0};
+  DrawTextA(measure.Canvas()->Handle(), "A much longer name", -1, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  ASSERT_GT(extent.right, 0);
+  const Integer expected = extent.right + 1 + 5;
   EXPECT_EQ(FGrid->ColWidths(GridCol(FGrid, "Name")), expected);
   EXPECT_EQ(FGrid->DataSource()->DataSet()->RecNo(), 1);
   FGrid->SetGridAutoSize(false);

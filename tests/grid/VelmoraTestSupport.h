@@ -33,20 +33,11 @@ inline TBitmap* PaintHalves(TBitmap* bitmap, int width, int height) {
   return bitmap;
 }
 
-inline String StreamBytes(TGraphic* graphic) {
-  TMemoryStream stream;
-  graphic->SaveToStream(&stream);
-  String bytes(static_cast<size_t>(stream.Size()), '\0');
-  stream.SetPosition(0);
-  stream.ReadBuffer(bytes.data(), stream.Size());
-  return bytes;
-}
-
 inline String Bitmap24Bytes(int width, int height) {
   TBitmap bitmap;
   PaintHalves(&bitmap, width, height);
   bitmap.SetPixelFormat(pf24bit);
-  return StreamBytes(&bitmap);
+  return GraphicFileBytes(&bitmap);
 }
 
 inline String Bitmap8Bytes(int width, int height) {
@@ -58,7 +49,7 @@ inline String Bitmap8Bytes(int width, int height) {
   palette[3] = RGB(255, 255, 255);
   bitmap.SetPalette(palette);
   bitmap.SetPixelFormat(pf8bit);
-  return StreamBytes(&bitmap);
+  return GraphicFileBytes(&bitmap);
 }
 
 inline String JpegBytes(int width, int height) {
@@ -66,7 +57,7 @@ inline String JpegBytes(int width, int height) {
   PaintHalves(&bitmap, width, height);
   TJPEGImage jpeg;
   jpeg.CompressBitmap(&bitmap, 95);
-  return StreamBytes(&jpeg);
+  return GraphicFileBytes(&jpeg);
 }
 
 // One record of the sample table; an empty optional field stays null.

@@ -219,6 +219,8 @@ bool WaitForFocus(unsigned long window, int timeoutMs) {
   return Poll(timeoutMs, [&] { return FocusedWindow() == window; });
 }
 
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) { return Poll(timeoutMs, condition); }
+
 void DropFocus() {
   XSetInputFocus(Connection(), None, RevertToNone, CurrentTime);
   XSync(Connection(), False);

@@ -73,6 +73,9 @@ unsigned long FocusedWindow();
 // True once `window` has the X input focus.
 bool WaitForFocus(unsigned long window, int timeoutMs = kTimeoutMs);
 
+// True once `condition` holds, asked again every 20 ms until the timeout passes.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs);
+
 // Takes the X focus from every window, as when the focused window of another program goes.
 void DropFocus();
 // The _NET_WM_WINDOW_TYPE (e.g. "_NET_WM_WINDOW_TYPE_POPUP_MENU") of the topmost top-level

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/os/InputEvent.h"
 #include "platform/os/Surface.h"
 #include "platform/os/WinUser.h"
 #include "platform/os/gdi/Region.h"
@@ -56,20 +57,6 @@ struct WindowObject {
   bool destroying = false;
   bool maximized = false;
   RECT restoreRect;
-};
-
-enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char };
-
-struct InputEvent {
-  InputKind kind = InputKind::MouseMove;
-  POINT pt;       // screen coordinates (mouse)
-  int button = 0; // 0 left, 1 right, 2 middle
-  int delta = 0;  // wheel
-  BYTE vk = 0;
-  BYTE scan = 0;
-  bool extended = false;
-  BYTE ch = 0;
-  DWORD time = 0;
 };
 
 struct TimerEntry {

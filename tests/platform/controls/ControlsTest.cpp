@@ -18,15 +18,15 @@ TEST(ControlMessages, NotificationNumbers) {
 class AlignTest : public ControlsTest {};
 
 TEST_F(AlignTest, BottomBandsStackInCreationOrderAndTheClientControlTakesTheRest) {
-  TForm* FForm = ShownForm(400, 300);
-  auto* grid = new TLogControl(FForm);
-  grid->SetParent(FForm);
+  TForm* form = ShownForm(400, 300);
+  auto* grid = new TLogControl(form);
+  grid->SetParent(form);
   grid->SetAlign(alClient);
   std::vector<TLogControl*> bands;
   for (int height : {25, 100, 25, 25}) {
-    auto* band = new TLogControl(FForm);
+    auto* band = new TLogControl(form);
     band->SetHeight(height);
-    band->SetParent(FForm);
+    band->SetParent(form);
     band->SetAlign(alBottom);
     bands.push_back(band);
   }
@@ -37,7 +37,7 @@ TEST_F(AlignTest, BottomBandsStackInCreationOrderAndTheClientControlTakesTheRest
   EXPECT_EQ(grid->BoundsRect(), (TRect{0, 0, 400, 125}));
 
   // The parent realigns on every size change.
-  FForm->SetBounds(100, 100, 500, 400);
+  form->SetBounds(100, 100, 500, 400);
   EXPECT_EQ(bands[3]->BoundsRect(), (TRect{0, 375, 500, 400}));
   EXPECT_EQ(grid->BoundsRect(), (TRect{0, 0, 500, 225}));
   RECT r;
@@ -53,21 +53,21 @@ TEST_F(AlignTest, BottomBandsStackInCreationOrderAndTheClientControlTakesTheRest
 }
 
 TEST_F(AlignTest, TopLeftAndRightBands) {
-  TForm* FForm = ShownForm(300, 200);
-  auto* top = new TLogControl(FForm);
+  TForm* form = ShownForm(300, 200);
+  auto* top = new TLogControl(form);
   top->SetHeight(20);
-  top->SetParent(FForm);
+  top->SetParent(form);
   top->SetAlign(alTop);
-  auto* left = new TLogControl(FForm);
+  auto* left = new TLogControl(form);
   left->SetWidth(30);
-  left->SetParent(FForm);
+  left->SetParent(form);
   left->SetAlign(alLeft);
-  auto* right = new TLogControl(FForm);
+  auto* right = new TLogControl(form);
   right->SetWidth(40);
-  right->SetParent(FForm);
+  right->SetParent(form);
   right->SetAlign(alRight);
-  auto* client = new TLogControl(FForm);
-  client->SetParent(FForm);
+  auto* client = new TLogControl(form);
+  client->SetParent(form);
   client->SetAlign(alClient);
   EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, 300, 20}));
   EXPECT_EQ(left->BoundsRect(), (TRect{0, 20, 30, 200}));
@@ -82,15 +82,15 @@ TEST_F(AlignTest, TopLeftAndRightBands) {
 class AppearanceTest : public ControlsTest {};
 
 TEST_F(AppearanceTest, FontChangesReachChildrenThatFollowTheParentFont) {
-  TForm* FForm = ShownForm();
-  auto* follower = new TLogControl(FForm);
-  follower->SetParent(FForm);
-  auto* own = new TLogControl(FForm);
-  own->SetParent(FForm);
+  TForm* form = ShownForm();
+  auto* follower = new TLogControl(form);
+  follower->SetParent(form);
+  auto* own = new TLogControl(form);
+  own->SetParent(form);
   own->Font()->SetName("DejaVu Serif");
   EXPECT_FALSE(own->ParentFont());
   int followerBefore = follower->FontChanges, ownBefore = own->FontChanges;
-  FForm->Font()->SetHeight(-20);
+  form->Font()->SetHeight(-20);
   EXPECT_EQ(follower->Font()->Height(), -20);
   EXPECT_TRUE(follower->ParentFont());
   EXPECT_GT(follower->FontChanges, followerBefore);
@@ -99,16 +99,16 @@ TEST_F(AppearanceTest, FontChangesReachChildrenThatFollowTheParentFont) {
 }
 
 TEST_F(AppearanceTest, ParentColorFollowsUntilAColourIsGiven) {
-  TForm* FForm = ShownForm();
-  auto* child = new TLogControl(FForm);
+  TForm* form = ShownForm();
+  auto* child = new TLogControl(form);
   child->SetParentColor(true);
-  child->SetParent(FForm);
+  child->SetParent(form);
   EXPECT_EQ(child->Color(), clBtnFace);
-  FForm->SetColor(clTeal);
+  form->SetColor(clTeal);
   EXPECT_EQ(child->Color(), clTeal);
   child->SetColor(clRed);
   EXPECT_FALSE(child->ParentColor());
-  FForm->SetColor(clNavy);
+  form->SetColor(clNavy);
   EXPECT_EQ(child->Color(), clRed);
 }
 
@@ -117,44 +117,44 @@ TEST_F(AppearanceTest, ParentColorFollowsUntilAColourIsGiven) {
 class PaintTest : public ControlsTest {};
 
 TEST_F(PaintTest, ControlsPaintTheirAreaAndWindowlessChildrenPaintOnTheParent) {
-  TForm* FForm = ShownForm(200, 120);
-  FForm->SetColor(clWhite);
-  auto* panel = new TLogControl(FForm);
-  panel->SetParent(FForm);
+  TForm* form = ShownForm(200, 120);
+  form->SetColor(clWhite);
+  auto* panel = new TLogControl(form);
+  panel->SetParent(form);
   panel->SetBounds(10, 10, 120, 80);
   panel->SetColor(clNavy);
-  auto* square = new TLogGraphic(FForm);
+  auto* square = new TLogGraphic(form);
   square->SetParent(panel);
   square->SetBounds(20, 20, 30, 30);
   Pump();
-  hl::SaveWindowPng(FForm->Handle(), OutputPath("controls_paint.png"));
-  EXPECT_EQ(Pixel(FForm, 5, 5), 0xFFFFFFu);
-  EXPECT_EQ(Pixel(FForm, 15, 15), 0x000080u);
-  EXPECT_EQ(Pixel(FForm, 35, 35), 0xFF0000u) << "the graphic control inside the panel";
-  EXPECT_EQ(Pixel(FForm, 150, 50), 0xFFFFFFu);
+  hl::SaveWindowPng(form->Handle(), OutputPath("controls_paint.png"));
+  EXPECT_EQ(Pixel(form, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(form, 15, 15), 0x000080u);
+  EXPECT_EQ(Pixel(form, 35, 35), 0xFF0000u) << "the graphic control inside the panel";
+  EXPECT_EQ(Pixel(form, 150, 50), 0xFFFFFFu);
 
   // Only what is invalid repaints.
   int paints = panel->Paints;
   square->PaintColor = clLime;
   square->Invalidate();
   Pump();
-  EXPECT_EQ(Pixel(FForm, 35, 35), 0x00FF00u);
+  EXPECT_EQ(Pixel(form, 35, 35), 0x00FF00u);
   EXPECT_EQ(panel->Paints, paints + 1);
   Pump();
   EXPECT_EQ(panel->Paints, paints + 1) << "nothing invalid, nothing painted";
 
   square->Hide();
   Pump();
-  EXPECT_EQ(Pixel(FForm, 35, 35), 0x000080u);
+  EXPECT_EQ(Pixel(form, 35, 35), 0x000080u);
 }
 
 TEST_F(PaintTest, PaintMessageSentBeforeTheFormShowsIsHarmless) {
-  TForm* FForm = new TForm(Application);
-  auto* FControl = new TLogControl(FForm);
-  FControl->SetParent(FForm);
-  FControl->Perform(WM_PAINT, 0, 0);
-  EXPECT_TRUE(FControl->HandleAllocated());
-  EXPECT_FALSE(IsWindowVisible(FForm->Handle()));
+  TForm* form = new TForm(Application);
+  auto* control = new TLogControl(form);
+  control->SetParent(form);
+  control->Perform(WM_PAINT, 0, 0);
+  EXPECT_TRUE(control->HandleAllocated());
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
 }
 
 // Mouse ------------------------------------------------------------------------------------------
@@ -225,14 +225,14 @@ TEST_F(MouseTest, WindowlessChildrenGetTheirOwnMouseMessages) {
 TEST_F(MouseTest, RightClickOpensThePopupMenu) {
   struct TTestMenu : TCustomPopupMenu {
     using TCustomPopupMenu::TCustomPopupMenu;
-    void Popup(int X, int Y) override { FAt = POINT{X, Y}; }
-    POINT FAt{-1, -1};
+    void Popup(int X, int Y) override { At = POINT{X, Y}; }
+    POINT At{-1, -1};
   };
   auto* menu = new TTestMenu(FForm);
   FForm->SetPopupMenu(menu);
   hl::Click(FControl->Handle(), 7, 8, hl::mbRightButton);
   Pump();
-  EXPECT_EQ(menu->FAt, hl::ScreenPoint(FControl->Handle(), 7, 8)) << "the parent's menu serves the child";
+  EXPECT_EQ(menu->At, hl::ScreenPoint(FControl->Handle(), 7, 8)) << "the parent's menu serves the child";
   EXPECT_EQ(menu->PopupComponent(), FControl);
   delete menu;
   EXPECT_EQ(FForm->PopupMenu(), nullptr);
@@ -276,12 +276,12 @@ TEST_F(MouseTest, EnterAndLeaveTellTheParentWhichChildItWas) {
   std::vector<std::pair<UINT, LPARAM>> toParent;
   struct TWatchingForm : TForm {
     using TForm::TForm;
-    std::vector<std::pair<UINT, LPARAM>>* FSeen = nullptr;
-    void CMMouseEnter(TMessage& m) override { FSeen->emplace_back(CM_MOUSEENTER, m.LParam); TForm::CMMouseEnter(m); }
-    void CMMouseLeave(TMessage& m) override { FSeen->emplace_back(CM_MOUSELEAVE, m.LParam); TForm::CMMouseLeave(m); }
+    std::vector<std::pair<UINT, LPARAM>>* Seen = nullptr;
+    void CMMouseEnter(TMessage& m) override { Seen->emplace_back(CM_MOUSEENTER, m.LParam); TForm::CMMouseEnter(m); }
+    void CMMouseLeave(TMessage& m) override { Seen->emplace_back(CM_MOUSELEAVE, m.LParam); TForm::CMMouseLeave(m); }
   };
   auto* watching = new TWatchingForm(Application);
-  watching->FSeen = &toParent;
+  watching->Seen = &toParent;
   watching->SetBorderStyle(bsNone);
   watching->SetBounds(500, 100, 200, 100);
   auto* child = new TLogGraphic(watching);
@@ -367,11 +367,11 @@ TEST_F(ParentlessWindowTest, AControlThatCanBeTopLevelGetsAPopupWindowOfItsOwn) 
   EXPECT_EQ(r.top, 60);
   EXPECT_EQ(alone.ClientOrigin(), Point(50, 60));
 
-  TForm* FForm = ShownForm();
-  auto* placed = new TStandAloneControl(FForm);
-  placed->SetParent(FForm);
+  TForm* form = ShownForm();
+  auto* placed = new TStandAloneControl(form);
+  placed->SetParent(form);
   ASSERT_TRUE(placed->HandleAllocated());
-  EXPECT_EQ(GetParent(placed->Handle()), FForm->Handle()) << "with a parent it is an ordinary child";
+  EXPECT_EQ(GetParent(placed->Handle()), form->Handle()) << "with a parent it is an ordinary child";
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongA(placed->Handle(), GWL_STYLE)) & WS_CHILD);
 }
 

@@ -20,18 +20,18 @@ class TDescribedForm : public TForm {
     P.Method("BandClick", &TDescribedForm::BandClick);
   }
   void FormCreate(TObject*) {
-    FCreatedWithGrid = Grid != nullptr && Grid->Align() == alClient;
+    CreatedWithGrid = Grid != nullptr && Grid->Align() == alClient;
     // As the demo does: a paint message dispatched straight to a control from OnCreate.
     Grid->Perform(WM_PAINT, 0, 0);
   }
-  void FormActivate(TObject*) { ++FActivations; }
-  void BandClick(TObject*) { ++FBandClicks; }
+  void FormActivate(TObject*) { ++Activations; }
+  void BandClick(TObject*) { ++BandClicks; }
 
   TLogControl* Grid = nullptr;
   TLogControl* Band = nullptr;
-  bool FCreatedWithGrid = false;
-  int FActivations = 0;
-  int FBandClicks = 0;
+  bool CreatedWithGrid = false;
+  int Activations = 0;
+  int BandClicks = 0;
 };
 VELMORA_REGISTER_CLASS(TDescribedForm)
 
@@ -76,7 +76,7 @@ TEST_F(FormsTest, CreateFormReadsTheDescriptionThenRunsOnCreate) {
   Application->CreateForm(form);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Application->MainForm(), form) << "the first form created is the main form";
-  EXPECT_TRUE(form->FCreatedWithGrid);
+  EXPECT_TRUE(form->CreatedWithGrid);
   EXPECT_EQ(form->Caption(), "Described");
   EXPECT_EQ(form->Band->Parent(), form);
   EXPECT_EQ(form->Grid->TabOrder(), 0);
@@ -86,12 +86,12 @@ TEST_F(FormsTest, CreateFormReadsTheDescriptionThenRunsOnCreate) {
   EXPECT_EQ(form->Left(), (1280 - 400) / 2) << "poScreenCenter";
   EXPECT_EQ(form->Band->BoundsRect(), (TRect{0, 250, 400, 300}));
   EXPECT_TRUE(form->Grid->Focused()) << "the stored ActiveControl";
-  EXPECT_EQ(form->FActivations, 1);
+  EXPECT_EQ(form->Activations, 1);
   hl::SaveWindowPng(form->Handle(), OutputPath("forms_described.png"));
   EXPECT_EQ(Pixel(form, 200, 275), 0x000080u);
   hl::Click(form->Band->Handle(), 5, 5);
   Pump();
-  EXPECT_EQ(form->FBandClicks, 1);
+  EXPECT_EQ(form->BandClicks, 1);
 
   TDescribedForm* second = nullptr;
   Application->CreateForm(second);
@@ -315,8 +315,8 @@ TEST_F(ModalTest, TheWindowManagersCloseOfTheDisabledMainFormWaitsForTheDialog) 
 class LifetimeTest : public ControlsTest {};
 
 TEST_F(LifetimeTest, ReleaseFromTheFormsOwnHandlerFreesItAfterTheWaitingMessages) {
-  TForm* FMain = ShownForm();
-  (void)FMain;
+  TForm* mainForm = ShownForm();
+  (void)mainForm;
   TForm* doomed = new TForm(Application);
   doomed->SetBounds(0, 0, 100, 100);
   auto* button = new TLogControl(doomed);
@@ -332,7 +332,7 @@ TEST_F(LifetimeTest, ReleaseFromTheFormsOwnHandlerFreesItAfterTheWaitingMessages
   Pump();
   HWND buttonHandle = button->Handle();
   hl::Click(buttonHandle, 5, 5);
-  PostMessageA(FMain->Handle(), WM_NULL, 0, 0);
+  PostMessageA(mainForm->Handle(), WM_NULL, 0, 0);
   Application->ProcessMessages();
   laterMessageHandled = true;
   EXPECT_FALSE(*alive);

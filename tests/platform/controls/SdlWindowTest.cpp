@@ -29,6 +29,14 @@ std::string XvfbRun(int base) {
 // The child programs' own leak reports would only describe the X libraries.
 const char* kChildEnv = "ASAN_OPTIONS=detect_leaks=0 ";
 
+// A shell loop that screenshots the display into `shot` until the pixel at (x, y) has the colour
+// `rgb` ("RRGGBB", as ImageMagick writes it), for at most 15 s: the window is shown once it does.
+std::string ScreenshotOnceShown(const std::string& shot, int x, int y, const std::string& rgb) {
+  return "for i in $(seq 150); do import -window root \"" + shot + "\"; case $(convert \"" + shot +
+         "\" -format \"%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]\" info:) in " + rgb +
+         "*) break;; esac; sleep 0.1; done; ";
+}
+
 struct Screenshot {
   explicit Screenshot(const std::string& path) : image(cairo_image_surface_create_from_png(path.c_str())) {}
   ~Screenshot() { cairo_surface_destroy(image); }
@@ -54,7 +62,7 @@ TEST(SdlWindow, ARealWindowShowsWhatWasPainted) {
   script << kChildEnv << XvfbRun(100) << "-s '-screen 0 640x480x24' sh -c '"
          << "\"" << SDL_SMOKE_PROGRAM << "\" \"" << ready << "\" & pid=$!; "
          << "for i in $(seq 150); do [ -f \"" << ready << "\" ] && break; sleep 0.1; done; "
-         << "sleep 0.5; import -window root \"" << shot << "\"; kill $pid; wait $pid; exit 0' "
+         << ScreenshotOnceShown(shot, 240, 100, "0000FF") << "kill $pid; wait $pid; exit 0' "
          << "> \"" << Output("sdl_smoke.log") << "\" 2>&1";
   ASSERT_EQ(std::system(script.str().c_str()), 0);
   Screenshot screen(shot);
@@ -80,17 +88,17 @@ TEST(SdlWindow, TheGalleryOpensAndPaints) {
   if (!HaveTool("xvfb-run") || !HaveTool("import")) GTEST_SKIP() << "needs xvfb-run and ImageMagick's import";
   std::string shot = Output("gallery_screenshot.png");
   std::remove(shot.c_str());
+  // Centred 940 x 640 (outer) on 1024 x 768, its client area inside the 4-pixel border and the
+  // 19-pixel caption: the header band is navy, the colour list white.
+  int left = (1024 - 940) / 2 + 4, top = (768 - 640) / 2 + 4 + 19;
   std::ostringstream script;
   script << kChildEnv << XvfbRun(400) << "-s '-screen 0 1024x768x24' sh -c '"
-         << "\"" << GALLERY_PROGRAM << "\" & pid=$!; sleep 2; "
-         << "import -window root \"" << shot << "\"; kill $pid; wait $pid; exit 0' "
+         << "\"" << GALLERY_PROGRAM << "\" & pid=$!; " << ScreenshotOnceShown(shot, left + 900, top + 5, "000080")
+         << "kill $pid; wait $pid; exit 0' "
          << "> \"" << Output("gallery.log") << "\" 2>&1";
   ASSERT_EQ(std::system(script.str().c_str()), 0);
   Screenshot screen(shot);
   ASSERT_TRUE(screen.Ok());
-  // Centred 940 x 640 (outer) on 1024 x 768, its client area inside the 4-pixel border and the
-  // 19-pixel caption: the header band is navy, the colour list white.
-  int left = (1024 - 940) / 2 + 4, top = (768 - 640) / 2 + 4 + 19;
   EXPECT_EQ(screen.At(left + 900, top + 5), 0x000080u) << "header band";
   EXPECT_EQ(screen.At(left + 180, top + 60), 0xFFFFFFu) << "colour list";
   EXPECT_EQ(screen.At(5, 5), 0x000000u) << "outside the window";

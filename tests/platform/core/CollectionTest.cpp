@@ -18,11 +18,11 @@ class TTestItem : public TCollectionItem {
 class TCountingCollection : public TCollection {
  public:
   TCountingCollection() : TCollection(ItemsOf<TTestItem>()) {}
-  int FUpdates = 0;
-  std::vector<TCollectionNotification> FNotices;
+  int Updates = 0;
+  std::vector<TCollectionNotification> Notices;
  protected:
-  void Update(TCollectionItem*) override { ++FUpdates; }
-  void Notify(TCollectionItem*, TCollectionNotification action) override { FNotices.push_back(action); }
+  void Update(TCollectionItem*) override { ++Updates; }
+  void Notify(TCollectionItem*, TCollectionNotification action) override { Notices.push_back(action); }
 };
 
 TEST(Collection, OwnsItsItemsAndKeepsTheirOrder) {
@@ -49,12 +49,12 @@ TEST(Collection, UpdatesWaitForEndUpdate) {
   columns.BeginUpdate();
   columns.Add();
   columns.Add();
-  EXPECT_EQ(columns.FUpdates, 0);
+  EXPECT_EQ(columns.Updates, 0);
   columns.EndUpdate();
-  EXPECT_EQ(columns.FUpdates, 1);
+  EXPECT_EQ(columns.Updates, 1);
   columns.Clear();
-  EXPECT_EQ(columns.FUpdates, 2);
-  EXPECT_EQ(columns.FNotices, (std::vector<TCollectionNotification>{cnAdded, cnAdded, cnDeleting, cnDeleting}));
+  EXPECT_EQ(columns.Updates, 2);
+  EXPECT_EQ(columns.Notices, (std::vector<TCollectionNotification>{cnAdded, cnAdded, cnDeleting, cnDeleting}));
 }
 
 // An owner that refuses the item it is told of (a grid whose columns cannot take one more).
@@ -69,7 +69,7 @@ TEST(Collection, ARefusedInsertEndsItsUpdate) {
   TRefusingCollection columns;
   EXPECT_THROW(columns.Insert(0), EInvalidOperation);
   EXPECT_EQ(columns.UpdateCount(), 0);
-  EXPECT_EQ(columns.FUpdates, 1);  // the item was made; the owner hears of the change
+  EXPECT_EQ(columns.Updates, 1);  // the item was made; the owner hears of the change
 }
 
 TEST(Collection, AssignCopiesItemByItem) {

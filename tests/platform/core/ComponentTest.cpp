@@ -8,10 +8,10 @@ namespace {
 class TWatcher : public TComponent {
  public:
   using TComponent::TComponent;
-  std::vector<std::pair<TComponent*, TOperation>> FTold;
+  std::vector<std::pair<TComponent*, TOperation>> Told;
   void Notification(TComponent* c, TOperation op) override {
     TComponent::Notification(c, op);
-    FTold.emplace_back(c, op);
+    Told.emplace_back(c, op);
   }
 };
 
@@ -22,9 +22,9 @@ TEST(ComponentOwnership, OwnerFreesWhatItOwnsAndTellsTheOthers) {
   EXPECT_EQ(root->ComponentCount(), 2);
   delete doomed;
   EXPECT_EQ(root->ComponentCount(), 1);
-  ASSERT_FALSE(watcher->FTold.empty());
-  EXPECT_EQ(watcher->FTold.back().first, doomed);
-  EXPECT_EQ(watcher->FTold.back().second, opRemove);
+  ASSERT_FALSE(watcher->Told.empty());
+  EXPECT_EQ(watcher->Told.back().first, doomed);
+  EXPECT_EQ(watcher->Told.back().second, opRemove);
   delete root;  // frees the watcher; LeakSanitizer would report otherwise
 }
 
@@ -34,8 +34,8 @@ TEST(ComponentOwnership, FreeNotificationReachesComponentsOfOtherOwners) {
   auto* target = new TComponent(&b);
   watcher->FreeNotification(target);
   delete target;
-  ASSERT_EQ(watcher->FTold.size(), 1u);
-  EXPECT_EQ(watcher->FTold.back().first, target);
+  ASSERT_EQ(watcher->Told.size(), 1u);
+  EXPECT_EQ(watcher->Told.back().first, target);
 }
 
 TEST(ComponentNames, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {

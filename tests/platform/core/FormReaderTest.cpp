@@ -83,30 +83,30 @@ TEST_F(FormReading, ComponentsAreCreatedInStoredOrderOwnedByTheRootAndBoundToFie
   ASSERT_NE(form.Grid1, nullptr);
   EXPECT_EQ(form.Grid1->Name(), "Grid1");
   EXPECT_EQ(form.Table1, form.FindComponent("Table1"));
-  EXPECT_EQ(form.Panel1->FChildren.size(), 1u);  // nested inside its block's component
-  EXPECT_EQ(form.Panel1->FChildren[0]->FCaption, "Autosize On");
-  EXPECT_EQ(form.Grid1->FParent, &form);
+  EXPECT_EQ(form.Panel1->Children.size(), 1u);  // nested inside its block's component
+  EXPECT_EQ(form.Panel1->Children[0]->Caption, "Autosize On");
+  EXPECT_EQ(form.Grid1->Parent, &form);
 }
 
 TEST_F(FormReading, ValuesOfEveryKindArrive) {
   TTestForm form(nullptr);
   ReadComponentFromText(kMainForm, &form);
   TTestGrid& grid = *form.Grid1;
-  EXPECT_EQ(form.FLeft, 197);
-  EXPECT_EQ(form.FFont->FName, "Verdana");  // into the object the form already owns
-  EXPECT_EQ(grid.FColor, 0x808000);
-  EXPECT_EQ(grid.FFont->FColor, 0x800000);
-  EXPECT_EQ(grid.FFont->FStyle, TSet<TTestFontStyle>{fsBold});
-  EXPECT_EQ(grid.FScrollBars, ssHorizontal);
-  EXPECT_EQ(grid.FReportCaption, "It's a\r\nreport of records");
-  EXPECT_EQ(grid.FLines.Text(), "first\r\nsecond");
-  ASSERT_EQ(grid.FColumns->Count(), 2);
-  auto* first = static_cast<TTestColumn*>(grid.FColumns->Items(0));
-  EXPECT_EQ(first->FFieldName, "Species No");
-  EXPECT_EQ(first->FWidth, 40);
-  EXPECT_EQ(first->FFont->FName, "Arial");
-  EXPECT_EQ(static_cast<TTestColumn*>(grid.FColumns->Items(1))->FWidth, 64);
-  EXPECT_EQ(grid.FBackgroundPicture->FBytes, (std::vector<uint8_t>{'A', 'B', 'C'}));
+  EXPECT_EQ(form.Left, 197);
+  EXPECT_EQ(form.Font->Name, "Verdana");  // into the object the form already owns
+  EXPECT_EQ(grid.Color, 0x808000);
+  EXPECT_EQ(grid.Font->Color, 0x800000);
+  EXPECT_EQ(grid.Font->Style, TSet<TTestFontStyle>{fsBold});
+  EXPECT_EQ(grid.ScrollBars, ssHorizontal);
+  EXPECT_EQ(grid.ReportCaption, "It's a\r\nreport of records");
+  EXPECT_EQ(grid.Lines.Text(), "first\r\nsecond");
+  ASSERT_EQ(grid.Columns->Count(), 2);
+  auto* first = static_cast<TTestColumn*>(grid.Columns->Items(0));
+  EXPECT_EQ(first->FieldName, "Species No");
+  EXPECT_EQ(first->Width, 40);
+  EXPECT_EQ(first->Font->Name, "Arial");
+  EXPECT_EQ(static_cast<TTestColumn*>(grid.Columns->Items(1))->Width, 64);
+  EXPECT_EQ(grid.BackgroundPicture->Bytes, (std::vector<uint8_t>{'A', 'B', 'C'}));
 }
 
 TEST_F(FormReading, PropertiesApplyInStoredOrderThroughWritersOrFields) {
@@ -114,28 +114,28 @@ TEST_F(FormReading, PropertiesApplyInStoredOrderThroughWritersOrFields) {
   ReadComponentFromText(kMainForm, &form);
   // Options (inherited) comes before RowSizingAllowed, whose writer adds the bit that the
   // Options writer clears: stored in this order, row sizing survives.
-  EXPECT_TRUE(form.Grid1->FOptions.Contains(goRowSizing));
-  EXPECT_TRUE(form.Grid1->FOptions.Contains(goIndicator));
+  EXPECT_TRUE(form.Grid1->Options.Contains(goRowSizing));
+  EXPECT_TRUE(form.Grid1->Options.Contains(goIndicator));
   std::vector<String> writers;
   for (const String& entry : Log())
     if (entry.rfind("Set", 0) == 0) writers.push_back(entry);
   EXPECT_EQ(writers, (std::vector<String>{"SetWidth 800", "SetWidth 792", "SetWidth 75", "SetWidth 792",
                                           "SetOptions", "SetScrollBars", "SetRowSizingAllowed"}));
   // Left has no writer: it went straight into the field, and no writer logged it.
-  EXPECT_EQ(form.Panel1->FLeft, 0);
+  EXPECT_EQ(form.Panel1->Left, 0);
 }
 
 TEST_F(FormReading, ReferencesAndEventsAreResolvedByName) {
   TTestForm form(nullptr);
   ReadComponentFromText(kMainForm, &form);
-  EXPECT_EQ(form.Grid1->FDataSource, form.DataSource1);  // named before it was read
-  EXPECT_EQ(form.DataSource1->FDataSet, form.Table1);
-  ASSERT_TRUE(form.Grid1->FOnColEnter.Assigned());
-  EXPECT_FALSE(form.Grid1->FBaseOnColEnter.Assigned());
-  EXPECT_EQ(form.Grid1->FOnColEnter.Data(), &form);
+  EXPECT_EQ(form.Grid1->DataSource, form.DataSource1);  // named before it was read
+  EXPECT_EQ(form.DataSource1->DataSet, form.Table1);
+  ASSERT_TRUE(form.Grid1->OnColEnter.Assigned());
+  EXPECT_FALSE(form.Grid1->BaseOnColEnter.Assigned());
+  EXPECT_EQ(form.Grid1->OnColEnter.Data(), &form);
   Log().clear();
-  form.Grid1->FOnColEnter(form.Grid1);
-  form.FOnClick(&form);
+  form.Grid1->OnColEnter(form.Grid1);
+  form.OnClick(&form);
   EXPECT_EQ(Log(), (std::vector<String>{"GridColEnter", "FormClick"}));
 }
 
@@ -146,8 +146,8 @@ TEST_F(FormReading, LoadedRunsAfterTheWholeDescriptionInCreationOrder) {
   for (const String& entry : Log())
     if (entry.rfind("Loaded", 0) == 0) loaded.push_back(entry);
   EXPECT_EQ(loaded, (std::vector<String>{"Loaded Form1", "Loaded Grid1", "Loaded Table1"}));
-  EXPECT_TRUE(form.Grid1->FSawDataSourceInLoaded);
-  EXPECT_TRUE(form.Table1->FOpened);  // opened by Loaded, its TableName read by then
+  EXPECT_TRUE(form.Grid1->SawDataSourceInLoaded);
+  EXPECT_TRUE(form.Table1->Opened);  // opened by Loaded, its TableName read by then
   for (Integer i = 0; i < form.ComponentCount(); ++i) {
     EXPECT_FALSE(form.Components(i)->IsLoading()) << form.Components(i)->Name();
     EXPECT_FALSE(form.Components(i)->ComponentState().Contains(TComponentStateItem::csReading));
@@ -160,17 +160,17 @@ TEST_F(FormReading, ADesigningRootReadsDesigningComponents) {
   form.SetDesigning(true);
   ReadComponentFromText(kMainForm, &form);
   EXPECT_TRUE(form.Grid1->IsDesigning());
-  EXPECT_TRUE(form.Panel1->FChildren[0]->IsDesigning());
+  EXPECT_TRUE(form.Panel1->Children[0]->IsDesigning());
 }
 
 TEST_F(FormReading, DestroyingTheRootFreesAndNotifies) {
   auto* form = new TTestForm(nullptr);
   ReadComponentFromText(kMainForm, form);
   delete form->Table1;  // the data source asked to be told
-  EXPECT_EQ(form->DataSource1->FDataSet, nullptr);
+  EXPECT_EQ(form->DataSource1->DataSet, nullptr);
   EXPECT_EQ(form->Table1, nullptr);  // and the form's field names nothing any more
   delete form->DataSource1;
-  EXPECT_EQ(form->Grid1->FDataSource, nullptr);
+  EXPECT_EQ(form->Grid1->DataSource, nullptr);
   delete form;  // frees the rest; LeakSanitizer checks
 }
 
@@ -201,13 +201,13 @@ TEST_F(FormReading, LargeBinaryDataReadsBack) {
   auto* grid = new TTestGrid(&form);
   grid->SetName("Grid1");
   grid->SetParentComponent(&form);
-  grid->FBackgroundPicture->FBytes = bytes;
+  grid->BackgroundPicture->Bytes = bytes;
   String text = WriteComponentToText(&form);
   EXPECT_LT(text.size(), bytes.size() * 9 / 4);  // hex, 64 digits a line
   TTestForm back(nullptr);
   ReadComponentFromText(text, &back);
   ASSERT_NE(back.Grid1, nullptr);
-  EXPECT_EQ(back.Grid1->FBackgroundPicture->FBytes, bytes);
+  EXPECT_EQ(back.Grid1->BackgroundPicture->Bytes, bytes);
 }
 
 // Binary data as people and other writers lay it out: any case, pairs split by line breaks and
@@ -259,10 +259,10 @@ TEST_F(FormReading, ADescriptionEmbeddedByTheBuildIsReadWithoutAnyFile) {
   RegisterFormDescription("TTestForm", EmbeddedForm_dfm);
   TTestForm form(nullptr);
   ASSERT_TRUE(ReadComponentRes(&form));
-  EXPECT_EQ(form.FCaption, "Built in");
+  EXPECT_EQ(form.Caption, "Built in");
   ASSERT_NE(form.Grid1, nullptr);
-  EXPECT_EQ(form.Grid1->FReportCaption, "Data Printout");
-  EXPECT_TRUE(form.Grid1->FRowSizingAllowed);
+  EXPECT_EQ(form.Grid1->ReportCaption, "Data Printout");
+  EXPECT_TRUE(form.Grid1->RowSizingAllowed);
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ class TTestFont : public TPersistent {
  public:
   String ClassName() const override { return "TTestFont"; }
   static void DeclareProperties(TPublished<TTestFont, TPersistent>& P);
-  String FName = "Tahoma";
-  Integer FHeight = -11;
-  Integer FColor = 0;
-  TSet<TTestFontStyle> FStyle;
+  String Name = "Tahoma";
+  Integer Height = -11;
+  Integer Color = 0;
+  TSet<TTestFontStyle> Style;
 };
 
 class TTestBitmap : public TPersistent {
@@ -37,8 +37,8 @@ class TTestBitmap : public TPersistent {
   static void DeclareProperties(TPublished<TTestBitmap, TPersistent>& P);
   void ReadData(TStream* stream);
   void WriteData(TStream* stream) const;
-  bool HasData() const { return !FBytes.empty(); }
-  std::vector<uint8_t> FBytes;
+  bool HasData() const { return !Bytes.empty(); }
+  std::vector<uint8_t> Bytes;
 };
 
 class TTestControl : public TComponent {
@@ -49,20 +49,20 @@ class TTestControl : public TComponent {
   static void DeclareProperties(TPublished<TTestControl, TComponent>& P);
 
   bool HasParent() const override { return true; }
-  TComponent* GetParentComponent() const override { return FParent; }
+  TComponent* GetParentComponent() const override { return Parent; }
   void SetParentComponent(TComponent* value) override;
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
-  Integer FLeft = 0;
-  Integer FWidth = 0;
-  bool FVisible = true;
-  String FCaption;
-  Integer FColor = static_cast<Integer>(0x80000005);  // clWindow
-  double FRatio = 1.0;
-  std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
-  TNotifyEvent FOnClick;
-  TTestControl* FParent = nullptr;
-  std::vector<TTestControl*> FChildren;
+  Integer Left = 0;
+  Integer Width = 0;
+  bool Visible = true;
+  String Caption;
+  Integer Color = static_cast<Integer>(0x80000005);  // clWindow
+  double Ratio = 1.0;
+  std::unique_ptr<TTestFont> Font = std::make_unique<TTestFont>();
+  TNotifyEvent OnClick;
+  TTestControl* Parent = nullptr;
+  std::vector<TTestControl*> Children;
 };
 
 class TTestColumn : public TCollectionItem {
@@ -70,9 +70,9 @@ class TTestColumn : public TCollectionItem {
   using TCollectionItem::TCollectionItem;
   String ClassName() const override { return "TTestColumn"; }
   static void DeclareProperties(TPublished<TTestColumn, TCollectionItem>& P);
-  String FFieldName;
-  Integer FWidth = 64;
-  std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
+  String FieldName;
+  Integer Width = 64;
+  std::unique_ptr<TTestFont> Font = std::make_unique<TTestFont>();
 };
 
 class TTestTable;
@@ -84,7 +84,7 @@ class TTestDataSource : public TComponent {
   static void DeclareProperties(TPublished<TTestDataSource, TComponent>& P);
   void SetDataSet(TTestTable* value);
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  TTestTable* FDataSet = nullptr;
+  TTestTable* DataSet = nullptr;
 };
 
 class TTestTable : public TComponent {
@@ -94,9 +94,9 @@ class TTestTable : public TComponent {
   static void DeclareProperties(TPublished<TTestTable, TComponent>& P);
   void Loaded() override;
   void SetActive(bool value);
-  String FTableName;
-  bool FActive = false;
-  bool FOpened = false;  // the table opens in Loaded when stored active
+  String TableName;
+  bool Active = false;
+  bool Opened = false;  // the table opens in Loaded when stored active
 };
 
 class TTestBaseGrid : public TTestControl {
@@ -108,12 +108,12 @@ class TTestBaseGrid : public TTestControl {
   void SetDataSource(TTestDataSource* value);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  TTestGridOptions FOptions{goEditing, goTitles};
-  bool FDefaultDrawing = true;
-  TNotifyEvent FBaseOnColEnter;
-  TTestDataSource* FDataSource = nullptr;
-  std::unique_ptr<TCollection> FColumns = std::make_unique<TCollection>(TCollection::ItemsOf<TTestColumn>(), this);
-  TStringList FLines;
+  TTestGridOptions Options{goEditing, goTitles};
+  bool DefaultDrawing = true;
+  TNotifyEvent BaseOnColEnter;
+  TTestDataSource* DataSource = nullptr;
+  std::unique_ptr<TCollection> Columns = std::make_unique<TCollection>(TCollection::ItemsOf<TTestColumn>(), this);
+  TStringList Lines;
 };
 
 class TTestGrid : public TTestBaseGrid {
@@ -125,18 +125,18 @@ class TTestGrid : public TTestBaseGrid {
 
   void SetRowSizingAllowed(bool value);
   void SetBackgroundPicture(TTestBitmap* value);
-  TTestScrollStyle GetScrollBars() const { return FScrollBars; }
+  TTestScrollStyle GetScrollBars() const { return ScrollBars; }
   void SetScrollBars(TTestScrollStyle value);
 
-  TTestScrollStyle FScrollBars = ssBoth;
-  bool FRowSizingAllowed = false;
-  TNotifyEvent FOnColEnter;
-  String FReportCaption;
-  TTestDelimiter FExportDelimiter = Pipe;
-  Int64 FBigNumber = 0;
-  std::unique_ptr<TTestBitmap> FBackgroundPicture = std::make_unique<TTestBitmap>();
+  TTestScrollStyle ScrollBars = ssBoth;
+  bool RowSizingAllowed = false;
+  TNotifyEvent OnColEnter;
+  String ReportCaption;
+  TTestDelimiter ExportDelimiter = Pipe;
+  Int64 BigNumber = 0;
+  std::unique_ptr<TTestBitmap> BackgroundPicture = std::make_unique<TTestBitmap>();
   // What Loaded found: the reference already resolved, the table's properties read.
-  bool FSawDataSourceInLoaded = false;
+  bool SawDataSourceInLoaded = false;
 };
 
 class TTestForm : public TTestControl {

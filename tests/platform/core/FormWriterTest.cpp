@@ -51,15 +51,15 @@ TEST_F(FormWriting, ChangedValuesAreWrittenInDeclaredOrderInheritedFirst) {
   auto* grid = new TTestGrid(&form);
   grid->SetName("Grid1");
   grid->SetParentComponent(&form);
-  grid->FRowSizingAllowed = true;
-  grid->FOptions = {goTitles};
-  grid->FDefaultDrawing = true;
-  grid->FScrollBars = ssNone;
-  grid->FColor = 0x800000;
-  grid->FColor = 0x123456;
+  grid->RowSizingAllowed = true;
+  grid->Options = {goTitles};
+  grid->DefaultDrawing = true;
+  grid->ScrollBars = ssNone;
+  grid->Color = 0x800000;
+  grid->Color = 0x123456;
   grid->SetDataSource(source);
-  grid->FOnColEnter = TNotifyEvent(&form, &TTestForm::GridColEnter, "GridColEnter");
-  grid->FBaseOnColEnter = TNotifyEvent(&form, &TTestForm::FormClick, "FormClick");  // not published any more
+  grid->OnColEnter = TNotifyEvent(&form, &TTestForm::GridColEnter, "GridColEnter");
+  grid->BaseOnColEnter = TNotifyEvent(&form, &TTestForm::FormClick, "FormClick");  // not published any more
   String text = WriteComponentToText(&form);
   const char* expected =
       "  object Grid1: TTestGrid\n"
@@ -85,50 +85,50 @@ TEST_F(FormWriting, ChangedValuesAreWrittenInDeclaredOrderInheritedFirst) {
 TEST_F(FormWriting, RoundTripKeepsEveryValue) {
   TTestForm form(nullptr);
   form.SetName("Form1");
-  form.FCaption = "Caf\xC3\xA9 'quoted'\ttab\xFF";
-  form.FRatio = 0.1;
-  form.FOnClick = TNotifyEvent(&form, &TTestForm::FormClick, "FormClick");
+  form.Caption = "Caf\xC3\xA9 'quoted'\ttab\xFF";
+  form.Ratio = 0.1;
+  form.OnClick = TNotifyEvent(&form, &TTestForm::FormClick, "FormClick");
   auto* panel = new TTestControl(&form);
   panel->SetName("Panel1");
   panel->SetParentComponent(&form);
   auto* button = new TTestControl(&form);
   button->SetName("Button1");
   button->SetParentComponent(panel);
-  button->FColor = 0xFFFFFF;
-  button->FFont->FStyle = {fsBold, fsUnderline};
+  button->Color = 0xFFFFFF;
+  button->Font->Style = {fsBold, fsUnderline};
   auto* grid = new TTestGrid(&form);
   grid->SetName("Grid1");
   grid->SetParentComponent(panel);
-  grid->FExportDelimiter = Quote;
-  grid->FBigNumber = -9223372036854775807LL - 1;
-  grid->FLines.SetText("a\r\n\r\nc'");
-  auto* column = static_cast<TTestColumn*>(grid->FColumns->Add());
-  column->FFieldName = "Name";
-  column->FFont->FHeight = -13;
-  grid->FColumns->Add();
-  grid->FBackgroundPicture->FBytes = {0, 1, 2, 255};
-  grid->FLeft = -5;
+  grid->ExportDelimiter = Quote;
+  grid->BigNumber = -9223372036854775807LL - 1;
+  grid->Lines.SetText("a\r\n\r\nc'");
+  auto* column = static_cast<TTestColumn*>(grid->Columns->Add());
+  column->FieldName = "Name";
+  column->Font->Height = -13;
+  grid->Columns->Add();
+  grid->BackgroundPicture->Bytes = {0, 1, 2, 255};
+  grid->Left = -5;
 
   String text = WriteComponentToText(&form);
   TTestForm back(nullptr);
   ReadComponentFromText(text, &back);
   EXPECT_EQ(WriteComponentToText(&back), text);
-  EXPECT_EQ(back.FCaption, form.FCaption);
-  EXPECT_EQ(back.FRatio, 0.1);
-  EXPECT_EQ(back.Panel1->FChildren.size(), 2u);
+  EXPECT_EQ(back.Caption, form.Caption);
+  EXPECT_EQ(back.Ratio, 0.1);
+  EXPECT_EQ(back.Panel1->Children.size(), 2u);
   ASSERT_NE(back.Grid1, nullptr);
-  EXPECT_EQ(back.Grid1->FParent, back.Panel1);
-  EXPECT_EQ(back.Grid1->FBigNumber, grid->FBigNumber);
-  EXPECT_EQ(back.Grid1->FLines.Text(), "a\r\n\r\nc'");
-  EXPECT_EQ(back.Grid1->FColumns->Count(), 2);
-  EXPECT_EQ(static_cast<TTestColumn*>(back.Grid1->FColumns->Items(0))->FFont->FHeight, -13);
-  EXPECT_EQ(back.Grid1->FBackgroundPicture->FBytes, grid->FBackgroundPicture->FBytes);
-  EXPECT_EQ(back.Grid1->FExportDelimiter, Quote);
-  EXPECT_EQ(back.Panel1->FChildren[0]->FFont->FStyle, (TSet<TTestFontStyle>{fsBold, fsUnderline}));
+  EXPECT_EQ(back.Grid1->Parent, back.Panel1);
+  EXPECT_EQ(back.Grid1->BigNumber, grid->BigNumber);
+  EXPECT_EQ(back.Grid1->Lines.Text(), "a\r\n\r\nc'");
+  EXPECT_EQ(back.Grid1->Columns->Count(), 2);
+  EXPECT_EQ(static_cast<TTestColumn*>(back.Grid1->Columns->Items(0))->Font->Height, -13);
+  EXPECT_EQ(back.Grid1->BackgroundPicture->Bytes, grid->BackgroundPicture->Bytes);
+  EXPECT_EQ(back.Grid1->ExportDelimiter, Quote);
+  EXPECT_EQ(back.Panel1->Children[0]->Font->Style, (TSet<TTestFontStyle>{fsBold, fsUnderline}));
   EXPECT_NE(text.find("Color = clWhite"), String::npos);
   EXPECT_NE(text.find("Caption = 'Caf\xC3\xA9 ''quoted'''#9'tab'#255"), String::npos) << text;
   Log().clear();
-  back.FOnClick(&back);
+  back.OnClick(&back);
   EXPECT_EQ(Log(), std::vector<String>{"FormClick"});
 }
 

@@ -39,9 +39,9 @@ TEST_F(PublishedProperties, InheritedFirstAndRedeclaredKeepTheirPlace) {
   TTestForm form(nullptr);
   const TMethodInfo* handler = ClassInfoOf<TTestForm>().FindMethod("GridColEnter");
   ASSERT_TRUE(ClassInfoOf<TTestGrid>().FindProperty("OnColEnter")->SetMethod(&grid1, &form, *handler));
-  EXPECT_TRUE(grid1.FOnColEnter.Assigned());
-  EXPECT_FALSE(grid1.FBaseOnColEnter.Assigned());
-  EXPECT_EQ(grid1.FOnColEnter.MethodName(), "GridColEnter");
+  EXPECT_TRUE(grid1.OnColEnter.Assigned());
+  EXPECT_FALSE(grid1.BaseOnColEnter.Assigned());
+  EXPECT_EQ(grid1.OnColEnter.MethodName(), "GridColEnter");
   (void)calls;
 }
 
@@ -78,13 +78,13 @@ TEST_F(PublishedProperties, StorageRule) {
   EXPECT_FALSE(stored("DataSource"));       // no reference
   EXPECT_FALSE(stored("Columns"));          // empty
   EXPECT_FALSE(stored("Name"));             // the header carries it
-  grid.FVisible = false;
-  grid.FDefaultDrawing = true;
-  grid.FCaption = "x";
+  grid.Visible = false;
+  grid.DefaultDrawing = true;
+  grid.Caption = "x";
   EXPECT_TRUE(stored("Visible"));
   EXPECT_TRUE(stored("DefaultDrawing"));
   EXPECT_TRUE(stored("Caption"));
-  grid.FOnClick = [](TObject*) {};           // assigned, but to no published method
+  grid.OnClick = [](TObject*) {};  // assigned, but to no published method
   EXPECT_FALSE(stored("OnClick"));
 }
 
@@ -92,17 +92,17 @@ TEST_F(PublishedProperties, AccessByNameGoesThroughWriters) {
   TTestGrid grid(nullptr);
   Log().clear();
   SetSetProp(&grid, "Options", "[goTitles, goIndicator]");
-  EXPECT_EQ(grid.FOptions, (TTestGridOptions{goTitles, goIndicator}));
+  EXPECT_EQ(grid.Options, (TTestGridOptions{goTitles, goIndicator}));
   EXPECT_EQ(Log(), std::vector<String>{"SetOptions"});
   EXPECT_EQ(GetSetProp(&grid, "Options"), "[goTitles,goIndicator]");
   SetEnumProp(&grid, "ExportDelimiter", "comma");
-  EXPECT_EQ(grid.FExportDelimiter, Comma);
+  EXPECT_EQ(grid.ExportDelimiter, Comma);
   EXPECT_EQ(GetEnumProp(&grid, "ScrollBars"), "ssBoth");
   SetOrdProp(&grid, "Left", 12);
   EXPECT_EQ(GetOrdProp(&grid, "left"), 12);
   SetStrProp(&grid, "ReportCaption", "Report");
-  EXPECT_EQ(grid.FReportCaption, "Report");
-  EXPECT_EQ(GetObjectProp(&grid, "Font"), grid.FFont.get());
+  EXPECT_EQ(grid.ReportCaption, "Report");
+  EXPECT_EQ(GetObjectProp(&grid, "Font"), grid.Font.get());
   EXPECT_THROW(SetOrdProp(&grid, "NoSuch", 1), EInvalidOperation);
   EXPECT_THROW(SetStrProp(&grid, "Left", "1"), EInvalidOperation);
   EXPECT_THROW(SetOrdProp(&grid, "ScrollBars", 9), EConvertError);
@@ -131,9 +131,9 @@ class TBadlyDeclared : public TComponent {
  public:
   using TComponent::TComponent;
   static void DeclareProperties(TPublished<TBadlyDeclared, TComponent>& P) {
-    P.Property("Kind", &TBadlyDeclared::FKind);
+    P.Property("Kind", &TBadlyDeclared::Kind);
   }
-  TUnnamed FKind = unA;
+  TUnnamed Kind = unA;
 };
 
 TEST_F(PublishedProperties, AnEnumerationWithoutNamesIsADeclarationError) {
@@ -150,9 +150,9 @@ class TWrongDefault : public TComponent {
  public:
   using TComponent::TComponent;
   static void DeclareProperties(TPublished<TWrongDefault, TComponent>& P) {
-    P.Property("Count", &TWrongDefault::FCount).Default("none");
+    P.Property("Count", &TWrongDefault::Count).Default("none");
   }
-  Integer FCount = 0;
+  Integer Count = 0;
 };
 
 TEST_F(PublishedProperties, ADefaultOfAnotherKindIsADeclarationError) {
@@ -165,9 +165,9 @@ class TTestMemo : public TComponent {
  public:
   using TComponent::TComponent;
   static void DeclareProperties(TPublished<TTestMemo, TComponent>& P) {
-    P.Property("Lines", [](TTestMemo& m) -> TStrings* { return &m.FLines; });
+    P.Property("Lines", [](TTestMemo& m) -> TStrings* { return &m.Lines; });
   }
-  TTestMemoLines FLines;
+  TTestMemoLines Lines;
 };
 
 TEST_F(PublishedProperties, AStringListOfAnUnregisteredClassStillReadsAndWrites) {
@@ -181,7 +181,7 @@ TEST_F(PublishedProperties, AStringListOfAnUnregisteredClassStillReadsAndWrites)
                         &root);
   auto* memo = static_cast<TTestMemo*>(root.FindComponent("Memo1"));
   ASSERT_NE(memo, nullptr);
-  EXPECT_EQ(memo->FLines.Text(), "one\r\ntwo");
+  EXPECT_EQ(memo->Lines.Text(), "one\r\ntwo");
   EXPECT_NE(WriteComponentToText(&root).find("    Lines.Strings = (\n      'one'\n      'two')\n"), String::npos);
 }
 

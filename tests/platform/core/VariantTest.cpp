@@ -91,7 +91,8 @@ TEST(VariantCompare, NumbersCompareByValueOtherKindsByKindAndValue) {
   EXPECT_EQ(Variant(2), Variant(2.0));
   EXPECT_EQ(Variant(Int64{5}), Variant(5));
   EXPECT_FALSE(Variant("2") == Variant(2));
-  EXPECT_EQ(Null(), Null());
+  const Variant null = Null();
+  EXPECT_EQ(Null(), null) << "two Null values are equal";
   EXPECT_FALSE(Null() == Variant());
   EXPECT_EQ(VarToStr(Null()), "");
 }

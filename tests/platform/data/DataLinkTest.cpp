@@ -28,17 +28,17 @@ class LinkedTableTest : public DataTest {
   }
   TTable* FTable = nullptr;
   TDataSource* FSource = nullptr;
-  CountingLink FLink;
+  TCountingLink FLink;
 };
 
 TEST_F(LinkedTableTest, OpeningActivatesTheLinkAndClosingDeactivatesIt) {
   EXPECT_FALSE(FLink.Active());
   FTable->Open();
   EXPECT_TRUE(FLink.Active());
-  EXPECT_EQ(FLink.FActiveChanged, 1);
+  EXPECT_EQ(FLink.ActiveChanges, 1);
   FTable->Close();
   EXPECT_FALSE(FLink.Active());
-  EXPECT_EQ(FLink.FActiveChanged, 2);
+  EXPECT_EQ(FLink.ActiveChanges, 2);
   FTable->Open();
   FSource->SetEnabled(false);
   EXPECT_FALSE(FLink.Active());
@@ -71,7 +71,7 @@ TEST_F(LinkedTableTest, ALinkWithTwentyBuffersReadsEachOfItsRecords) {
 
 TEST_F(LinkedTableTest, ScrollingTellsEachLinkHowFarItsRangeMoved) {
   FLink.SetBufferCount(5);
-  CountingLink small;
+  TCountingLink small;
   small.SetBufferCount(3);
   small.SetDataSource(FSource);
   FTable->Open();
@@ -79,13 +79,13 @@ TEST_F(LinkedTableTest, ScrollingTellsEachLinkHowFarItsRangeMoved) {
   small.Reset();
   for (int i = 0; i < 6; ++i) FTable->Next();
   // The five-record range: moves inside it for four steps, then slides one by one.
-  EXPECT_EQ(FLink.FDistances, (std::vector<Integer>{0, 0, 0, 0, 1, 1}));
-  EXPECT_EQ(small.FDistances, (std::vector<Integer>{0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(FLink.Distances, (std::vector<Integer>{0, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(small.Distances, (std::vector<Integer>{0, 0, 1, 1, 1, 1}));
   EXPECT_EQ(Rows(FLink), Range(3, 7));
   EXPECT_EQ(Rows(small), Range(5, 7));
   FTable->Prior();
-  EXPECT_EQ(FLink.FDistances.back(), 0);
-  EXPECT_EQ(small.FDistances.back(), 0);
+  EXPECT_EQ(FLink.Distances.back(), 0);
+  EXPECT_EQ(small.Distances.back(), 0);
   EXPECT_EQ(Rows(small), Range(5, 7));
   EXPECT_EQ(small.ActiveRecord(), 1);
   FTable->MoveBy(-3);  // past the window's top: every range slides back
@@ -94,8 +94,8 @@ TEST_F(LinkedTableTest, ScrollingTellsEachLinkHowFarItsRangeMoved) {
   EXPECT_EQ(Rows(small), Range(3, 5));
   EXPECT_EQ(small.ActiveRecord(), 0);
   FTable->MoveBy(-1);
-  EXPECT_EQ(FLink.FDistances.back(), -1);
-  EXPECT_EQ(small.FDistances.back(), -1);
+  EXPECT_EQ(FLink.Distances.back(), -1);
+  EXPECT_EQ(small.Distances.back(), -1);
 }
 
 TEST_F(LinkedTableTest, NestedDisableControlsRefreshOnceAtTheOutermostEnable) {
@@ -110,14 +110,14 @@ TEST_F(LinkedTableTest, NestedDisableControlsRefreshOnceAtTheOutermostEnable) {
   FTable->FieldByName("Count")->SetAsInteger(1000);
   FTable->Post();
   FTable->EnableControls();
-  EXPECT_EQ(FLink.FDatasetChanged + FLink.FScrolled + FLink.FRecordChanged + FLink.FEditingChanged, 0);
+  EXPECT_EQ(FLink.DataSetChanges + FLink.Scrolls + FLink.RecordChanges + FLink.EditingChanges, 0);
   FTable->EnableControls();
   EXPECT_FALSE(FTable->ControlsDisabled());
-  EXPECT_EQ(FLink.FDatasetChanged, 1);
-  EXPECT_EQ(FLink.FScrolled, 0);
-  EXPECT_EQ(FLink.FRecordChanged, 0);
+  EXPECT_EQ(FLink.DataSetChanges, 1);
+  EXPECT_EQ(FLink.Scrolls, 0);
+  EXPECT_EQ(FLink.RecordChanges, 0);
   FTable->EnableControls();  // unbalanced: nothing more happens
-  EXPECT_EQ(FLink.FDatasetChanged, 1);
+  EXPECT_EQ(FLink.DataSetChanges, 1);
 }
 
 TEST_F(LinkedTableTest, ALayoutChangeWhileDisabledArrivesAsALayoutChange) {
@@ -127,8 +127,8 @@ TEST_F(LinkedTableTest, ALayoutChangeWhileDisabledArrivesAsALayoutChange) {
   FTable->FieldByName("Name")->SetVisible(false);
   FTable->Next();
   FTable->EnableControls();
-  EXPECT_EQ(FLink.FLayoutChanged, 1);
-  EXPECT_EQ(FLink.FDatasetChanged, 0);
+  EXPECT_EQ(FLink.LayoutChanges, 1);
+  EXPECT_EQ(FLink.DataSetChanges, 0);
 }
 
 TEST_F(LinkedTableTest, DataEventsReachTheLinksAsTheyHappen) {
@@ -136,16 +136,16 @@ TEST_F(LinkedTableTest, DataEventsReachTheLinksAsTheyHappen) {
   FLink.Reset();
   FTable->Edit();
   EXPECT_TRUE(FLink.Editing());
-  EXPECT_EQ(FLink.FEditingChanged, 1);
-  EXPECT_EQ(FLink.FRecordChanged, 1);
+  EXPECT_EQ(FLink.EditingChanges, 1);
+  EXPECT_EQ(FLink.RecordChanges, 1);
   FTable->FieldByName("Count")->SetAsInteger(5);
-  EXPECT_EQ(FLink.FRecordChanged, 2);  // the field change
+  EXPECT_EQ(FLink.RecordChanges, 2);  // the field change
   FTable->Post();
-  EXPECT_EQ(FLink.FUpdateData, 1);
-  EXPECT_GE(FLink.FCheckBrowse, 1);
+  EXPECT_EQ(FLink.DataUpdates, 1);
+  EXPECT_GE(FLink.BrowseChecks, 1);
   EXPECT_FALSE(FLink.Editing());
-  EXPECT_EQ(FLink.FEditingChanged, 2);
-  EXPECT_EQ(FLink.FDatasetChanged, 1);
+  EXPECT_EQ(FLink.EditingChanges, 2);
+  EXPECT_EQ(FLink.DataSetChanges, 1);
   FLink.SetReadOnly(true);
   FTable->Edit();
   EXPECT_FALSE(FLink.Editing());
@@ -207,7 +207,7 @@ TEST_F(LinkedTableTest, DestroyingEitherEndLeavesTheOtherSafe) {
   EXPECT_EQ(FLink.DataSource(), nullptr);
   auto* source = new TDataSource(FOwner.get());
   source->SetDataSet(FTable);
-  CountingLink other;
+  TCountingLink other;
   other.SetDataSource(source);
   EXPECT_TRUE(other.Active());
   delete FTable;
@@ -234,7 +234,7 @@ TEST_F(LinkedTableTest, ADataSourceMovedToAnotherTableReconnectsItsLinks) {
   other->Open();
   FLink.Reset();
   FSource->SetDataSet(other);
-  EXPECT_EQ(FLink.FActiveChanged, 2);  // off the first table, onto the second
+  EXPECT_EQ(FLink.ActiveChanges, 2);  // off the first table, onto the second
   EXPECT_TRUE(FLink.Active());
   EXPECT_EQ(FLink.DataSet(), other);
 }

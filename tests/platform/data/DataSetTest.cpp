@@ -424,7 +424,7 @@ TEST_F(DataTest, WalksCrossPagesInAnyOrder) {
 
   auto* source = new TDataSource(FOwner.get());
   source->SetDataSet(table);
-  CountingLink link;
+  TCountingLink link;
   link.SetBufferCount(7);
   link.SetDataSource(source);
   table->SetIndexFieldNames("Length");

@@ -35,28 +35,28 @@ class DataTest : public ::testing::Test, protected vtest::TestDatabase {
 };
 
 // A link that counts what it is told.
-class CountingLink : public TDataLink {
+class TCountingLink : public TDataLink {
  public:
-  int FActiveChanged = 0, FDatasetChanged = 0, FScrolled = 0, FRecordChanged = 0, FLayoutChanged = 0;
-  int FEditingChanged = 0, FUpdateData = 0, FCheckBrowse = 0;
-  std::vector<Integer> FDistances;
+  int ActiveChanges = 0, DataSetChanges = 0, Scrolls = 0, RecordChanges = 0, LayoutChanges = 0;
+  int EditingChanges = 0, DataUpdates = 0, BrowseChecks = 0;
+  std::vector<Integer> Distances;
 
   void Reset() {
-    FActiveChanged = FDatasetChanged = FScrolled = FRecordChanged = FLayoutChanged = 0;
-    FEditingChanged = FUpdateData = FCheckBrowse = 0;
-    FDistances.clear();
+    ActiveChanges = DataSetChanges = Scrolls = RecordChanges = LayoutChanges = 0;
+    EditingChanges = DataUpdates = BrowseChecks = 0;
+    Distances.clear();
   }
 
  protected:
-  void ActiveChanged() override { ++FActiveChanged; }
-  void DataSetChanged() override { ++FDatasetChanged; }
+  void ActiveChanged() override { ++ActiveChanges; }
+  void DataSetChanged() override { ++DataSetChanges; }
   void DataSetScrolled(Integer Distance) override {
-    ++FScrolled;
-    FDistances.push_back(Distance);
+    ++Scrolls;
+    Distances.push_back(Distance);
   }
-  void RecordChanged(TField*) override { ++FRecordChanged; }
-  void LayoutChanged() override { ++FLayoutChanged; }
-  void EditingChanged() override { ++FEditingChanged; }
-  void UpdateData() override { ++FUpdateData; }
-  void CheckBrowseMode() override { ++FCheckBrowse; }
+  void RecordChanged(TField*) override { ++RecordChanges; }
+  void LayoutChanged() override { ++LayoutChanges; }
+  void EditingChanged() override { ++EditingChanges; }
+  void UpdateData() override { ++DataUpdates; }
+  void CheckBrowseMode() override { ++BrowseChecks; }
 };

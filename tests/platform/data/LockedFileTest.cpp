@@ -56,7 +56,7 @@ class LockedFileTest : public DataTest {
 
   TTable* FTable = nullptr;
   TDataSource* FSource = nullptr;
-  CountingLink FLink;
+  TCountingLink FLink;
 };
 
 TEST_F(LockedFileTest, AFailedMoveLeavesTheDatasetWhereItWas) {

@@ -18,13 +18,13 @@ class TPainted : public TComponent {
   static void DeclareProperties(TPublished<TPainted, TComponent>& P) {
     P.Property("Font", &TPainted::GetFont, &TPainted::SetFont);
     P.Property("Picture", &TPainted::GetPicture, &TPainted::SetPicture);
-    P.Property("Tint", &TPainted::FTint).Ident("TColor");
+    P.Property("Tint", &TPainted::Tint).Ident("TColor");
   }
   TFont* GetFont() const { return FFont.get(); }
   void SetFont(TFont* value) { FFont->Assign(value); }
   TBitmap* GetPicture() const { return FPicture.get(); }
   void SetPicture(TBitmap* value) { FPicture->Assign(value); }
-  TColor FTint = clNavy;
+  TColor Tint = clNavy;
 
  private:
   std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
@@ -52,7 +52,7 @@ TEST(GraphicsStreaming, FontAndBitmapSurviveARoundTrip) {
   source.SetName("Painted1");
   source.GetFont()->SetHeight(-16);
   source.GetFont()->SetColor(clRed);
-  source.FTint = static_cast<TColor>(0x00123456);
+  source.Tint = static_cast<TColor>(0x00123456);
   TBitmap* bitmap = source.GetPicture();
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(3, 2);
@@ -63,7 +63,7 @@ TEST(GraphicsStreaming, FontAndBitmapSurviveARoundTrip) {
   ReadComponentFromText(text, &copy);
   EXPECT_EQ(copy.GetFont()->Height(), -16);
   EXPECT_EQ(copy.GetFont()->Color(), clRed);
-  EXPECT_EQ(copy.FTint, static_cast<TColor>(0x00123456));
+  EXPECT_EQ(copy.Tint, static_cast<TColor>(0x00123456));
   ASSERT_EQ(copy.GetPicture()->Width(), 3);
   ASSERT_EQ(copy.GetPicture()->Height(), 2);
   EXPECT_EQ(copy.GetPicture()->Canvas()->Pixels(2, 1), clLime);

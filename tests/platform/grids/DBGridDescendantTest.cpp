@@ -97,8 +97,9 @@ TEST_F(DBGridDescendant, ItsRowHeightSurvivesEveryLayout) {
 }
 
 TEST_F(DBGridDescendant, ADraggedRowGivesEveryRowItsHeight) {
+  const TDBGridOptions optionsBefore = FGrid->Options();
   FGrid->SetRowSizingAllowed(true);
-  EXPECT_EQ(FGrid->Options(), FGrid->Options());  // the data grid's own options are untouched
+  EXPECT_EQ(FGrid->Options(), optionsBefore);  // the data grid's own options are untouched
   EXPECT_TRUE(static_cast<TCustomGrid*>(FGrid)->Options().Contains(goRowSizing));
   Integer before = FGrid->VisibleRowCount();
   TRect row = FGrid->CellRect(0, 2);

@@ -161,9 +161,9 @@ TEST_F(ReportLayoutTest, WideColumnsTurnThePageToLandscape) {
 TEST_F(ReportLayoutTest, TitleOnceAtTheStartSummaryOnceAtTheEndAndHeaderOptions) {
   TTable* fish = OpenFish(100);
   TBuilt b = BuildReport(fish, "Bands");
-  TQRBand* title = NewBand(b.Report, rbTitle, 6);
+  TQRBand* title = vtest::NewBand(b.Report, rbTitle, 6);
   title->CreatePrintable<TQRLabel>()->SetCaption("Opening Title");
-  TQRBand* summary = NewBand(b.Report, rbSummary, 6);
+  TQRBand* summary = vtest::NewBand(b.Report, rbSummary, 6);
   auto* count = summary->CreatePrintable<TQRSysData>();
   count->SetData(qrsDetailCount);
   count->SetText("Records: ");

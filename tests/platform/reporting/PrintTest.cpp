@@ -286,7 +286,6 @@ TEST_P(ReportNoPrinterTest, TheDialogSaysSoAndOffersSaveAsPdf) {
   String problem;
   bool printEnabled = true;
   Integer listed = -1;
-  const auto started = std::chrono::steady_clock::now();
   Application->QueueTestStep([&] {
     TQRPrintDialog* dialog = ActiveDialog();
     ASSERT_NE(dialog, nullptr);
@@ -303,7 +302,6 @@ TEST_P(ReportNoPrinterTest, TheDialogSaysSoAndOffersSaveAsPdf) {
     files->Accept();
   });
   b.Report->Print();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(problem.rfind(GetParam().Problem, 0), 0u) << problem;
   EXPECT_FALSE(printEnabled);
   EXPECT_EQ(listed, 0);

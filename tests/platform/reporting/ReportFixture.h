@@ -7,7 +7,9 @@
 
 #include "platform/reporting/QRPreview.h"
 #include "platform/reporting/QuickRpt.h"
+#include "report/UnitReport.h"
 #include "tests/support/HeadlessForm.h"
+#include "tests/support/ReportBands.h"
 #include "tests/support/TestDatabase.h"
 
 namespace vtest {
@@ -32,14 +34,6 @@ class ReportTest : public HeadlessFormTest, protected TestDatabase {
     TQuickRep* Report;
     TQRBand *Detail, *ColumnHeader, *PageHeader, *PageFooter;
   };
-
-  TQRBand* NewBand(TQuickRep* report, TQRBandType type, double height) {
-    auto* band = new TQRBand(report);
-    band->SetParent(report);
-    band->SetBandType(type);
-    if (height > 0) band->Size()->SetHeight(height);
-    return band;
-  }
 
   // One column per field, DisplayWidth report units wide, 3 apart, from 1.
   TBuilt BuildReport(TDataSet* dataSet, const String& caption, TPrinterOrientation orientation = poPortrait) {
@@ -89,25 +83,9 @@ class ReportTest : public HeadlessFormTest, protected TestDatabase {
         left += field->DisplayWidth() + 3;
       }
     }
-    auto* title = b.PageHeader->CreatePrintable<TQRLabel>();
-    title->SetAutoSize(false);
-    title->SetLeft(0);
-    title->SetWidth(b.PageHeader->Width());
-    title->SetCaption(caption);
-    title->Size()->SetTop(1);
-    title->Font()->SetStyle(TFontStyles{fsBold});
-    title->Font()->SetColor(clBlue);
-    title->Font()->SetSize(14);
-    title->SetAlignment(taCenter);
-    title->SetAutoStretch(true);
-    auto* number = b.PageFooter->CreatePrintable<TQRSysData>();
-    number->SetData(qrsPageNumber);
-    number->SetAutoSize(false);
-    number->SetLeft(0);
-    number->SetTop(0);
-    number->SetWidth(b.PageFooter->Width());
-    number->SetText("Page: ");
-    number->SetAlignment(taCenter);
+    // The report builder's own title and page number.
+    AddTitle(b.PageHeader, caption);
+    AddPageNumber(b.PageFooter);
     return b;
   }
 

@@ -31,7 +31,12 @@ std::string ClipboardData(const std::string& target, const std::string& file) {
 void ChooseFromPopup(const WindowGeometry& dialog, int index) {
   std::string keys;
   for (int i = 0; i <= index; ++i) keys += " Down";
-  Xdo(MoveTo(dialog, dialog.width / 2, dialog.height / 3) + " click 3 sleep 0.3 key" + keys + " Return");
+  const int x = dialog.x + dialog.width / 2, y = dialog.y + dialog.height / 3;
+  Xdo(MoveTo(dialog, dialog.width / 2, dialog.height / 3) + " click 3");
+  // The keys go to the menu once it is open under the mouse.
+  EXPECT_TRUE(WaitFor([&] { return WindowTypeAt(x + 8, y + 8) == "_NET_WM_WINDOW_TYPE_POPUP_MENU"; }))
+      << "no popup menu under the mouse";
+  Xdo("key" + keys + " Return");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/os/InputEvent.h"
 #include "platform/os/WinUser.h"
 
 namespace os::headless {
@@ -14,6 +15,11 @@ enum MouseButton { mbLeftButton = 0, mbRightButton = 1, mbMiddleButton = 2 };
 
 // Also selects the headless backend when none was chosen yet.
 void SetScreenSize(int width, int height);
+
+// Posts one input event into the queue real devices feed, as a device would (its time is stamped
+// then): the one way in for every kind of input. The functions below are shorthands built on it;
+// a new kind of input needs a new InputKind and its conversion to a message, no new function here.
+void Post(InputEvent event);
 
 // Screen coordinates.
 void MoveMouse(int x, int y);

@@ -34,23 +34,21 @@ namespace headless {
 namespace {
 
 void Mouse(InputKind kind, MouseButton button, int x, int y) {
-  CurrentBackend();
   InputEvent e;
   e.kind = kind;
   e.button = button;
   e.pt = POINT{x, y};
-  PostInput(e);
+  Post(e);
 }
 
 void Key(InputKind kind, BYTE vk) {
-  CurrentBackend();
   InputEvent e;
   e.kind = kind;
   e.vk = vk;
   e.scan = static_cast<BYTE>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
   e.extended = vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_HOME ||
                vk == VK_END || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_INSERT || vk == VK_DELETE;
-  PostInput(e);
+  Post(e);
 }
 
 // The key and Shift state that type an ASCII character on a US keyboard; vk 0 for none.
@@ -82,6 +80,11 @@ void KeyOfChar(char c, BYTE* vk, bool* shift) {
 
 }  // namespace
 
+void Post(InputEvent event) {
+  CurrentBackend();
+  PostInput(event);
+}
+
 void SetScreenSize(int width, int height) {
   CurrentBackend();
   os::SetScreenSize(width, height);
@@ -92,12 +95,11 @@ void PressMouse(MouseButton button, int x, int y) { Mouse(InputKind::ButtonDown,
 void ReleaseMouse(MouseButton button, int x, int y) { Mouse(InputKind::ButtonUp, button, x, y); }
 
 void TurnWheel(int delta, int x, int y) {
-  CurrentBackend();
   InputEvent e;
   e.kind = InputKind::Wheel;
   e.delta = delta;
   e.pt = POINT{x, y};
-  PostInput(e);
+  Post(e);
 }
 
 POINT ScreenPoint(HWND hwnd, int x, int y) {
@@ -159,7 +161,7 @@ void TypeText(const std::string& text) {
       InputEvent e;
       e.kind = InputKind::Char;
       e.ch = static_cast<BYTE>(c);
-      PostInput(e);
+      Post(e);
       continue;
     }
     if (shift) KeyStroke(vk, {static_cast<BYTE>(VK_SHIFT)});

@@ -111,8 +111,10 @@ TEST_F(ButtonsTest, LooksClassic) {
   FOk->SetFocus();
   FCheck->SetChecked(true);
   Pump();
-  EXPECT_TRUE(Pixel(FOk, 1, 1) == Rgb(clBtnHighlight) || Pixel(FOk, 1, 1) == Rgb(cl3DLight))
-      << "raised bevel inside the default outline";
+  // The raised bevel inside the default outline: its outer ring lit in the 3D light colour, its
+  // inner ring in the highlight.
+  EXPECT_EQ(Pixel(FOk, 1, 1), Rgb(cl3DLight)) << "outer ring of the raised bevel";
+  EXPECT_EQ(Pixel(FOk, 2, 2), Rgb(clBtnHighlight)) << "inner ring of the raised bevel";
   EXPECT_EQ(Pixel(FOk, 72, 22), Rgb(clBtnShadow));
   EXPECT_EQ(Pixel(FOk, 0, 0), Rgb(cl3DDkShadow)) << "the default button's outline";
   EXPECT_EQ(Pixel(FOk, 40, 3), Rgb(clBtnFace));

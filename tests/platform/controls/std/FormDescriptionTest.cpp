@@ -36,7 +36,7 @@ class TStdDescribedForm : public TForm {
     P.Method("CheckBox1Click", &TStdDescribedForm::CheckBox1Click);
     P.Method("ColorComboBox1Change", &TStdDescribedForm::ColorComboBox1Change);
   }
-  void MenuClick(TObject* Sender) { FLastTag = static_cast<TMenuItem*>(Sender)->Tag(); }
+  void MenuClick(TObject* Sender) { LastTag = static_cast<TMenuItem*>(Sender)->Tag(); }
   void OkbtnClick(TObject*) { ++okClicks; }
   void CheckBox1Click(TObject*) { ++checkClicks; }
   void ColorComboBox1Change(TObject*) { ++colourChanges; }
@@ -57,7 +57,7 @@ class TStdDescribedForm : public TForm {
   TLabel* Label1 = nullptr;
   TColorComboBox* ColorComboBox1 = nullptr;
   TCheckListBox* ColList = nullptr;
-  int FLastTag = 0, okClicks = 0, checkClicks = 0, colourChanges = 0;
+  int LastTag = 0, okClicks = 0, checkClicks = 0, colourChanges = 0;
 };
 VELMORA_REGISTER_CLASS(TStdDescribedForm)
 
@@ -228,7 +228,7 @@ TEST_F(FormDescriptionTest, DescribedControlsTakeTheirStoredValues) {
   EXPECT_TRUE(form->OpenDialog->Options().Contains(ofFileMustExist));
   EXPECT_EQ(form->Label1->Caption(), "HighlightColor:");
   form->Clear1->Click();
-  EXPECT_EQ(form->FLastTag, 4);
+  EXPECT_EQ(form->LastTag, 4);
   form->Show();
   Pump();
   EXPECT_EQ(form->Bar->Top() + form->Bar->Height(), form->ClientHeight());

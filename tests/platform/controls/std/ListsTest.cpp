@@ -66,9 +66,12 @@ TEST_F(CheckListBoxTest, OwnerDrawGetsTheRectRightOfTheStripAndPreparedColours) 
   EXPECT_EQ(selected->font, clHighlightText);
   EXPECT_TRUE(selected->state.Contains(odSelected));
   EXPECT_TRUE(selected->state.Contains(odFocused));
-  // The focus rectangle is drawn after the event: dotted, so every other pixel of the edge changed.
-  EXPECT_TRUE(Pixel(FList, selected->rect.left, selected->rect.top) != Rgb(clHighlight) ||
-              Pixel(FList, selected->rect.left + 1, selected->rect.top) != Rgb(clHighlight));
+  // The focus rectangle is drawn after the event: dotted, so along its top edge every other pixel
+  // changed and the ones between kept the highlight.
+  for (int x = selected->rect.left; x + 1 < selected->rect.right; ++x) {
+    const bool changed = Pixel(FList, x, selected->rect.top) != Rgb(clHighlight);
+    EXPECT_NE(Pixel(FList, x + 1, selected->rect.top) != Rgb(clHighlight), changed) << "top edge pixel " << x;
+  }
   // It surrounds the rect the event got, so the strip keeps its colour.
   for (int x = 0; x < selected->rect.left; ++x)
     EXPECT_EQ(Pixel(FList, x, selected->rect.top), Rgb(clBtnFace)) << "strip pixel " << x;

@@ -258,8 +258,8 @@ TEST_F(FormattedText, ALongTabbedLineWrapsOnlyWhereItsWidthRunsOut) {
   ASSERT_GE(whole.right, 19999 * 8 * FTm.tmAveCharWidth);
   RECT fits{0, 0, whole.right, 0};
   EXPECT_EQ(DrawTextA(FDc, text.c_str(), -1, &fits, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), FTm.tmHeight);
-  RECT FShort{0, 0, whole.right - 1, 0};
-  EXPECT_EQ(DrawTextA(FDc, text.c_str(), -1, &FShort, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 2 * FTm.tmHeight);
+  RECT tooShort{0, 0, whole.right - 1, 0};
+  EXPECT_EQ(DrawTextA(FDc, text.c_str(), -1, &tooShort, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 2 * FTm.tmHeight);
 }
 
 TEST_F(FormattedText, ClipsToTheRectUnlessNoClip) {

@@ -133,6 +133,38 @@ TEST_F(KeyInputTest, KeysGoToTheFocusAndTranslateToCharacters) {
   EXPECT_EQ((downs[0].lParam >> 16) & 0xFF, 0x1E) << "scan code of A";
 }
 
+// Every kind of input goes in through one function; each event becomes its own message.
+TEST_F(KeyInputTest, APostedEventOfEachKindArrivesAsItsMessage) {
+  struct Case {
+    const char* name;
+    InputEvent event;
+    UINT message;
+    WPARAM wParam;
+  };
+  auto key = [](InputKind kind, BYTE vk) {
+    InputEvent e;
+    e.kind = kind;
+    e.vk = vk;
+    return e;
+  };
+  InputEvent euro;
+  euro.kind = InputKind::Char;
+  euro.ch = 0x80;
+  const Case cases[] = {
+      {"key down", key(InputKind::KeyDown, VK_F2), WM_KEYDOWN, VK_F2},
+      {"key up", key(InputKind::KeyUp, VK_F2), WM_KEYUP, VK_F2},
+      {"a character no key types", euro, WM_CHAR, 0x80},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    hl::Post(c.event);
+    Pump();
+    const auto got = Of(FEdit, c.message);
+    ASSERT_EQ(got.size(), 1u) << c.name;
+    EXPECT_EQ(got[0].wParam, c.wParam) << c.name;
+  }
+}
+
 TEST_F(KeyInputTest, ControlLettersAndEnterEscapeMakeControlCharacters) {
   hl::KeyStroke('C', {VK_CONTROL});
   hl::KeyStroke(VK_RETURN);
@@ -198,9 +230,9 @@ TEST(MapVirtualKey, ScanCodesAndCharacters) {
 class FocusTest : public WindowTest {};
 
 TEST_F(FocusTest, SetFocusSendsKillThenSetWithTheOtherWindow) {
-  HWND FTop = TopLevel(0, 0, 300, 200);
-  HWND a = Child(FTop, 0, 0, 50, 50);
-  HWND b = Child(FTop, 60, 0, 50, 50);
+  HWND top = TopLevel(0, 0, 300, 200);
+  HWND a = Child(top, 0, 0, 50, 50);
+  HWND b = Child(top, 60, 0, 50, 50);
   SetFocus(a);
   Log().clear();
   EXPECT_EQ(SetFocus(b), a);
