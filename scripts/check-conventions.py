@@ -15,6 +15,9 @@ import os
 import re
 import sys
 
+# Nested classes the standard library's protocols name (range-for, iterator traits).
+STANDARD_PROTOCOL_CLASSES = {"iterator", "const_iterator", "reverse_iterator", "const_reverse_iterator"}
+
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
 SOURCE_DIRS = ["platform", "grid", "report", "demo", "gallery", "tests", "bench", "fuzz"]
 # Inputs, not code: the tests' sample and bad-input files, fuzz seeds and finds.
@@ -166,7 +169,7 @@ def check_names(path, lines):
             pending = "namespace"
         if head:
             kind, name = head.group(1), head.group(2)
-            if not name[0].isupper():
+            if not name[0].isupper() and name not in STANDARD_PROTOCOL_CLASSES:
                 find(path, number, "names", f"{kind} {name} does not start with a capital")
             bases = head.group(3) or ""
             if re.search(r"\bpublic\s+T[A-Z]\w*", bases) and not re.match(r"[TE][A-Z]|Exception$", name):

@@ -234,7 +234,7 @@ TEST_F(FormReading, BinaryDataInAnyLayoutReadsTheSameBytesAndKeepsLineNumbers) {
     TTestForm form(nullptr);
     ReadComponentFromText(text, &form);
     ASSERT_NE(form.Grid1, nullptr);
-    EXPECT_EQ(form.Grid1->FBackgroundPicture->FBytes, (std::vector<uint8_t>{c.First, c.Second}));
+    EXPECT_EQ(form.Grid1->BackgroundPicture->Bytes, (std::vector<uint8_t>{c.First, c.Second}));
     // A fault after the data names its own line, the data's line breaks counted.
     const int badLine = 4 + static_cast<int>(std::count(data.begin(), data.end(), '\n'));
     const String bad = "object Form1: TTestForm\n  object Grid1: TTestGrid\n    BackgroundPicture.Data = {" + data +
