@@ -5,10 +5,15 @@
 // - walking it from First to Eof reading every field as text (AsString), against stepping the
 //   same SELECT reading every column as stored (the floor) and reading every column as text;
 // - the same walk ordered by an unindexed field, against the unordered walk.
+// And a data grid over it against one over 1,000 records: opening the table with the first page
+// painted, and going to the last record with its page painted (the work of one screen each).
 // Rounds alternate the two sides; each line is the median of the rounds. The last line prints
 // "walk ratio: <our walk over the C API reading values as stored>".
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -17,13 +22,19 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "platform/controls/Forms.h"
 #include "platform/data/DBTables.h"
+#include "platform/grids/DBGrids.h"
+#include "platform/os/backend/headless/Headless.h"
 
 namespace {
 
 constexpr int kRecords = 1000000;
+constexpr int kSmallRecords = 1000;
 constexpr int kRounds = 5;
 constexpr const char* kSelect = "SELECT rowid, ID, Name, Length, Count, Caught FROM Catch ORDER BY rowid";
 
@@ -43,13 +54,13 @@ int CountRecords(const String& file) {
   return count;
 }
 
-// The table is built once and kept in the temporary folder; a half-built file never takes its name.
-void CreateData() {
+// A table is built once and kept in the temporary folder; a half-built file never takes its name.
+String CreateData(const String& alias, const String& fileName, int records) {
   const String folder = bench::CacheFolder("velmora-bench-data-table");
-  databaseFile = folder + "/bench.sqlite";
-  if (std::filesystem::exists(databaseFile) && CountRecords(databaseFile) == kRecords) {
-    Session().AddStandardAlias("BENCH", databaseFile);
-    return;
+  const String file = folder + "/" + fileName;
+  if (std::filesystem::exists(file) && CountRecords(file) == records) {
+    Session().AddStandardAlias(alias, file);
+    return file;
   }
   const String building = folder + "/building.sqlite";
   std::filesystem::remove(building);
@@ -66,24 +77,37 @@ void CreateData() {
     table.CreateTable();
   }
   // Names in an order of their own, so ordering by Name really sorts.
-  bench::FillTable(building, "INSERT INTO Catch (Name, Length, Count, Caught) VALUES (?, ?, ?, ?)", kRecords,
-                   [](sqlite3_stmt* insert, int i) {
+  bench::FillTable(building, "INSERT INTO Catch (Name, Length, Count, Caught) VALUES (?, ?, ?, ?)", records,
+                   [records](sqlite3_stmt* insert, int i) {
                      char name[64], day[16];
-                     std::snprintf(name, sizeof name, "Fish number %d", static_cast<int>(int64_t{i} * 7919 % kRecords));
+                     std::snprintf(name, sizeof name, "Fish number %d", static_cast<int>(int64_t{i} * 7919 % records));
                      std::snprintf(day, sizeof day, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
                      sqlite3_bind_text(insert, 1, name, -1, SQLITE_TRANSIENT);
                      sqlite3_bind_double(insert, 2, i * 0.25);
                      sqlite3_bind_int(insert, 3, i % 1000);
                      sqlite3_bind_text(insert, 4, day, -1, SQLITE_TRANSIENT);
                    });
-  std::filesystem::rename(building, databaseFile);
-  Session().AddStandardAlias("BENCH", databaseFile);
+  std::filesystem::rename(building, file);
+  Session().AddStandardAlias(alias, file);
+  return file;
+}
+
+void CreateData() {
+  databaseFile = CreateData("BENCH", "bench.sqlite", kRecords);
+  CreateData("BENCH_SMALL", "bench-1k.sqlite", kSmallRecords);
 }
 
 double PeakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+  }
 }
 
 // Our side ------------------------------------------------------------------------------------
@@ -95,6 +119,64 @@ Integer OpenAndLast() {
   table.Open();
   table.Last();
   return table.FieldByName("ID")->AsInteger();
+}
+
+// The grid's side: a shown form with a data grid over the table, closed. Times opening it with
+// the first page painted, then (once the idle queue has had its turn, as it has before a user's
+// next key) going to the last record with its page painted.
+struct GridTimes {
+  double open = 0, last = 0;
+};
+
+GridTimes GridOpenAndLast(const char* alias, int records) {
+  GridTimes times;
+  auto* form = new TForm(Application);
+  TScopeExit freed([] { Application->ResetForTests(); });
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 1000, 700);
+  form->Show();
+  auto* table = new TTable(form);
+  table->SetDatabaseName(alias);
+  table->SetTableName("Catch");
+  auto* source = new TDataSource(form);
+  source->SetDataSet(table);
+  auto* grid = new TDBGrid(form);
+  grid->SetParent(form);
+  grid->SetAlign(alClient);
+  grid->SetDataSource(source);
+  Application->ProcessMessages();
+  times.open = bench::Seconds([&] {
+    table->Open();
+    grid->Update();
+  });
+  for (int i = 0; i < 200 && table->KnownRecordCount() < 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Application->ProcessMessages();
+  }
+  times.last = bench::Seconds([&] {
+    table->Last();
+    grid->Update();
+  });
+  Check(table->FieldByName("ID")->AsInteger() == records && table->RecNo() == records, "the grid is not on the last record");
+  return times;
+}
+
+// The median over rounds of the big table's figure over the small one's, the sides alternating.
+double MedianGridRatio(int rounds, double GridTimes::*figure) {
+  std::vector<double> ratios;
+  for (int round = 0; round < rounds; ++round) {
+    GridTimes big, small;
+    if (round % 2 == 0) {
+      big = GridOpenAndLast("BENCH", kRecords);
+      small = GridOpenAndLast("BENCH_SMALL", kSmallRecords);
+    } else {
+      small = GridOpenAndLast("BENCH_SMALL", kSmallRecords);
+      big = GridOpenAndLast("BENCH", kRecords);
+    }
+    ratios.push_back(big.*figure / small.*figure);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
 // Every field of every record as text; the records walked.
@@ -221,16 +303,11 @@ BENCHMARK(BM_WalkOrderedByName)->Unit(benchmark::kMillisecond)->Iterations(1)->U
 BENCHMARK(BM_ReferenceStoredValues)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReferenceText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  os::UseHeadlessBackend();
+  os::headless::SetScreenSize(1024, 768);
   CreateData();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -240,6 +317,10 @@ int main(int argc, char** argv) {
       kRounds * 4, [] { Check(OpenAndLast() == kRecords, "Last is not the last record"); },
       [] { Check(ReferenceOpenAndLast() == kRecords, "the reference's last row is wrong"); });
   std::printf("open and go to last ratio: %.2f\n", openAndLast);
+  std::printf("grid open and first paint at 1,000,000 over 1,000 records ratio: %.2f\n",
+              MedianGridRatio(kRounds * 2, &GridTimes::open));
+  std::printf("grid go to last at 1,000,000 over 1,000 records ratio: %.2f\n",
+              MedianGridRatio(kRounds * 2, &GridTimes::last));
   const double ordered = bench::MedianRatio(
       3, [] { Check(Walk("Name") == kRecords, "the ordered walk missed records"); },
       [] { Check(Walk("") == kRecords, "the walk missed records"); });

@@ -152,6 +152,7 @@ class TTable : public TDataSet {
                      bool inserting) override;
   void InternalDelete(const TRecordData& record) override;
   Integer InternalRecordCount() override;
+  Integer InternalKnownRecordCount() const override;
   Integer InternalRecNo(const TRecordData& record) override;
   void InternalOpen() override;
   void InternalClose() override;

@@ -632,6 +632,12 @@ Integer TTable::InternalRecordCount() {
   return FRecordCount;
 }
 
+Integer TTable::InternalKnownRecordCount() const {
+  if (FRecordCount >= 0) return FRecordCount;
+  // A page that holds both ends holds every record.
+  return FCacheAtStart && FCacheAtEnd ? static_cast<Integer>(FCache.size()) : -1;
+}
+
 Integer TTable::InternalRecNo(const TRecordData& record) {
   std::vector<TDbValue> args;
   String sql = "SELECT count(*) FROM " + Quoted() + " WHERE " + BoundaryCondition(record, false, args);
@@ -659,6 +665,7 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
     written.push_back(i);
   }
   if (!inserting && written.empty()) return record.Key;
+  const Integer countBefore = InternalKnownRecordCount();
   String sql;
   if (inserting) {
     if (written.empty()) {
@@ -690,13 +697,18 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
   } catch (const EDatabaseError& error) {
     RaiseEngineError("Cannot post to", error);
   }
-  if (inserting) return FConnection->LastInsertRowId();
+  if (inserting) {
+    if (countBefore >= 0) FRecordCount = countBefore + 1;
+    return FConnection->LastInsertRowId();
+  }
   if (FConnection->Changes() == 0)
     DatabaseError("The record was deleted by another user: it is no longer in table '" + FTableName + "'");
+  FRecordCount = countBefore;
   return record.Key;
 }
 
 void TTable::InternalDelete(const TRecordData& record) {
+  const Integer countBefore = InternalKnownRecordCount();
   InvalidateCache();
   try {
     TDbStatement& statement = FConnection->Prepare("DELETE FROM " + Quoted() + " WHERE " + FRowidName + " = ?1");
@@ -706,6 +718,7 @@ void TTable::InternalDelete(const TRecordData& record) {
   } catch (const EDatabaseError& error) {
     RaiseEngineError("Cannot delete from", error);
   }
+  if (countBefore >= 0) FRecordCount = countBefore - FConnection->Changes();
 }
 
 TRecordPtr TTable::FindRecord(const std::vector<TField*>& fields, const std::vector<TDbValue>& values,
