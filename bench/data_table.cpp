@@ -4,7 +4,8 @@
 //   and stepping the last row;
 // - walking it from First to Eof reading every field as text (AsString), against stepping the
 //   same SELECT reading every column as stored (the floor) and reading every column as text;
-// - the same walk ordered by an unindexed field, against the unordered walk.
+// - the same walk ordered by an unindexed field, against the unordered walk and against the
+//   C API stepping the SELECT ordered by that field (values as stored);
 // And a data grid over it against one over 1,000 records: opening the table with the first page
 // painted, and going to the last record with its page painted (the work of one screen each).
 // Rounds alternate the two sides; each line is the median of the rounds. The last line prints
@@ -37,6 +38,8 @@ constexpr int kRecords = 1000000;
 constexpr int kSmallRecords = 1000;
 constexpr int kRounds = 5;
 constexpr const char* kSelect = "SELECT rowid, ID, Name, Length, Count, Caught FROM Catch ORDER BY rowid";
+constexpr const char* kSelectByName =
+    "SELECT rowid, ID, Name, Length, Count, Caught FROM Catch ORDER BY Name, rowid";
 
 String databaseFile;
 
@@ -228,10 +231,10 @@ Integer ReferenceOpenAndLast() {
   return id;
 }
 
-// Steps the walk's SELECT; asText reads every column as text, otherwise as stored.
-int ReferenceWalk(bool asText) {
+// Steps the walk's SELECT (or `select`); asText reads every column as text, otherwise as stored.
+int ReferenceWalk(bool asText, const char* select = kSelect) {
   Connection connection;
-  sqlite3_stmt* statement = connection.Prepare(kSelect);
+  sqlite3_stmt* statement = connection.Prepare(select);
   const int columns = sqlite3_column_count(statement);
   size_t bytes = 0;
   double sum = 0;
@@ -291,6 +294,11 @@ void BM_ReferenceStoredValues(benchmark::State& state) {
     if (ReferenceWalk(false) != kRecords) state.SkipWithError("the reference missed rows");
 }
 
+void BM_ReferenceOrderedByName(benchmark::State& state) {
+  for (auto _ : state)
+    if (ReferenceWalk(false, kSelectByName) != kRecords) state.SkipWithError("the reference missed rows");
+}
+
 void BM_ReferenceText(benchmark::State& state) {
   for (auto _ : state)
     if (ReferenceWalk(true) != kRecords) state.SkipWithError("the reference missed rows");
@@ -301,6 +309,7 @@ BENCHMARK(BM_ReferenceOpenAndLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkEveryField)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WalkOrderedByName)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReferenceStoredValues)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReferenceOrderedByName)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReferenceText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
@@ -325,6 +334,11 @@ int main(int argc, char** argv) {
       3, [] { Check(Walk("Name") == kRecords, "the ordered walk missed records"); },
       [] { Check(Walk("") == kRecords, "the walk missed records"); });
   std::printf("walk ordered by an unindexed field over the unordered walk ratio: %.2f\n", ordered);
+  const double orderedFloor = bench::MedianRatio(
+      3, [] { Check(Walk("Name") == kRecords, "the ordered walk missed records"); },
+      [] { Check(ReferenceWalk(false, kSelectByName) == kRecords, "the reference missed rows"); });
+  std::printf("walk ordered by an unindexed field over the C API stepping ORDER BY of it ratio: %.2f\n",
+              orderedFloor);
   const double text = bench::MedianRatio(
       kRounds, [] { Check(Walk("") == kRecords, "the walk missed records"); },
       [] { Check(ReferenceWalk(true) == kRecords, "the reference missed rows"); });

@@ -388,8 +388,8 @@ void TTable::RaiseEngineError(const String& action, const EDatabaseError& error)
 TRecordPtr TTable::ReadRow(TDbStatement& statement) const {
   auto row = std::make_shared<TRecordData>();
   row->Key = statement.ColumnInt(0);
-  row->Values.reserve(FColumns.size());
-  for (size_t i = 0; i < FColumns.size(); ++i) row->Values.push_back(statement.Column(static_cast<int>(i) + 1));
+  row->Values.resize(FColumns.size());
+  for (size_t i = 0; i < FColumns.size(); ++i) statement.ReadColumn(static_cast<int>(i) + 1, row->Values[i]);
   return row;
 }
 
@@ -431,6 +431,7 @@ std::vector<TRecordPtr> TTable::Query(const String& where, const std::vector<TDb
   sql += " LIMIT " + Placeholder(static_cast<Int64>(args.size()) + 1) + " OFFSET " +
          Placeholder(static_cast<Int64>(args.size()) + 2);
   std::vector<TRecordPtr> rows;
+  rows.reserve(static_cast<size_t>(std::min(count, kPageSize)));
   try {
     TDbStatement& statement = FConnection->Prepare(sql);
     int index = 1;
