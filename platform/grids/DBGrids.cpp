@@ -593,7 +593,13 @@ void TCustomDBGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawS
     canvas->Brush()->SetColor(clHighlight);
     canvas->Font()->SetColor(clHighlightText);
   }
-  if (FDefaultDrawing) DefaultDrawColumnCell(ARect, dataCol, column, AState);
+  if (FDefaultDrawing) {
+    // Over the grid's own fill of this colour the text needs no fill of its own.
+    const bool filled = CellFilledWith(ARect, canvas->Brush()->Color());
+    if (filled) canvas->Brush()->SetStyle(bsClear);
+    DefaultDrawColumnCell(ARect, dataCol, column, AState);
+    if (filled) canvas->Brush()->SetStyle(bsSolid);
+  }
   DrawColumnCell(ARect, dataCol, column, AState);
 }
 
