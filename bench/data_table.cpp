@@ -166,20 +166,9 @@ GridTimes GridOpenAndLast(const char* alias, int records) {
 
 // The median over rounds of the big table's figure over the small one's, the sides alternating.
 double MedianGridRatio(int rounds, double GridTimes::*figure) {
-  std::vector<double> ratios;
-  for (int round = 0; round < rounds; ++round) {
-    GridTimes big, small;
-    if (round % 2 == 0) {
-      big = GridOpenAndLast("BENCH", kRecords);
-      small = GridOpenAndLast("BENCH_SMALL", kSmallRecords);
-    } else {
-      small = GridOpenAndLast("BENCH_SMALL", kSmallRecords);
-      big = GridOpenAndLast("BENCH", kRecords);
-    }
-    ratios.push_back(big.*figure / small.*figure);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  return ratios[ratios.size() / 2];
+  return bench::MedianTimedRatio(
+      rounds, [&] { return GridOpenAndLast("BENCH", kRecords).*figure; },
+      [&] { return GridOpenAndLast("BENCH_SMALL", kSmallRecords).*figure; });
 }
 
 // Every field of every record as text; the records walked.

@@ -119,21 +119,8 @@ double ColumnsRatio() {
     std::fprintf(stderr, "the tables do not have 5 and 200 columns\n");
     std::exit(1);
   }
-  std::vector<double> ratios;
-  for (int round = 0; round < 21; ++round) {
-    double narrowSeconds = 0, wideSeconds = 0;
-    if (round % 2 == 0) {
-      narrowSeconds = FitOnce(narrow);
-      wideSeconds = FitOnce(wide);
-    } else {
-      wideSeconds = FitOnce(wide);
-      narrowSeconds = FitOnce(narrow);
-    }
-    ratios.push_back(wideSeconds / (40 * narrowSeconds));
-    if (round == 0) std::printf("fit: 5 columns %.2f ms, 200 columns %.2f ms\n", narrowSeconds * 1e3, wideSeconds * 1e3);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  return ratios[ratios.size() / 2];
+  return bench::MedianTimedRatio(
+      21, [&] { return FitOnce(wide) / 40; }, [&] { return FitOnce(narrow); });
 }
 
 }  // namespace
