@@ -6,8 +6,9 @@
 //   same SELECT reading every column as stored (the floor) and reading every column as text;
 // - the same walk ordered by an unindexed field, against the unordered walk and against the
 //   C API stepping the SELECT ordered by that field (values as stored);
-// And a data grid over it against one over 1,000 records: opening the table with the first page
-// painted, and going to the last record with its page painted (the work of one screen each).
+// And a data grid over it against one over 1,000 of its records (the first thousand, the last):
+// opening the table with the first page painted, and going to the last record with its page
+// painted (the work of one screen each, the same screen on both sides).
 // Rounds alternate the two sides; each line is the median of the rounds. The last line prints
 // "walk ratio: <our walk over the C API reading values as stored>".
 
@@ -57,8 +58,10 @@ int CountRecords(const String& file) {
   return count;
 }
 
-// A table is built once and kept in the temporary folder; a half-built file never takes its name.
-String CreateData(const String& alias, const String& fileName, int records) {
+// A table of the records from `first` on, each as the million-record table has it (the small
+// tables show the same pages as the large one). It is built once and kept in the temporary
+// folder; a half-built file never takes its name.
+String CreateData(const String& alias, const String& fileName, int records, int first = 1) {
   const String folder = bench::CacheFolder("velmora-bench-data-table");
   const String file = folder + "/" + fileName;
   if (std::filesystem::exists(file) && CountRecords(file) == records) {
@@ -80,15 +83,17 @@ String CreateData(const String& alias, const String& fileName, int records) {
     table.CreateTable();
   }
   // Names in an order of their own, so ordering by Name really sorts.
-  bench::FillTable(building, "INSERT INTO Catch (Name, Length, Count, Caught) VALUES (?, ?, ?, ?)", records,
-                   [records](sqlite3_stmt* insert, int i) {
+  bench::FillTable(building, "INSERT INTO Catch (ID, Name, Length, Count, Caught) VALUES (?, ?, ?, ?, ?)", records,
+                   [first](sqlite3_stmt* insert, int record) {
+                     const int i = first - 1 + record;
                      char name[64], day[16];
-                     std::snprintf(name, sizeof name, "Fish number %d", static_cast<int>(int64_t{i} * 7919 % records));
+                     std::snprintf(name, sizeof name, "Fish number %d", static_cast<int>(int64_t{i} * 7919 % kRecords));
                      std::snprintf(day, sizeof day, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
-                     sqlite3_bind_text(insert, 1, name, -1, SQLITE_TRANSIENT);
-                     sqlite3_bind_double(insert, 2, i * 0.25);
-                     sqlite3_bind_int(insert, 3, i % 1000);
-                     sqlite3_bind_text(insert, 4, day, -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_int(insert, 1, i);
+                     sqlite3_bind_text(insert, 2, name, -1, SQLITE_TRANSIENT);
+                     sqlite3_bind_double(insert, 3, i * 0.25);
+                     sqlite3_bind_int(insert, 4, i % 1000);
+                     sqlite3_bind_text(insert, 5, day, -1, SQLITE_TRANSIENT);
                    });
   std::filesystem::rename(building, file);
   Session().AddStandardAlias(alias, file);
@@ -97,7 +102,8 @@ String CreateData(const String& alias, const String& fileName, int records) {
 
 void CreateData() {
   databaseFile = CreateData("BENCH", "bench.sqlite", kRecords);
-  CreateData("BENCH_SMALL", "bench-1k.sqlite", kSmallRecords);
+  CreateData("BENCH_FIRST", "bench-first-1k.sqlite", kSmallRecords);
+  CreateData("BENCH_LAST", "bench-last-1k.sqlite", kSmallRecords, kRecords - kSmallRecords + 1);
 }
 
 double PeakRssMegabytes() {
@@ -131,7 +137,7 @@ struct GridTimes {
   double open = 0, last = 0;
 };
 
-GridTimes GridOpenAndLast(const char* alias, int records) {
+GridTimes GridOpenAndLast(const char* alias, int records, Integer lastId) {
   GridTimes times;
   auto* form = new TForm(Application);
   TScopeExit freed([] { Application->ResetForTests(); });
@@ -160,15 +166,16 @@ GridTimes GridOpenAndLast(const char* alias, int records) {
     table->Last();
     grid->Update();
   });
-  Check(table->FieldByName("ID")->AsInteger() == records && table->RecNo() == records, "the grid is not on the last record");
+  Check(table->FieldByName("ID")->AsInteger() == lastId && table->RecNo() == records, "the grid is not on the last record");
   return times;
 }
 
-// The median over rounds of the big table's figure over the small one's, the sides alternating.
-double MedianGridRatio(int rounds, double GridTimes::*figure) {
+// The median over rounds of the big table's figure over the small one's, the sides alternating;
+// the small table holds the records of the page measured.
+double MedianGridRatio(int rounds, double GridTimes::*figure, const char* smallAlias, Integer smallLastId) {
   return bench::MedianTimedRatio(
-      rounds, [&] { return GridOpenAndLast("BENCH", kRecords).*figure; },
-      [&] { return GridOpenAndLast("BENCH_SMALL", kSmallRecords).*figure; });
+      rounds, [&] { return GridOpenAndLast("BENCH", kRecords, kRecords).*figure; },
+      [&] { return GridOpenAndLast(smallAlias, kSmallRecords, smallLastId).*figure; });
 }
 
 // Every field of every record as text; the records walked.
@@ -316,9 +323,9 @@ int main(int argc, char** argv) {
       [] { Check(ReferenceOpenAndLast() == kRecords, "the reference's last row is wrong"); });
   std::printf("open and go to last ratio: %.2f\n", openAndLast);
   std::printf("grid open and first paint at 1,000,000 over 1,000 records ratio: %.2f\n",
-              MedianGridRatio(kRounds * 2, &GridTimes::open));
+              MedianGridRatio(kRounds * 2, &GridTimes::open, "BENCH_FIRST", kSmallRecords));
   std::printf("grid go to last at 1,000,000 over 1,000 records ratio: %.2f\n",
-              MedianGridRatio(kRounds * 2, &GridTimes::last));
+              MedianGridRatio(kRounds * 2, &GridTimes::last, "BENCH_LAST", kRecords));
   const double ordered = bench::MedianRatio(
       3, [] { Check(Walk("Name") == kRecords, "the ordered walk missed records"); },
       [] { Check(Walk("") == kRecords, "the walk missed records"); });

@@ -369,8 +369,17 @@ void TTable::InternalClose() {
 
 void TTable::InternalRefresh() { InvalidateCache(); }
 
+void TTable::ReplaceCache(std::vector<TRecordPtr> rows) {
+  // A row only the cache holds can be read into again: a walk then reuses its rows' memory.
+  for (TRecordPtr& row : FCache)
+    if (row.use_count() == 1 && FSpareRows.size() < static_cast<size_t>(kPageSize))
+      FSpareRows.push_back(std::const_pointer_cast<TRecordData>(std::move(row)));
+  FCache = std::move(rows);
+}
+
 void TTable::InvalidateCache() {
   FCache.clear();
+  FSpareRows.clear();
   FCacheAtStart = FCacheAtEnd = false;
   FCacheHint = 0;
   FRecordCount = -1;
@@ -385,8 +394,14 @@ void TTable::RaiseEngineError(const String& action, const EDatabaseError& error)
   throw EDatabaseError(action + " table '" + FTableName + "': " + error.Message());
 }
 
-TRecordPtr TTable::ReadRow(TDbStatement& statement) const {
-  auto row = std::make_shared<TRecordData>();
+TRecordPtr TTable::ReadRow(TDbStatement& statement) {
+  std::shared_ptr<TRecordData> row;
+  if (FSpareRows.empty()) {
+    row = std::make_shared<TRecordData>();
+  } else {
+    row = std::move(FSpareRows.back());
+    FSpareRows.pop_back();
+  }
   row->Key = statement.ColumnInt(0);
   row->Values.resize(FColumns.size());
   for (size_t i = 0; i < FColumns.size(); ++i) statement.ReadColumn(static_cast<int>(i) + 1, row->Values[i]);
@@ -470,7 +485,7 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       if (FCacheAtStart && (skip + count <= cached || FCacheAtEnd)) return slice(FCache, skip, count);
       if (!cacheable) return Query({}, {}, false, count, skip);
       FAfterMisses = 0;
-      FCache = Query({}, {}, false, kPageSize, 0);
+      ReplaceCache(Query({}, {}, false, kPageSize, 0));
       FCacheAtStart = true;
       FCacheAtEnd = static_cast<Integer>(FCache.size()) < kPageSize;
       FCacheHint = 0;
@@ -479,7 +494,7 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       if (FCacheAtEnd && (skip + count <= cached || FCacheAtStart))
         return slice(FCache, cached - skip - count, std::min(count, cached - skip));
       if (!cacheable) return Query({}, {}, true, count, skip);
-      FCache = Query({}, {}, true, kPageSize, 0);
+      ReplaceCache(Query({}, {}, true, kPageSize, 0));
       FCacheAtEnd = true;
       FCacheAtStart = static_cast<Integer>(FCache.size()) < kPageSize;
       cached = static_cast<Integer>(FCache.size());
@@ -502,9 +517,11 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
         rows = Query(where, args, false, kPageSize, 0);
         atEnd = static_cast<Integer>(rows.size()) < kPageSize;
       }
-      FCache.clear();
-      FCache.push_back(std::make_shared<TRecordData>(*boundary));
-      FCache.insert(FCache.end(), rows.begin(), rows.end());
+      std::vector<TRecordPtr> page;
+      page.reserve(rows.size() + 1);
+      page.push_back(std::make_shared<TRecordData>(*boundary));
+      page.insert(page.end(), rows.begin(), rows.end());
+      ReplaceCache(std::move(page));
       FCacheAtStart = false;
       FCacheAtEnd = atEnd;
       FCacheHint = static_cast<size_t>(std::min<Integer>(skip + count, static_cast<Integer>(FCache.size()) - 1));
@@ -522,8 +539,9 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       if (!cacheable) return Query(where, args, true, count, skip);
       std::vector<TRecordPtr> rows = Query(where, args, true, kPageSize, 0);
       bool atStart = static_cast<Integer>(rows.size()) < kPageSize;
-      FCache = rows;
-      FCache.push_back(std::make_shared<TRecordData>(*boundary));
+      std::vector<TRecordPtr> page = rows;
+      page.push_back(std::make_shared<TRecordData>(*boundary));
+      ReplaceCache(std::move(page));
       FCacheAtStart = atStart;
       FCacheAtEnd = false;
       Integer n = static_cast<Integer>(rows.size());
