@@ -50,23 +50,31 @@ double Seconds(Work&& work) {
 
 // Ours against the reference on a busy machine: both run in every round, alternately, and the
 // figure is the median over the rounds of ours over the reference. Which side goes first
-// alternates, so neither always finds the caches warmed by the other.
+// alternates, so neither always finds the caches warmed by the other. Each side returns the
+// seconds of the part it times.
 template <typename Ours, typename Reference>
-double MedianRatio(int rounds, Ours&& ours, Reference&& reference) {
+double MedianTimedRatio(int rounds, Ours&& ours, Reference&& reference) {
   std::vector<double> ratios;
   for (int round = 0; round < rounds; ++round) {
     double ourSeconds = 0, referenceSeconds = 0;
     if (round % 2 == 0) {
-      ourSeconds = Seconds(ours);
-      referenceSeconds = Seconds(reference);
+      ourSeconds = ours();
+      referenceSeconds = reference();
     } else {
-      referenceSeconds = Seconds(reference);
-      ourSeconds = Seconds(ours);
+      referenceSeconds = reference();
+      ourSeconds = ours();
     }
     ratios.push_back(ourSeconds / referenceSeconds);
   }
   std::sort(ratios.begin(), ratios.end());
   return ratios[ratios.size() / 2];
+}
+
+// The same, each side timed whole.
+template <typename Ours, typename Reference>
+double MedianRatio(int rounds, Ours&& ours, Reference&& reference) {
+  return MedianTimedRatio(
+      rounds, [&] { return Seconds(ours); }, [&] { return Seconds(reference); });
 }
 
 // This process's resident memory in kilobytes: "VmRSS" now, or "VmHWM" at its peak.

@@ -1,6 +1,7 @@
 // A data grid of 1600 x 900 pixels over a table of 10 columns.
-// - One full repaint against its floor: raw Cairo painting the same cells (fill, text glyphs
-//   looked up beforehand, grid lines) with no data behind them.
+// - One full repaint against its floor: raw Cairo painting the same cells with no data behind
+//   them: the background, fixed cells and grid lines filled straight into the pixels, the texts
+//   as glyphs looked up beforehand, spaces left out.
 // - Paging (the move and the repaint it causes) over a table of 10,000 records and over one of
 //   1,000,000: Page Down from the start and from the middle record, Page Up back from the end.
 //   Every page is checked: the current record moved by the rows shown and every shown data cell
@@ -140,7 +141,8 @@ class RawGrid {
         int count = 0;
         cairo_scaled_font_text_to_glyphs(FFont, cell.rect.left + 2, cell.rect.top + 2 + extents.ascent, text.c_str(),
                                          static_cast<int>(text.size()), &glyphs, &count, nullptr, nullptr, nullptr);
-        cell.glyphs.assign(glyphs, glyphs + count);
+        for (int i = 0; i < count; ++i)
+          if (text.size() != static_cast<size_t>(count) || text[static_cast<size_t>(i)] != ' ') cell.glyphs.push_back(glyphs[i]);
         cairo_glyph_free(glyphs);
         FCells.push_back(std::move(cell));
       }
@@ -153,24 +155,20 @@ class RawGrid {
     cairo_destroy(FCr);
     cairo_surface_destroy(FSurface);
   }
-  // The least a painter must do: the background, the fixed cells and the grid lines each as
-  // one fill, then each cell's text clipped to its cell.
+  // The least a painter must do: the background, the fixed cells and the grid lines filled
+  // straight into the pixels, then each cell's text clipped to its cell, without the glyphs of
+  // spaces (they draw nothing).
   void Paint() {
-    cairo_reset_clip(FCr);
-    cairo_set_operator(FCr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(FCr, 1, 1, 1);
-    cairo_paint(FCr);
+    cairo_surface_flush(FSurface);
+    Fill(0, 0, 1600, 900, 0xFFFFFFFFu);
     for (const Cell& cell : FCells)
-      if (cell.fixed) Rectangle(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom);
-    cairo_set_source_rgb(FCr, 0.75, 0.75, 0.75);
-    cairo_fill(FCr);
+      if (cell.fixed) Fill(cell.rect.left, cell.rect.top, cell.rect.right, cell.rect.bottom, 0xFFC0C0C0u);
     for (const Cell& cell : FCells) {
       const TRect& r = cell.rect;
-      Rectangle(r.right, r.top, r.right + 1, r.bottom + 1);
-      Rectangle(r.left, r.bottom, r.right, r.bottom + 1);
+      Fill(r.right, r.top, r.right + 1, r.bottom + 1, 0xFF808080u);
+      Fill(r.left, r.bottom, r.right, r.bottom + 1, 0xFF808080u);
     }
-    cairo_set_source_rgb(FCr, 0.5, 0.5, 0.5);
-    cairo_fill(FCr);
+    cairo_surface_mark_dirty(FSurface);
     cairo_set_operator(FCr, CAIRO_OPERATOR_OVER);
     cairo_set_source_rgb(FCr, 0, 0, 0);
     for (const Cell& cell : FCells) {
@@ -186,6 +184,17 @@ class RawGrid {
  private:
   void Rectangle(int left, int top, int right, int bottom) {
     cairo_rectangle(FCr, left, top, right - left, bottom - top);
+  }
+  // An opaque rectangle written into the surface's pixels, clipped to the surface.
+  void Fill(int left, int top, int right, int bottom, uint32_t pixel) {
+    const int width = cairo_image_surface_get_width(FSurface), height = cairo_image_surface_get_height(FSurface);
+    left = std::max(left, 0), top = std::max(top, 0), right = std::min(right, width), bottom = std::min(bottom, height);
+    unsigned char* data = cairo_image_surface_get_data(FSurface);
+    const int stride = cairo_image_surface_get_stride(FSurface);
+    for (int y = top; y < bottom; ++y) {
+      auto* line = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+      std::fill(line + left, line + std::max(left, right), pixel);
+    }
   }
   struct Cell {
     TRect rect;
@@ -255,7 +264,7 @@ int main(int argc, char** argv) {
     scene.table->First();
     Application->ProcessMessages();
     std::printf("full repaint over raw Cairo ratio: %.2f\n",
-                bench::MedianRatio(15, [&] { FullRepaint(scene); }, [&] { raw.Paint(); }));
+                bench::MedianRatio(51, [&] { FullRepaint(scene); }, [&] { raw.Paint(); }));
   }
   std::vector<double> ratios;
   for (int round = 0; round < 3; ++round) {

@@ -16,6 +16,9 @@ void TVelmora::SetGridAutoSize(bool value) {
   if (value) {
     if (dataSet) {
       TControlsDisabled suspended(dataSet);
+      // Each width would lay the whole grid out again; the grid is laid out once, at the end.
+      BeginLayout();
+      TScopeExit laidOut([this] { EndLayout(); });
       Columns()->RestoreDefaults();
       for (Integer i = 0; i < Columns()->Count(); ++i) {
         TColumn* column = Columns()->Items(i);

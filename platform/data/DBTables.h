@@ -152,6 +152,7 @@ class TTable : public TDataSet {
                      bool inserting) override;
   void InternalDelete(const TRecordData& record) override;
   Integer InternalRecordCount() override;
+  Integer InternalKnownRecordCount() const override;
   Integer InternalRecNo(const TRecordData& record) override;
   void InternalOpen() override;
   void InternalClose() override;
@@ -183,7 +184,8 @@ class TTable : public TDataSet {
   String Quoted() const;
   std::vector<TRecordPtr> Query(const String& where, const std::vector<TDbValue>& args,
                                 bool descending, Integer count, Integer skip);
-  TRecordPtr ReadRow(TDbStatement& statement) const;
+  TRecordPtr ReadRow(TDbStatement& statement);
+  void ReplaceCache(std::vector<TRecordPtr> rows);
   // Records after boundary read by their row ids from the order read once (OrderKeys), or
   // false when that order does not serve: see FetchRecords.
   bool FetchFromOrderKeys(const TRecordData& boundary, std::vector<TRecordPtr>& rows);
@@ -214,6 +216,8 @@ class TTable : public TDataSet {
   bool FCacheAtStart = false;
   bool FCacheAtEnd = false;
   size_t FCacheHint = 0;
+  // Rows the cache let go that nothing else held: the next rows read are read into them.
+  std::vector<std::shared_ptr<TRecordData>> FSpareRows;
 
   // A forward walk in an order no index gives: the row ids in that order, sorted by the
   // database once, so each page is read by row id instead of sorting the whole table again.

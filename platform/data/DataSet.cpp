@@ -113,6 +113,7 @@ void TDataSet::Open() {
   FState = dsInactive;
   FBof = true;
   FEof = FWindow.empty();
+  KeepRecNo(1);
   SetState(dsBrowse);
   DoEvent(AfterOpen);
   DoEvent(AfterScroll);
@@ -409,7 +410,9 @@ void TDataSet::ShowWindow(TWindowRead read) {
 
 Integer TDataSet::KnownRecNo() const {
   TRecordPtr row = CurrentStoredRow();
-  return FRecNo > 0 && row && row->Key == FRecNoKey ? FRecNo : 0;
+  if (!row || row->Key != FRecNoKey) return 0;
+  if (FRecNo > 0) return FRecNo;
+  return FRecNoIsLast ? std::max<Integer>(0, InternalKnownRecordCount()) : 0;
 }
 
 // After a move: the record number moves along when it was known before, so listeners of the
@@ -423,6 +426,12 @@ void TDataSet::KeepRecNo(Integer value) {
   TRecordPtr row = CurrentStoredRow();
   FRecNo = row && value > 0 ? value : 0;
   FRecNoKey = row ? row->Key : 0;
+  FRecNoIsLast = false;
+}
+
+void TDataSet::KeepLastRecNo() {
+  KeepRecNo(InternalKnownRecordCount());
+  FRecNoIsLast = FRecNo == 0 && CurrentStoredRow() != nullptr;
 }
 
 TRecordPtr TDataSet::CurrentStoredRow() const {
@@ -451,6 +460,7 @@ void TDataSet::Last() {
   FillFromEnd();
   FEof = true;
   FBof = FWindow.empty();
+  KeepLastRecNo();
   DataEvent(deDataSetChange, 0);
   DoEvent(AfterScroll);
 }
@@ -561,7 +571,7 @@ Integer TDataSet::RecNo() {
   if (const Integer known = KnownRecNo()) return known;
   TRecordPtr row = CurrentStoredRow();
   if (!row) return 0;
-  KeepRecNo(InternalRecNo(*row));
+  KeepRecNo(FRecNoIsLast && row->Key == FRecNoKey ? InternalRecordCount() : InternalRecNo(*row));
   return FRecNo;
 }
 

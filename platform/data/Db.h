@@ -622,6 +622,9 @@ class TDataSet : public TComponent {
   Integer RecNo();
   void SetRecNo(Integer value);
   Integer RecordCount();
+  // The record count when the dataset knows it without asking its storage, else -1: a control
+  // that shows it need not wait for a count.
+  Integer KnownRecordCount() const { return Active() ? InternalKnownRecordCount() : -1; }
   // Whether RecNo and RecordCount say where the record stands among all (a scroll bar can then
   // show the position); a dataset that cannot say is not sequenced.
   virtual bool IsSequenced() const { return false; }
@@ -719,6 +722,8 @@ class TDataSet : public TComponent {
                              bool inserting) = 0;
   virtual void InternalDelete(const TRecordData& record) = 0;
   virtual Integer InternalRecordCount() = 0;
+  // The count as the cursor knows it without reading storage; -1 when it does not.
+  virtual Integer InternalKnownRecordCount() const { return -1; }
   virtual Integer InternalRecNo(const TRecordData& record) = 0;
   // Open the cursor and fill FieldDefs; close it.
   virtual void InternalOpen() = 0;
@@ -798,7 +803,13 @@ class TDataSet : public TComponent {
   Integer KnownRecNo() const;
   void KeepRecNo(Integer value);
   void FollowRecNo(Integer known, Integer moved);
-  void ForgetRecNo() { FRecNo = 0; }
+  void ForgetRecNo() {
+    FRecNo = 0;
+    FRecNoIsLast = false;
+  }
+  // The current record is the last: its number is the record count, known now or counted when
+  // asked (a count of all records, not of those before it).
+  void KeepLastRecNo();
   void NotifySources(TDataEvent event, intptr_t info);
   void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
 
@@ -817,6 +828,7 @@ class TDataSet : public TComponent {
   // a known distance carry it along, so asking again after a scroll costs no count.
   Integer FRecNo = 0;
   Int64 FRecNoKey = 0;
+  bool FRecNoIsLast = false;  // FRecNoKey is the last record; its number is the record count
   bool FBof = true;
   bool FEof = true;
   Integer FCalcFieldCount = 0;

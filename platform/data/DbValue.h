@@ -23,12 +23,30 @@ class TDbValue {
   String AsText() const;
   // The stored bytes of text and blobs (empty for the other kinds).
   const String& Bytes() const { return FBytes; }
+  // In place, so that reading a row reuses what the value holds.
+  void SetNull() { Assign(vkNull); }
+  void SetInt(Int64 value) { Assign(vkInteger); FInt = value; }
+  void SetFloat(double value) { Assign(vkFloat); FFloat = value; }
+  void SetBytes(TKind kind, const char* data, size_t size) {
+    FKind = kind;
+    FInt = 0;
+    FBytes.assign(data, size);
+  }
 
   bool operator==(const TDbValue& other) const;
 
  private:
+  void Assign(TKind kind) {
+    FKind = kind;
+    FInt = 0;
+    FBytes.clear();
+  }
+
   TKind FKind = vkNull;
-  Int64 FInt = 0;
-  double FFloat = 0;
+  // A value is one number at most: the two kinds share their storage.
+  union {
+    Int64 FInt = 0;
+    double FFloat;
+  };
   String FBytes;
 };

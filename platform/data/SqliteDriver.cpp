@@ -124,6 +124,26 @@ TDbValue TDbStatement::Column(int index) const {
   }
 }
 
+void TDbStatement::ReadColumn(int index, TDbValue& into) const {
+  switch (sqlite3_column_type(FStmt, index)) {
+    case SQLITE_INTEGER: into.SetInt(sqlite3_column_int64(FStmt, index)); break;
+    case SQLITE_FLOAT: into.SetFloat(sqlite3_column_double(FStmt, index)); break;
+    case SQLITE_TEXT: {
+      auto text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, index));
+      const int size = sqlite3_column_bytes(FStmt, index);
+      into.SetBytes(TDbValue::vkText, text ? text : "", text ? static_cast<size_t>(size) : 0);
+      break;
+    }
+    case SQLITE_BLOB: {
+      auto data = static_cast<const char*>(sqlite3_column_blob(FStmt, index));
+      const int size = sqlite3_column_bytes(FStmt, index);
+      into.SetBytes(TDbValue::vkBlob, data ? data : "", data ? static_cast<size_t>(size) : 0);
+      break;
+    }
+    default: into.SetNull(); break;
+  }
+}
+
 Int64 TDbStatement::ColumnInt(int index) const { return sqlite3_column_int64(FStmt, index); }
 
 // TDbConnection -------------------------------------------------------------------------------

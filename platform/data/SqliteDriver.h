@@ -32,6 +32,8 @@ class TDbStatement {
   void Execute();
 
   TDbValue Column(int index) const;
+  // The same, into a value that is there already.
+  void ReadColumn(int index, TDbValue& into) const;
   Int64 ColumnInt(int index) const;
 
  private:

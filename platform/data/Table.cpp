@@ -395,8 +395,17 @@ void TTable::InternalClose() {
 
 void TTable::InternalRefresh() { InvalidateCache(); }
 
+void TTable::ReplaceCache(std::vector<TRecordPtr> rows) {
+  // A row only the cache holds can be read into again: a walk then reuses its rows' memory.
+  for (TRecordPtr& row : FCache)
+    if (row.use_count() == 1 && FSpareRows.size() < static_cast<size_t>(kPageSize))
+      FSpareRows.push_back(std::const_pointer_cast<TRecordData>(std::move(row)));
+  FCache = std::move(rows);
+}
+
 void TTable::InvalidateCache() {
   FCache.clear();
+  FSpareRows.clear();
   FCacheAtStart = FCacheAtEnd = false;
   FCacheHint = 0;
   FRecordCount = -1;
@@ -411,11 +420,17 @@ void TTable::RaiseEngineError(const String& action, const EDatabaseError& error)
   throw EDatabaseError(action + " table '" + FTableName + "': " + error.Message());
 }
 
-TRecordPtr TTable::ReadRow(TDbStatement& statement) const {
-  auto row = std::make_shared<TRecordData>();
+TRecordPtr TTable::ReadRow(TDbStatement& statement) {
+  std::shared_ptr<TRecordData> row;
+  if (FSpareRows.empty()) {
+    row = std::make_shared<TRecordData>();
+  } else {
+    row = std::move(FSpareRows.back());
+    FSpareRows.pop_back();
+  }
   row->Key = statement.ColumnInt(0);
-  row->Values.reserve(FColumns.size());
-  for (size_t i = 0; i < FColumns.size(); ++i) row->Values.push_back(statement.Column(static_cast<int>(i) + 1));
+  row->Values.resize(FColumns.size());
+  for (size_t i = 0; i < FColumns.size(); ++i) statement.ReadColumn(static_cast<int>(i) + 1, row->Values[i]);
   return row;
 }
 
@@ -457,6 +472,7 @@ std::vector<TRecordPtr> TTable::Query(const String& where, const std::vector<TDb
   sql += " LIMIT " + Placeholder(static_cast<Int64>(args.size()) + 1) + " OFFSET " +
          Placeholder(static_cast<Int64>(args.size()) + 2);
   std::vector<TRecordPtr> rows;
+  rows.reserve(static_cast<size_t>(std::min(count, kPageSize)));
   try {
     TDbStatement& statement = FConnection->Prepare(sql);
     int index = 1;
@@ -495,7 +511,7 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       if (FCacheAtStart && (skip + count <= cached || FCacheAtEnd)) return slice(FCache, skip, count);
       if (!cacheable) return Query({}, {}, false, count, skip);
       FAfterMisses = 0;
-      FCache = Query({}, {}, false, kPageSize, 0);
+      ReplaceCache(Query({}, {}, false, kPageSize, 0));
       FCacheAtStart = true;
       FCacheAtEnd = static_cast<Integer>(FCache.size()) < kPageSize;
       FCacheHint = 0;
@@ -504,7 +520,7 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       if (FCacheAtEnd && (skip + count <= cached || FCacheAtStart))
         return slice(FCache, cached - skip - count, std::min(count, cached - skip));
       if (!cacheable) return Query({}, {}, true, count, skip);
-      FCache = Query({}, {}, true, kPageSize, 0);
+      ReplaceCache(Query({}, {}, true, kPageSize, 0));
       FCacheAtEnd = true;
       FCacheAtStart = static_cast<Integer>(FCache.size()) < kPageSize;
       cached = static_cast<Integer>(FCache.size());
@@ -527,9 +543,11 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
         rows = Query(where, args, false, kPageSize, 0);
         atEnd = static_cast<Integer>(rows.size()) < kPageSize;
       }
-      FCache.clear();
-      FCache.push_back(std::make_shared<TRecordData>(*boundary));
-      FCache.insert(FCache.end(), rows.begin(), rows.end());
+      std::vector<TRecordPtr> page;
+      page.reserve(rows.size() + 1);
+      page.push_back(std::make_shared<TRecordData>(*boundary));
+      page.insert(page.end(), rows.begin(), rows.end());
+      ReplaceCache(std::move(page));
       FCacheAtStart = false;
       FCacheAtEnd = atEnd;
       FCacheHint = static_cast<size_t>(std::min<Integer>(skip + count, static_cast<Integer>(FCache.size()) - 1));
@@ -547,8 +565,9 @@ std::vector<TRecordPtr> TTable::FetchRecords(TFetchFrom from, const TRecordData*
       if (!cacheable) return Query(where, args, true, count, skip);
       std::vector<TRecordPtr> rows = Query(where, args, true, kPageSize, 0);
       bool atStart = static_cast<Integer>(rows.size()) < kPageSize;
-      FCache = rows;
-      FCache.push_back(std::make_shared<TRecordData>(*boundary));
+      std::vector<TRecordPtr> page = rows;
+      page.push_back(std::make_shared<TRecordData>(*boundary));
+      ReplaceCache(std::move(page));
       FCacheAtStart = atStart;
       FCacheAtEnd = false;
       Integer n = static_cast<Integer>(rows.size());
@@ -658,6 +677,12 @@ Integer TTable::InternalRecordCount() {
   return FRecordCount;
 }
 
+Integer TTable::InternalKnownRecordCount() const {
+  if (FRecordCount >= 0) return FRecordCount;
+  // A page that holds both ends holds every record.
+  return FCacheAtStart && FCacheAtEnd ? static_cast<Integer>(FCache.size()) : -1;
+}
+
 Integer TTable::InternalRecNo(const TRecordData& record) {
   std::vector<TDbValue> args;
   String sql = "SELECT count(*) FROM " + Quoted() + " WHERE " + BoundaryCondition(record, false, args);
@@ -685,6 +710,7 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
     written.push_back(i);
   }
   if (!inserting && written.empty()) return record.Key;
+  const Integer countBefore = InternalKnownRecordCount();
   String sql;
   if (inserting) {
     if (written.empty()) {
@@ -716,13 +742,18 @@ Int64 TTable::InternalPost(const TRecordData& record, const std::vector<bool>& c
   } catch (const EDatabaseError& error) {
     RaiseEngineError("Cannot post to", error);
   }
-  if (inserting) return FConnection->LastInsertRowId();
+  if (inserting) {
+    if (countBefore >= 0) FRecordCount = countBefore + 1;
+    return FConnection->LastInsertRowId();
+  }
   if (FConnection->Changes() == 0)
     DatabaseError("The record was deleted by another user: it is no longer in table '" + FTableName + "'");
+  FRecordCount = countBefore;
   return record.Key;
 }
 
 void TTable::InternalDelete(const TRecordData& record) {
+  const Integer countBefore = InternalKnownRecordCount();
   InvalidateCache();
   try {
     TDbStatement& statement = FConnection->Prepare("DELETE FROM " + Quoted() + " WHERE " + FRowidName + " = ?1");
@@ -732,6 +763,7 @@ void TTable::InternalDelete(const TRecordData& record) {
   } catch (const EDatabaseError& error) {
     RaiseEngineError("Cannot delete from", error);
   }
+  if (countBefore >= 0) FRecordCount = countBefore - FConnection->Changes();
 }
 
 TRecordPtr TTable::FindRecord(const std::vector<TField*>& fields, const std::vector<TDbValue>& values,

@@ -111,8 +111,14 @@ class THandleGraphicsObject : public TGraphicsObject {
       return;
     }
     if (other == this) return;
+    // Attributes that make the same handle keep it (making one can cost a font look-up); the
+    // change is told all the same.
+    const bool sameHandle = FHandle && static_cast<TSelf*>(this)->MakesSameHandle(*other);
     static_cast<TSelf*>(this)->CopyAttributes(*other);
-    Changed();
+    if (sameHandle)
+      TGraphicsObject::Changed();
+    else
+      Changed();
   }
 
  protected:
@@ -164,6 +170,10 @@ class TFont : public THandleGraphicsObject<TFont, HFONT> {
  private:
   friend class THandleGraphicsObject<TFont, HFONT>;
   void CopyAttributes(const TFont& other);
+  bool MakesSameHandle(const TFont& other) const {
+    return FName == other.FName && FHeight == other.FHeight && FStyle == other.FStyle && FCharset == other.FCharset &&
+           FPitch == other.FPitch;
+  }
 
   String FName = "MS Sans Serif";
   Integer FHeight = -11;
@@ -197,6 +207,7 @@ class TPen : public THandleGraphicsObject<TPen, HPEN> {
  private:
   friend class THandleGraphicsObject<TPen, HPEN>;
   void CopyAttributes(const TPen& other);
+  bool MakesSameHandle(const TPen&) const { return false; }
 
   TColor FColor = clBlack;
   Integer FWidth = 1;
@@ -223,6 +234,7 @@ class TBrush : public THandleGraphicsObject<TBrush, HBRUSH> {
  private:
   friend class THandleGraphicsObject<TBrush, HBRUSH>;
   void CopyAttributes(const TBrush& other);
+  bool MakesSameHandle(const TBrush&) const { return false; }
 
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;

@@ -414,11 +414,16 @@ void TCustomDBGrid::UpdateScrollBar() {
   if (dataset && dataset->IsSequenced()) {
     // One position per record. The page is the rows shown, and the range is longer by it, so
     // the thumb's last position is the last record.
-    const Integer count = dataset->RecordCount();
+    const bool counted = dataset->KnownRecordCount() >= 0;
+    // The last record stands at the end, whether or not the count has come yet.
+    const Integer recNo = counted || !dataset->Eof() ? ScrollRecNo(dataset) : 0;
+    Integer count = ScrollRecordCount(dataset);
+    if (!counted) count = std::max(count, recNo + FDataLink->RecordCount() - FDataLink->ActiveRecord() - 1);
+    FScrollRecordCount = count;
     const Integer page = std::max<Integer>(1, VisibleRowCount());
     si.nMax = static_cast<int>(std::max<Integer>(0, count + page - 2));
     si.nPage = static_cast<UINT>(page);
-    si.nPos = static_cast<int>(std::clamp<Integer>(ScrollRecNo(dataset) - 1, 0, std::max<Integer>(0, count - 1)));
+    si.nPos = static_cast<int>(std::clamp<Integer>(recNo > 0 ? recNo - 1 : count - 1, 0, std::max<Integer>(0, count - 1)));
   } else if (dataset) {
     // Three places the record can be: no count of records is needed.
     if (dataset->Bof()) si.nPos = 0;
@@ -437,6 +442,37 @@ Integer TCustomDBGrid::ScrollRecNo(TDataSet* DataSet) {
     FScrollBookmark = current;
   }
   return FScrollRecNo;
+}
+
+namespace {
+constexpr UINT_PTR kRecordCountTimer = 1;
+}
+
+Integer TCustomDBGrid::ScrollRecordCount(TDataSet* DataSet) {
+  const Integer known = DataSet->KnownRecordCount();
+  if (known >= 0) return known;
+  // Counting a large table takes longer than a screen's paint: it waits for the idle queue.
+  SetTimer(FHandle, kRecordCountTimer, 0, nullptr);
+  return std::max<Integer>(FScrollRecordCount, FDataLink->RecordCount());
+}
+
+void TCustomDBGrid::WMTimer(TMessage& Message) {
+  if (Message.WParam != kRecordCountTimer) return;
+  KillTimer(FHandle, kRecordCountTimer);
+  if (!FDataLink->Active() || !FDataLink->DataSet()->IsSequenced()) return;
+  try {
+    FDataLink->DataSet()->RecordCount();
+  } catch (const EDatabaseError&) {
+    return;  // the storage cannot say now; the bar keeps its reckoning until the next update
+  }
+  UpdateScrollBar();
+}
+
+void TCustomDBGrid::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_TIMER)
+    WMTimer(Message);
+  else
+    TCustomGrid::Dispatch(Message);
 }
 
 Integer TCustomDBGrid::ThumbPosition(const TMessage& Message) {
@@ -459,6 +495,7 @@ void TCustomDBGrid::LinkActive(bool value) {
   if (!value && EditorMode()) HideEditor();
   FSelectedRows->Clear();
   ++FFieldGeneration;
+  FScrollRecordCount = 0;
   if (!value && FColumns->State() == csDefault && FColumns->Count() > 0) {
     FInLayout = true;
     TScopeExit laidOut([this] { FInLayout = false; });
@@ -557,7 +594,13 @@ void TCustomDBGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawS
     canvas->Brush()->SetColor(clHighlight);
     canvas->Font()->SetColor(clHighlightText);
   }
-  if (FDefaultDrawing) DefaultDrawColumnCell(ARect, dataCol, column, AState);
+  if (FDefaultDrawing) {
+    // Over the grid's own fill of this colour the text needs no fill of its own.
+    const bool filled = CellFilledWith(ARect, canvas->Brush()->Color());
+    if (filled) canvas->Brush()->SetStyle(bsClear);
+    DefaultDrawColumnCell(ARect, dataCol, column, AState);
+    if (filled) canvas->Brush()->SetStyle(bsSolid);
+  }
   DrawColumnCell(ARect, dataCol, column, AState);
 }
 

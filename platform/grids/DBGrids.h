@@ -359,6 +359,7 @@ class TCustomDBGrid : public TCustomGrid {
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
   void Paint() override;
   void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
   virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State);
@@ -377,6 +378,10 @@ class TCustomDBGrid : public TCustomGrid {
   void UpdateRowCount();
   void UpdateActive();
   Integer ScrollRecNo(TDataSet* DataSet);
+  // The record count for the bar: the dataset's when it knows it; otherwise a count is asked
+  // for when the queue is idle (after the paint) and the bar reckons from what it has seen.
+  Integer ScrollRecordCount(TDataSet* DataSet);
+  void WMTimer(TMessage& Message);
   Integer ThumbPosition(const TMessage& Message);
   void ForgetScrollRecNo() { FScrollBookmark.clear(); }
   // A dataset that is sequenced gets one scroll position per record; others get three: at the
@@ -468,6 +473,7 @@ class TCustomDBGrid : public TCustomGrid {
   Integer FScrollRecNo = 0;
   TBookmark FScrollBookmark;    // the record FScrollRecNo belongs to; empty: ask again
   Integer FThumbTrackPos = -1;  // the dragged thumb's full position, for SB_THUMBPOSITION
+  Integer FScrollRecordCount = 0;  // the record count the bar showed last, 0 for none yet
 };
 
 // How an input method editor treats the control; kept and stored, no input method is used here.

@@ -693,7 +693,9 @@ void TCustomGrid::Paint() {
             canvas->Brush()->SetColor(Color());
           }
           canvas->FillRect(where);
+          FCellFill = TCellFill{where, canvas->Brush()->Color(), true};
         }
+        TScopeExit drawn([this] { FCellFill.Done = false; });
         DrawCell(c, r, where, state);
       }
     }

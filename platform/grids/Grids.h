@@ -187,6 +187,11 @@ class TCustomGrid : public TCustomControl {
   TNotifyEvent OnTopLeftChanged;
 
  protected:
+  // Whether Paint has just filled this cell with this colour (default drawing, before DrawCell),
+  // so that DrawCell can put its text over that fill instead of filling the cell again.
+  bool CellFilledWith(const TRect& rect, TColor color) const {
+    return FCellFill.Done && FCellFill.Color == color && FCellFill.Rect == rect;
+  }
   // Painting: the grid lines, then DrawCell for every cell in the update region, the fixed
   // cells first. The canvas is prepared as DefaultDrawing asks before each call.
   void Paint() override;
@@ -282,6 +287,13 @@ class TCustomGrid : public TCustomControl {
   TScrollStyle FScrollBars = ssBoth;     // a bar shows only while needed; a change recreates the window
   TBorderStyle FBorderStyle = bsSingle;  // bsSingle: sunken with Ctl3D, else a flat line; a change recreates the window
   bool FDefaultDrawing = true;  // the grid paints cell backgrounds and the focus rectangle; off: DrawCell paints all
+  // The fill Paint gave the cell whose DrawCell runs now; Done only during that call.
+  struct TCellFill {
+    TRect Rect;
+    TColor Color = clNone;
+    bool Done = false;
+  };
+  TCellFill FCellFill;
   TGridCoord FCurrent{1, 1};    // the current cell: X its column, Y its row
   TGridCoord FAnchor{1, 1};     // the selection's other corner; the current cell itself without goRangeSelect
   TGridCoord FTopLeft{1, 1};    // the first scrollable column and row in view, never fixed ones

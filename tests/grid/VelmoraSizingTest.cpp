@@ -12,16 +12,21 @@
 namespace veltest {
 namespace {
 
-// A grid that counts the windows made for it.
+// A grid that counts the windows made for it and its layouts.
 class TCountingVelmora : public TVelmora {
  public:
   using TVelmora::TVelmora;
   int WindowsMade = 0;
+  int Layouts = 0;
 
  protected:
   void CreateWnd() override {
     ++WindowsMade;
     TVelmora::CreateWnd();
+  }
+  void SetColumnAttributes() override {
+    ++Layouts;
+    TVelmora::SetColumnAttributes();
   }
 };
 
@@ -96,6 +101,29 @@ TEST_F(AutoSize, MeasuresOnlyTheRecordsOfTheFirstPage) {
     EXPECT_EQ(Width("Name"), c.measured ? Fitted(longName) : Fitted("Item 40"));
     EXPECT_EQ(FTable->RecNo(), 1);
     Reset();
+  }
+}
+
+// Each fitted width would lay the grid out anew, so that the cost grew with the square of the
+// columns: the fitting lays it out once, whatever the number of columns.
+TEST_F(AutoSize, FittingEveryColumnLaysTheGridOutOnce) {
+  FForm = ShownForm(640, 400);
+  FTable = CreateItems(FForm, NamedRecords(20, 3, "A rather longer name"));
+  auto* grid = new TCountingVelmora(FForm);
+  FGrid = grid;
+  grid->SetParent(FForm);
+  grid->SetBounds(0, 0, 600, 360);
+  grid->SetDataSource(FSource);
+  Pump();
+  ASSERT_GE(grid->Columns()->Count(), 6);
+  for (bool memo : {false, true}) {
+    grid->Layouts = 0;
+    if (memo)
+      grid->SetFullSizeMemo(true);
+    else
+      grid->SetGridAutoSize(true);
+    EXPECT_EQ(grid->Layouts, 1) << (memo ? "full-size memos" : "automatic widths");
+    EXPECT_EQ(Width("Name"), Fitted("A rather longer name"));
   }
 }
 

@@ -131,8 +131,10 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
   else if (align & TA_BOTTOM) top = y - face.Height();
 
   const RECT* clip = (options & ETO_CLIPPED) && rect ? rect : nullptr;
-  if ((options & ETO_OPAQUE) && rect) FillLogical(dc, *rect, dc->state.bkColor, nullptr);
-  if (dc->state.bkMode == OPAQUE && width > 0)
+  const bool filled = (options & ETO_OPAQUE) && rect;
+  if (filled) FillLogical(dc, *rect, dc->state.bkColor, nullptr);
+  // Clipped to a rectangle filled in the same colour just now, the text's own background is there.
+  if (dc->state.bkMode == OPAQUE && width > 0 && !(filled && clip))
     FillLogical(dc, RECT{left, top, left + width, top + face.Height()}, dc->state.bkColor, clip);
   if (dx) {
     // Spaced output: each character at its own position.

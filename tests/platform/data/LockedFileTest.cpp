@@ -182,3 +182,47 @@ TEST_F(LockedFileTest, APostRefusedByTheLockKeepsTheInsertAndCancelStillWorks) {
   }
   EXPECT_EQ(Query("SELECT count(*) FROM Fish WHERE Name = 'Waiting'"), "0");
 }
+
+// What the dataset already knows of the record numbers and the count is answered without a
+// read: the first record after opening, the last once counted, the count after its own append
+// or delete.
+TEST_F(LockedFileTest, NumbersTheDatasetKnowsNeedNoRead) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // run while the file is free
+    Integer recNo, recordCount;    // asked while it is locked (0: not asked)
+  };
+  const Case cases[] = {
+      {"after opening", [&] { FTable->Close(); FTable->Open(); }, 1, 0},
+      {"on the last record once counted", [&] { FTable->RecordCount(); FTable->Last(); }, kRecords, kRecords},
+      {"counted after the last was reached", [&] { FTable->Last(); FTable->RecordCount(); }, kRecords, kRecords},
+      {"a step back from the last", [&] { FTable->RecordCount(); FTable->Last(); FTable->Prior(); }, kRecords - 1, 0},
+      {"after an append", [&] {
+         FTable->RecordCount();
+         FTable->Append();
+         FTable->FieldByName("Name")->SetAsString("Newcomer");
+         FTable->Post();
+       }, 0, kRecords + 1},
+      {"after an edit", [&] {
+         FTable->SetRecNo(5);
+         FTable->Edit();
+         FTable->FieldByName("Name")->SetAsString("Renamed");
+         FTable->Post();
+       }, 0, kRecords + 1},
+      {"after a delete", [&] { FTable->SetRecNo(3); FTable->Delete(); }, 0, kRecords},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    auto lock = Lock();
+    if (c.recNo > 0) {
+      EXPECT_NO_THROW(EXPECT_EQ(FTable->RecNo(), c.recNo) << c.name) << c.name;
+    }
+    if (c.recordCount > 0) {
+      EXPECT_NO_THROW(EXPECT_EQ(FTable->RecordCount(), c.recordCount) << c.name) << c.name;
+    }
+  }
+  // Still right once the file can be read again.
+  EXPECT_EQ(IntToStr(FTable->RecordCount()), Query("SELECT count(*) FROM Fish"));
+  FTable->Last();
+  EXPECT_EQ(FTable->RecNo(), kRecords);
+}

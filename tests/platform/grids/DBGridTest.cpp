@@ -2,9 +2,12 @@
 // editing, appending, multiple selection and the update lock.
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/controls/Dialogs.h"
 #include "tests/platform/grids/DBGridTestSupport.h"
+#include "tests/support/StatementTrace.h"
 
 namespace gridtest {
 namespace {
@@ -351,6 +354,66 @@ TEST_F(DBGridOverFish, TheScrollBarShowsTheRecordAndItsThumbGoesToTheRecordUnder
   EXPECT_NEAR(FTable->RecNo(), 26, 2);
   EXPECT_EQ(GetScrollPos(FGrid->Handle(), SB_VERT), FTable->RecNo() - 1);
   hl::SaveWindowPng(FForm->Handle(), OutputPath("dbgrid_thumb_middle.png"));
+}
+
+// More records than the table reads at once: the first paint and the move to the last record
+// wait for no count of the records; the count comes when the queue is idle and puts the bar right.
+class DBGridOverManyFish : public DBGridTest {
+ protected:
+  static constexpr Integer kRecords = 1500;
+  void SetUp() override {
+    DBGridTest::SetUp();
+    ShowGrid(CreateFish(kRecords));
+  }
+  SCROLLINFO Bar() const {
+    SCROLLINFO si{};
+    si.fMask = SIF_ALL;
+    GetScrollInfo(FGrid->Handle(), SB_VERT, &si);
+    return si;
+  }
+  // Pumps until the bar has one position per record, for two seconds at most.
+  bool BarCoversEveryRecord() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      Pump();
+      SCROLLINFO si = Bar();
+      if (si.nMax - static_cast<int>(si.nPage) + 1 == kRecords - 1) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+};
+
+TEST_F(DBGridOverManyFish, PaintingAndGoingToTheLastRecordWaitForNoCount) {
+  ASSERT_TRUE(BarCoversEveryRecord());
+  vtest::StatementTrace trace(FAlias);
+  FTable->Close();
+  FTable->Open();
+  FGrid->Cells.clear();
+  FGrid->Update();
+  EXPECT_FALSE(FGrid->Cells.empty()) << "painted";
+  EXPECT_EQ(trace.Holding("count("), 0u) << "no count before the first paint";
+  EXPECT_EQ(Bar().nPos, 0);
+  ASSERT_TRUE(BarCoversEveryRecord()) << "the count comes when idle";
+  EXPECT_EQ(Bar().nPos, 0);
+  trace.Clear();
+  Key(VK_END, {VK_CONTROL});
+  EXPECT_EQ(FTable->RecNo(), kRecords);
+  EXPECT_EQ(Bar().nPos, kRecords - 1);
+  EXPECT_EQ(trace.Holding("count("), 0u) << "the last record's number is the count";
+
+  // The last record reached before the count has come: the thumb stands at the end all along.
+  FTable->Close();
+  FTable->Open();
+  FTable->Last();
+  FGrid->Update();
+  EXPECT_EQ(Bar().nPos, Bar().nMax - static_cast<int>(Bar().nPage) + 1);
+  ASSERT_TRUE(BarCoversEveryRecord());
+  EXPECT_EQ(Bar().nPos, kRecords - 1);
+  EXPECT_EQ(FTable->RecNo(), kRecords);
+  for (const String& statement : trace.Statements())
+    EXPECT_FALSE(statement.find("count(") != String::npos && statement.find(" WHERE ") != String::npos)
+        << "no count of the records before the last: " << statement;
 }
 
 // A dataset that cannot say its record numbers: three positions, start, in between and end.
