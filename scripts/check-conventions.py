@@ -120,6 +120,7 @@ def check_layers(path, rel, lines):
 
 # Names -------------------------------------------------------------------------------------
 
+ANONYMOUS_MEMBER_BLOCK = re.compile(r"^\s*(?:union|struct)\s*\{\s*$")
 CLASS_HEAD = re.compile(r"\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:<[^;{]*>\s*)?(?:final\s*)?(:[^;{]*)?\{")
 ACCESS = re.compile(r"^\s*(public|private|protected)\s*:")
 # A data member: a declaration at the class's own depth that is no function, type, friend,
@@ -167,6 +168,9 @@ def check_names(path, lines):
             find(path, number, "names", f"constant {constant.group(1)} is not k + PascalCase")
         if NAMESPACE.search(line):
             pending = "namespace"
+        if depth_class and ANONYMOUS_MEMBER_BLOCK.match(line):
+            # An anonymous union's members are the enclosing class's fields, at its access.
+            pending = [depth_class[0], depth_class[1], depth_class[2]]
         if head:
             kind, name = head.group(1), head.group(2)
             if not name[0].isupper() and name not in STANDARD_PROTOCOL_CLASSES:
