@@ -1,0 +1,234 @@
+#include "platform/os/gdi/Shaping.h"
+
+#include <fribidi.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+namespace os::gdi {
+
+namespace {
+
+// A run of characters that one call of the shaper takes: one face, one level, one script.
+struct Item {
+  size_t start = 0, end = 0;  // character indices
+  FriBidiLevel level = 0;
+  const FontFace* face = nullptr;
+  hb_script_t script = HB_SCRIPT_COMMON;
+};
+
+struct Decoded {
+  std::vector<char32_t> chars;
+  std::vector<uint32_t> offsets;  // byte offset of every character, and the text's size last
+};
+
+Decoded Decode(std::string_view text) {
+  Decoded d;
+  d.chars.reserve(text.size());
+  d.offsets.reserve(text.size() + 1);
+  for (size_t i = 0; i < text.size();) {
+    d.offsets.push_back(static_cast<uint32_t>(i));
+    d.chars.push_back(NextCodePoint(text.data(), text.size(), i));
+  }
+  d.offsets.push_back(static_cast<uint32_t>(text.size()));
+  return d;
+}
+
+// Characters that belong to the character before them and so to its face.
+bool Continues(char32_t c) {
+  if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
+      (c >= 0x1F3FB && c <= 0x1F3FF))
+    return true;
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<FriBidiLevel> Levels(const char32_t* chars, size_t count) {
+  std::vector<FriBidiLevel> levels(count, 0);
+  // Below the Hebrew block every character resolves to the left-to-right level of the line.
+  if (std::all_of(chars, chars + count, [](char32_t c) { return c < 0x0590; })) return levels;
+  const auto* text = reinterpret_cast<const FriBidiChar*>(chars);
+  const auto length = static_cast<FriBidiStrIndex>(count);
+  std::vector<FriBidiCharType> types(count);
+  std::vector<FriBidiBracketType> brackets(count);
+  fribidi_get_bidi_types(text, length, types.data());
+  fribidi_get_bracket_types(text, length, types.data(), brackets.data());
+  FriBidiParType direction = FRIBIDI_PAR_LTR;
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data()) == 0)
+    std::fill(levels.begin(), levels.end(), 0);
+  return levels;
+}
+
+std::vector<Item> Itemize(const FontFace& primary, const char32_t* chars, size_t count, size_t base) {
+  const std::vector<FriBidiLevel> levels = Levels(chars, count);
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  std::vector<Item> items;
+  const FontFace* face = &primary;
+  hb_script_t script = HB_SCRIPT_COMMON;
+  for (size_t i = 0; i < count; ++i) {
+    const char32_t c = chars[i];
+    if (!(i > 0 && Continues(c))) face = c < 0x20 || primary.HasGlyph(c) ? &primary : primary.Fallback(c);
+    const hb_script_t own = hb_unicode_script(unicode, c);
+    if (own != HB_SCRIPT_COMMON && own != HB_SCRIPT_INHERITED && own != HB_SCRIPT_UNKNOWN) script = own;
+    if (items.empty() || items.back().level != levels[i] || items.back().face != face ||
+        (items.back().script != script && items.back().script != HB_SCRIPT_COMMON)) {
+      items.push_back(Item{base + i, base + i + 1, levels[i], face, script});
+    } else {
+      items.back().end = base + i + 1;
+      items.back().script = script;
+    }
+  }
+  return items;
+}
+
+// The items in their order on the line: each sequence at a level or above, from the highest
+// level down to the lowest odd one, is reversed.
+void ReorderItems(std::vector<Item>& items) {
+  FriBidiLevel highest = 0, lowestOdd = 255;
+  for (const Item& item : items) {
+    highest = std::max(highest, item.level);
+    if (item.level % 2) lowestOdd = std::min(lowestOdd, item.level);
+  }
+  for (int level = highest; level >= lowestOdd && level > 0; --level)
+    for (size_t i = 0; i < items.size();) {
+      if (items[i].level < level) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < items.size() && items[end].level >= level) ++end;
+      std::reverse(items.begin() + static_cast<std::ptrdiff_t>(i), items.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end;
+    }
+}
+
+class Shaper {
+ public:
+  Shaper(const FontFace& face, std::string_view text, ShapedText& out)
+      : FFace(face), FDecoded(Decode(text)), FOut(out), FWidths(FDecoded.chars.size(), 0) {}
+
+  void Run(int tabWidth, int tabOrigin) {
+    const size_t count = FDecoded.chars.size();
+    size_t start = 0;
+    for (size_t i = 0; i <= count; ++i) {
+      if (i < count && FDecoded.chars[i] != '\t') continue;
+      Segment(start, i);
+      if (i < count) {
+        const int before = FPen;
+        if (tabWidth > 0) FPen = ((FPen + tabOrigin) / tabWidth + 1) * tabWidth - tabOrigin;
+        FWidths[i] = FPen - before;
+      }
+      start = i + 1;
+    }
+    FOut.width = FPen;
+    FOut.prefix.assign(FDecoded.offsets.back() + 1, 0);
+    int width = 0;
+    for (size_t i = 0; i < count; ++i) {
+      for (uint32_t b = FDecoded.offsets[i]; b < FDecoded.offsets[i + 1]; ++b) FOut.prefix[b] = width;
+      width += FWidths[i];
+    }
+    FOut.prefix.back() = width;
+  }
+
+ private:
+  void Segment(size_t start, size_t end) {
+    if (end <= start) return;
+    std::vector<Item> items = Itemize(FFace, FDecoded.chars.data() + start, end - start, start);
+    ReorderItems(items);
+    for (const Item& item : items) Shape(item, start, end);
+  }
+
+  void Shape(const Item& item, size_t segmentStart, size_t segmentEnd) {
+    thread_local hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_clear_contents(buffer);
+    // The whole segment goes in as context, so letters join across a change of face.
+    const auto* context = reinterpret_cast<const hb_codepoint_t*>(FDecoded.chars.data() + segmentStart);
+    hb_buffer_add_codepoints(buffer, context, static_cast<int>(segmentEnd - segmentStart),
+                             static_cast<unsigned>(item.start - segmentStart), static_cast<int>(item.end - item.start));
+    hb_buffer_set_direction(buffer, item.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, item.script);
+    hb_buffer_set_language(buffer, hb_language_get_default());
+    hb_shape(item.face->Shaper(), buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    ShapedRun run{FOut.glyphs.size(), count, FDecoded.offsets[item.start], FDecoded.offsets[item.end],
+                  item.level % 2 == 1};
+    for (unsigned g = 0; g < count; ++g) {
+      const size_t character = segmentStart + infos[g].cluster;
+      const int advance = static_cast<int>(std::lround(positions[g].x_advance / 64.0));
+      FOut.glyphs.push_back(ShapedGlyph{item.face, infos[g].codepoint, FPen + positions[g].x_offset / 64.0,
+                                        -positions[g].y_offset / 64.0, FDecoded.offsets[character],
+                                        FDecoded.chars[character] == ' '});
+      FWidths[character] += advance;
+      FPen += advance;
+    }
+    FOut.runs.push_back(run);
+  }
+
+  const FontFace& FFace;
+  Decoded FDecoded;
+  ShapedText& FOut;
+  std::vector<int> FWidths;  // per character, in logical order
+  int FPen = 0;
+};
+
+struct CacheKey {
+  const FontFace* face;
+  int tabWidth, tabOrigin;
+  std::string text;
+};
+
+struct CacheProbe {
+  const FontFace* face;
+  int tabWidth, tabOrigin;
+  std::string_view text;
+};
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(const CacheProbe& k) const {
+    size_t h = std::hash<std::string_view>()(k.text);
+    h ^= std::hash<const void*>()(k.face) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h ^ (static_cast<size_t>(k.tabWidth) * 31 + static_cast<size_t>(k.tabOrigin));
+  }
+  size_t operator()(const CacheKey& k) const { return (*this)(CacheProbe{k.face, k.tabWidth, k.tabOrigin, k.text}); }
+};
+
+struct KeyEqual {
+  using is_transparent = void;
+  static CacheProbe Probe(const CacheKey& k) { return {k.face, k.tabWidth, k.tabOrigin, k.text}; }
+  static CacheProbe Probe(const CacheProbe& k) { return k; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    const CacheProbe x = Probe(a), y = Probe(b);
+    return x.face == y.face && x.tabWidth == y.tabWidth && x.tabOrigin == y.tabOrigin && x.text == y.text;
+  }
+};
+
+// Enough for every distinct text of a few full screens of cells; beyond it the cache starts over.
+constexpr size_t kCachedTexts = 32768;
+
+}  // namespace
+
+const ShapedText& ShapeText(const FontFace& face, std::string_view text, int tabWidth, int tabOrigin) {
+  thread_local std::unordered_map<CacheKey, ShapedText, KeyHash, KeyEqual> cache;
+  if (tabWidth <= 0) tabWidth = tabOrigin = 0;
+  const CacheProbe probe{&face, tabWidth, tabOrigin, text};
+  if (auto it = cache.find(probe); it != cache.end()) return it->second;
+  if (cache.size() >= kCachedTexts) cache.clear();
+  ShapedText shaped;
+  Shaper(face, text, shaped).Run(tabWidth, tabOrigin);
+  return cache.emplace(CacheKey{&face, tabWidth, tabOrigin, std::string(text)}, std::move(shaped)).first->second;
+}
+
+}  // namespace os::gdi

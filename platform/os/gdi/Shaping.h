@@ -1,0 +1,42 @@
+#pragma once
+// Text as it is drawn: characters a face lacks taken from its fallback faces, runs ordered by
+// the Unicode bidirectional algorithm (FriBidi) and shaped (HarfBuzz), glyphs at whole-pixel
+// advances. Shaped texts are cached per thread, as cells repaint the same texts again and again.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/gdi/FontCache.h"
+
+namespace os::gdi {
+
+struct ShapedGlyph {
+  const FontFace* face = nullptr;
+  unsigned long index = 0;
+  double x = 0, y = 0;  // from the text's origin on its baseline; y grows downward
+  uint32_t cluster = 0;  // byte offset of the first character the glyph shows
+  bool blank = false;    // a space: nothing to paint
+};
+
+// A run of glyphs of one face and one direction, for output that maps glyphs to characters.
+struct ShapedRun {
+  size_t firstGlyph = 0, glyphCount = 0;  // in `glyphs`, left to right
+  uint32_t byteStart = 0, byteEnd = 0;    // the characters it shows, in logical order
+  bool rightToLeft = false;
+};
+
+struct ShapedText {
+  std::vector<ShapedGlyph> glyphs;  // left to right on the line
+  std::vector<ShapedRun> runs;      // left to right on the line
+  // The width of the characters before each byte offset, in logical order (text size + 1
+  // entries); a multi-byte character's inner offsets share the width before it.
+  std::vector<int> prefix;
+  int width = 0;
+};
+
+// The shaped text; valid until this thread's next call. Tabs jump to the next multiple of
+// `tabWidth` counted from `tabOrigin` when it is positive and measure nothing otherwise.
+const ShapedText& ShapeText(const FontFace& face, std::string_view text, int tabWidth = 0, int tabOrigin = 0);
+
+}  // namespace os::gdi
