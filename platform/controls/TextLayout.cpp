@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/os/TextBreaks.h"
 #include "platform/os/TextLines.h"
 
 namespace {
@@ -42,25 +43,42 @@ CharClass ClassOf(char c) {
 
 }  // namespace
 
+// Whether the bytes at `pos` are a character shown as itself: valid UTF-8, no control.
+int ShownLength(const String& line, size_t pos) {
+  const auto c = static_cast<unsigned char>(line[pos]);
+  if (c < 0x20 || c == 0x7F) return 0;
+  return c < 0x80 ? 1 : SequenceLength(line, pos);
+}
+
 TGlyphRun GlyphAt(const String& line, Integer pos) {
   const auto at = static_cast<size_t>(pos);
   const auto c = static_cast<unsigned char>(line[at]);
   if (c == '\t') return {pos, pos + 1, kTab};
-  if (c < 0x20 || c == 0x7F) return {pos, pos + 1, kReplacement};
-  if (c < 0x80) return {pos, pos + 1, std::string_view(line).substr(at, 1)};
-  const int n = SequenceLength(line, at);
+  const int n = ShownLength(line, at);
   if (n == 0) return {pos, pos + 1, kReplacement};
-  return {pos, pos + n, std::string_view(line).substr(at, static_cast<size_t>(n))};
+  // A whole character: a letter with the marks on it, an emoji sequence; a byte that cannot be
+  // shown as itself ends it.
+  const size_t boundary = NextGraphemeBoundary(line, at);
+  size_t end = at + static_cast<size_t>(n);
+  while (end < boundary) {
+    const int next = ShownLength(line, end);
+    if (next == 0) break;
+    end += static_cast<size_t>(next);
+  }
+  return {pos, static_cast<Integer>(end), std::string_view(line).substr(at, end - at)};
 }
 
 Integer CharStartOffset(const String& text, Integer pos) {
   const auto size = static_cast<Integer>(text.size());
   pos = std::clamp<Integer>(pos, 0, size);
-  if (pos == 0 || pos == size || !IsContinuation(static_cast<unsigned char>(text[static_cast<size_t>(pos)])))
-    return pos;
-  for (Integer lead = pos - 1; lead >= 0 && lead >= pos - 3; --lead) {
-    if (IsContinuation(static_cast<unsigned char>(text[static_cast<size_t>(lead)]))) continue;
-    return GlyphAt(text, lead).End > pos ? lead : pos;
+  if (pos == 0 || pos == size) return pos;
+  Integer start = static_cast<Integer>(GraphemeStart(text, static_cast<size_t>(pos)));
+  // Step back over what GlyphAt ends a character at (a byte not shown as itself), so the
+  // start found here is where a glyph that holds `pos` starts.
+  while (start < pos) {
+    const Integer end = GlyphAt(text, start).End;
+    if (end > pos) return start;
+    start = end;
   }
   return pos;
 }

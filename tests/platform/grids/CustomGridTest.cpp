@@ -437,7 +437,7 @@ TEST_F(GridInput, TheEditorMovesAndDeletesWholeCharacters) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
   for (const vtest::Utf8EditCase& c : vtest::Utf8EditCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EditCell(vtest::kUtf8EditTyped, c.keys, c.typedAfter), c.text);
+    EXPECT_EQ(EditCell(c.typed, c.keys, c.typedAfter), c.text);
   }
 }
 

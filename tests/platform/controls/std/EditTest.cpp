@@ -262,7 +262,7 @@ TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
       SCOPED_TRACE(control->ClassName() + " " + c.name);
       control->SetText("");
       control->SetFocus();
-      Type(vtest::kUtf8EditTyped);
+      Type(c.typed);
       for (const auto& [key, mods] : c.keys) {
         for (BYTE m : mods) hl::PressKey(m);
         Key(key);
