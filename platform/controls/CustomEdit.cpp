@@ -224,11 +224,11 @@ void TCustomEdit::InsertText(const String& text) {
   }
   String piece = text;
   if (FMaxLength > 0) {
-    // MaxLength counts bytes, as the fields the edits stand for do; a cut falls between characters.
-    const Integer room = FMaxLength - (FBuffer.Length() - SelLength());
+    // MaxLength counts characters, as the fields the edits stand for do; a cut falls between them.
+    const Integer room = FMaxLength - (CharLength(FBuffer.Text()) - CharLength(SelText()));
     const TTypedCharLimit::TVerdict verdict = FCharLimit.Judge(piece, room);
     if (verdict == TTypedCharLimit::tvDrop) return;
-    if (static_cast<Integer>(piece.size()) > room) piece.resize(static_cast<size_t>(CharStartOffset(piece, room)));
+    if (piece.size() > 1) piece = TTypedCharLimit::LimitedPiece(piece, room);
     if (verdict == TTypedCharLimit::tvRefuse || (piece.empty() && !text.empty())) {
       MessageBeep(0);
       return;

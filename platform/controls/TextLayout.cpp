@@ -87,14 +87,20 @@ TTypedCharLimit::TVerdict TTypedCharLimit::Judge(const String& piece, Integer ro
   const int dropping = std::exchange(FDropping, 0);
   if (piece.size() != 1) return room <= 0 && !piece.empty() ? tvRefuse : tvTake;
   const auto c = static_cast<unsigned char>(piece[0]);
-  if (IsContinuation(c) && dropping > 0) {
+  if (IsContinuation(c)) {
+    if (dropping == 0) return tvTake;  // the rest of a character already taken
     FDropping = dropping - 1;
     return tvDrop;
   }
-  const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  if (length <= room) return tvTake;
-  FDropping = length - 1;
+  if (room >= 1) return tvTake;
+  FDropping = (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1) - 1;
   return tvRefuse;
+}
+
+String TTypedCharLimit::LimitedPiece(const String& piece, Integer room) {
+  if (CharLength(piece) <= room) return piece;
+  const auto end = static_cast<Integer>(CharPrefixBytes(piece, std::max<Integer>(room, 0)));
+  return piece.substr(0, static_cast<size_t>(CharStartOffset(piece, end)));
 }
 
 Integer NextCharOffset(const String& text, Integer pos) {

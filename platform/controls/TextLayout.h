@@ -101,15 +101,17 @@ Integer CharStartOffset(const String& text, Integer pos);
 Integer NextCharOffset(const String& text, Integer pos);
 Integer PrevCharOffset(const String& text, Integer pos);
 
-// A length limit in bytes that never cuts a character in two, though typed characters arrive a
-// byte at a time: a typed lead byte whose whole character does not fit is refused, and the
-// continuation bytes that follow it are dropped.
+// A length limit in characters (as string fields count their size), though typed characters
+// arrive a byte at a time: a typed lead byte with no room left is refused and the continuation
+// bytes that follow it are dropped; those that follow a lead byte taken go in with it.
 class TTypedCharLimit {
  public:
   enum TVerdict { tvTake, tvRefuse, tvDrop };
-  // For a piece about to go in with `room` bytes left: tvTake (a piece longer than one byte may
-  // still need cutting, see CharStartOffset), tvRefuse (beep) or tvDrop (silently).
+  // For a piece about to go in with `room` characters left: tvTake (a piece longer than one byte
+  // may still need cutting, see LimitedPiece), tvRefuse (beep) or tvDrop (silently).
   TVerdict Judge(const String& piece, Integer room);
+  // The longest start of `piece` of at most `room` characters that ends between whole ones.
+  static String LimitedPiece(const String& piece, Integer room);
 
  private:
   int FDropping = 0;  // continuation bytes still to come of a refused character

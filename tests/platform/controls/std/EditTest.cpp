@@ -274,22 +274,31 @@ TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
   }
 }
 
-// MaxLength counts bytes; a character typed a byte at a time, or pasted, at the limit goes in
-// whole or not at all.
-TEST_F(MemoTest, MaxLengthNeverCutsACharacter) {
+// MaxLength counts characters, whatever bytes they take; a character typed a byte at a time, or
+// pasted, at the limit goes in whole or not at all, with a beep when it is refused.
+TEST_F(MemoTest, MaxLengthCountsCharactersAndNeverCutsOne) {
   for (TCustomEdit* control : {static_cast<TCustomEdit*>(FEdit), static_cast<TCustomEdit*>(FMemo)}) {
     SCOPED_TRACE(control->ClassName());
     control->SetMaxLength(4);
     control->SetText("");
     control->SetFocus();
-    Type("ab" "\xE2\x82\xAC");  // the euro sign's three bytes with room for two
-    EXPECT_EQ(control->Text(), "ab");
-    Type("\xC3\xA4" "c");  // two bytes fit; then nothing does
-    EXPECT_EQ(control->Text(), "ab\xC3\xA4");
+    Type("ab" "\xE2\x82\xAC");  // the euro sign's three bytes are one character
+    EXPECT_EQ(control->Text(), "ab\xE2\x82\xAC");
+    const int beeps = os::BeepCount();
+    Type("\xC3\xA4" "c");  // one more character fits; then nothing does
+    EXPECT_EQ(control->Text(), "ab\xE2\x82\xAC\xC3\xA4");
+    EXPECT_EQ(os::BeepCount(), beeps + 1);
+    Type("\xC3\xB6");  // refused whole: no stray byte of it stays
+    EXPECT_EQ(control->Text(), "ab\xE2\x82\xAC\xC3\xA4");
     control->SetText("a");
     control->SetSelStart(1);
-    Clipboard()->SetAsText("b\xC3\xA4\xC3\xB6");  // five bytes with room for three
+    Clipboard()->SetAsText("b\xC3\xA4\xC3\xB6" "e\xCC\x81");  // four characters with room for three
     SendMessageA(control->Handle(), WM_PASTE, 0, 0);
-    EXPECT_EQ(control->Text(), "ab\xC3\xA4");
+    EXPECT_EQ(control->Text(), "ab\xC3\xA4\xC3\xB6");
+    control->SetText("a");
+    control->SetSelStart(1);
+    Clipboard()->SetAsText("bce\xCC\x81");  // the accent would not fit: its letter stays out too
+    SendMessageA(control->Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(control->Text(), "abc");
   }
 }
