@@ -346,6 +346,12 @@ int TTextLayout::GlyphWidth(const TGlyphRun& run, int x) const {
 TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
   TLineLayout layout;
   layout.Length = static_cast<Integer>(line.size());
+  // Where a row may end: where Unicode line breaking allows (after spaces, between ideographs).
+  std::vector<bool> mayBreak;
+  if (FWrapWidth > 0 && !line.empty()) {
+    mayBreak.assign(line.size() + 1, false);
+    for (size_t at : LineBreakOpportunities(line)) mayBreak[at] = true;
+  }
   Integer rowStart = 0, lastBreak = -1, pos = 0;
   int x = 0, xAtBreak = 0;
   while (pos < layout.Length) {
@@ -353,7 +359,7 @@ TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
     const int width = GlyphWidth(run, x);
     const bool space = line[static_cast<size_t>(pos)] == ' ' || line[static_cast<size_t>(pos)] == '\t';
     if (FWrapWidth > 0 && x + width > FWrapWidth && pos > rowStart && !space) {
-      // Break after the last run of spaces in the row, or inside a word too long for a row.
+      // Break at the last place the row may end, or inside a piece too long for a row.
       const Integer breakAt = lastBreak > rowStart ? lastBreak : pos;
       layout.Width = std::max(layout.Width, breakAt == lastBreak ? xAtBreak : x);
       layout.Breaks.push_back(breakAt);
@@ -364,7 +370,7 @@ TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
     }
     x += width;
     pos = run.End;
-    if (space) {
+    if (!mayBreak.empty() && mayBreak[static_cast<size_t>(pos)]) {
       lastBreak = pos;
       xAtBreak = x;
     }

@@ -116,6 +116,17 @@ TEST_F(ReportPdfTest, AStretchedTextPushesTheNextRecordDown) {
   for (const char* part : {"Big", "Deep"}) EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
+TEST_F(ReportPdfTest, AChineseTextWrapsBetweenIdeographsAndPushesTheNextRecordDown) {
+  TTable* fish = MakeFishTable(FTables.get(), 2, {});
+  Exec("UPDATE Fish SET Name = '中文字符显示测试中文字符显示测试中文字符' WHERE ID = 1");
+  fish->Open();
+  TBuilt b = BuildReport(fish, "Stretch");
+  const auto second = vtest::WordsReading(vtest::PdfWords(Export(b.Report)), "Fish");
+  ASSERT_EQ(second.size(), 1u);  // "Fish 2"
+  const double firstTop = b.Report->Page()->TopMargin() + 8 + 5;
+  EXPECT_GT(second[0].Top, firstTop + 4 + 2) << "the band did not grow";
+}
+
 TEST_F(ReportPdfTest, FontsAreEmbeddedAndThePagesHoldNoPictures) {
   TTable* fish = OpenFish(3);
   TBuilt b = BuildReport(fish, "Fonts");

@@ -96,6 +96,29 @@ TEST(TextLayoutTest, WrapsAtSpacesAndBreaksWordsLongerThanARow) {
   EXPECT_EQ(layout.OffsetAtPoint(buffer, 500, 500), 20);
 }
 
+// Rows end where Unicode line breaking allows: between ideographs, after a hyphen, after spaces.
+TEST(TextLayoutTest, WrapsWhereUnicodeLineBreakingAllows) {
+  const struct {
+    const char* what;
+    const char* text;
+    std::vector<std::pair<Integer, Integer>> rows;  // byte columns
+  } cases[] = {
+      {"Chinese, which has no spaces", "中文字符显示测试", {{0, 18}, {18, 24}}},
+      {"Latin and then Chinese", "abc 中文字符", {{0, 10}, {10, 16}}},
+      {"after a hyphen", "well-known words", {{0, 5}, {5, 11}, {11, 16}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextBuffer buffer;
+    buffer.SetText(c.text);
+    TTextLayout layout = FixedLayout(7 * 6);  // six glyphs a row
+    layout.Rebuild(buffer);
+    std::vector<std::pair<Integer, Integer>> rows;
+    for (Integer i = 0; i < layout.RowCount(); ++i) rows.emplace_back(layout.Row(i).Start, layout.Row(i).End);
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
 TEST(TextLayoutTest, EveryRowMovesOnWhateverTabsAndLongWordsTheLineHolds) {
   const String word(20, 'w');
   const String texts[] = {"\t" + word, "ab\t" + word, " \t \t ", "\t\t\t" + word + "\t" + word, word + " \t"};
