@@ -71,7 +71,11 @@ bool AsciiStart(std::string_view text, size_t pos) {
 std::vector<size_t> LineBreakOpportunities(std::string_view text) {
   static std::once_flag once;
   std::call_once(once, [] { init_linebreak(); });
-  const Characters d = Decode(text, 0, text.size());
+  Characters d = Decode(text, 0, text.size());
+  // This libunibreak has regional indicators in its tables but no rules for them (it stops the
+  // program on one); they break as letters do, so a flag never splits.
+  for (char32_t& c : d.chars)
+    if (c >= 0x1F1E6 && c <= 0x1F1FF) c = 'A';
   std::vector<char> breaks(d.chars.size());
   set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(d.chars.data()), d.chars.size(), "", breaks.data());
   std::vector<size_t> out;

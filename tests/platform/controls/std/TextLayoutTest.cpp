@@ -106,6 +106,8 @@ TEST(TextLayoutTest, WrapsWhereUnicodeLineBreakingAllows) {
       {"Chinese, which has no spaces", "中文字符显示测试", {{0, 18}, {18, 24}}},
       {"Latin and then Chinese", "abc 中文字符", {{0, 10}, {10, 16}}},
       {"after a hyphen", "well-known words", {{0, 5}, {5, 11}, {11, 16}}},
+      {"flags, each two regional indicators", "abc \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",
+       {{0, 13}, {13, 21}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
