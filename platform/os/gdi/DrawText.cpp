@@ -52,7 +52,7 @@ struct Piece {
 void WrapInto(const FontFace& face, const std::string& text, int width, int tabWidth,
               std::vector<Piece>& out) {
   const std::vector<size_t> breaks = LineBreakOpportunities(text);
-  const std::vector<int> prefix = ShapeText(face, text, tabWidth).prefix;
+  const std::span<const int> prefix = ShapeText(face, text, tabWidth).prefix;
   auto trimmed = [&](size_t from, size_t to) {
     while (to > from && IsBlank(text[to - 1])) --to;
     return to;
@@ -84,11 +84,11 @@ void WrapInto(const FontFace& face, const std::string& text, int width, int tabW
 
 // Shortens a line to fit `width` with "..." at its end: the longest start that fits with it.
 std::string WithEllipsis(const FontFace& face, const std::string& text, int width, int tabWidth) {
+  const std::string dots = "...";
+  const int dotsWidth = MeasureText(face, dots);  // first: the line's shaping is valid until the next
   const ShapedText& shaped = ShapeText(face, text, tabWidth);
   if (shaped.width <= width) return text;
-  const std::vector<int> prefix = shaped.prefix;
-  const std::string dots = "...";
-  const int dotsWidth = MeasureText(face, dots);
+  const std::span<const int> prefix = shaped.prefix;
   size_t keep = 0;
   for (size_t i = 0; i < text.size();) {
     size_t next = i;

@@ -5,12 +5,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace os::gdi {
 
 namespace {
+
+// What the shaper makes of a text, before it is packed into the cache.
+struct ShapedBuild {
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<ShapedRun> runs;
+  std::vector<int> prefix;
+  int width = 0;
+};
 
 // A run of characters that one call of the shaper takes: one face, one level, one script.
 struct Item {
@@ -113,7 +123,7 @@ void ReorderItems(std::vector<Item>& items) {
 
 class Shaper {
  public:
-  Shaper(const FontFace& face, std::string_view text, ShapedText& out)
+  Shaper(const FontFace& face, std::string_view text, ShapedBuild& out)
       : FFace(face), FDecoded(Decode(text)), FOut(out), FWidths(FDecoded.chars.size(), 0) {}
 
   void Run(int tabWidth, int tabOrigin) {
@@ -177,58 +187,101 @@ class Shaper {
 
   const FontFace& FFace;
   Decoded FDecoded;
-  ShapedText& FOut;
+  ShapedBuild& FOut;
   std::vector<int> FWidths;  // per character, in logical order
   int FPen = 0;
 };
 
-struct CacheKey {
+// A shaped text in one block: this header, then its glyphs, runs, prefix widths and the text.
+// Cells repaint thousands of distinct texts, so a look-up touches as few cache lines as it can.
+struct CachedText {
+  ShapedText shaped;
   const FontFace* face;
-  int tabWidth, tabOrigin;
-  std::string text;
-};
-
-struct CacheProbe {
-  const FontFace* face;
+  size_t hash;
   int tabWidth, tabOrigin;
   std::string_view text;
 };
 
-struct KeyHash {
-  using is_transparent = void;
-  size_t operator()(const CacheProbe& k) const {
-    size_t h = std::hash<std::string_view>()(k.text);
-    h ^= std::hash<const void*>()(k.face) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h ^ (static_cast<size_t>(k.tabWidth) * 31 + static_cast<size_t>(k.tabOrigin));
-  }
-  size_t operator()(const CacheKey& k) const { return (*this)(CacheProbe{k.face, k.tabWidth, k.tabOrigin, k.text}); }
-};
+template <class T>
+size_t Aligned(size_t offset) {
+  return (offset + alignof(T) - 1) / alignof(T) * alignof(T);
+}
 
-struct KeyEqual {
-  using is_transparent = void;
-  static CacheProbe Probe(const CacheKey& k) { return {k.face, k.tabWidth, k.tabOrigin, k.text}; }
-  static CacheProbe Probe(const CacheProbe& k) { return k; }
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const {
-    const CacheProbe x = Probe(a), y = Probe(b);
-    return x.face == y.face && x.tabWidth == y.tabWidth && x.tabOrigin == y.tabOrigin && x.text == y.text;
-  }
-};
+std::unique_ptr<std::byte[]> Pack(const ShapedBuild& build, const FontFace& face, size_t hash, int tabWidth,
+                                  int tabOrigin, std::string_view text) {
+  const size_t glyphsAt = Aligned<ShapedGlyph>(sizeof(CachedText));
+  const size_t runsAt = Aligned<ShapedRun>(glyphsAt + build.glyphs.size() * sizeof(ShapedGlyph));
+  const size_t prefixAt = Aligned<int>(runsAt + build.runs.size() * sizeof(ShapedRun));
+  const size_t textAt = prefixAt + build.prefix.size() * sizeof(int);
+  auto block = std::make_unique<std::byte[]>(textAt + text.size());
+  std::byte* base = block.get();
+  auto* glyphs = reinterpret_cast<ShapedGlyph*>(base + glyphsAt);
+  std::uninitialized_copy(build.glyphs.begin(), build.glyphs.end(), glyphs);
+  auto* runs = reinterpret_cast<ShapedRun*>(base + runsAt);
+  std::uninitialized_copy(build.runs.begin(), build.runs.end(), runs);
+  auto* prefix = reinterpret_cast<int*>(base + prefixAt);
+  std::copy(build.prefix.begin(), build.prefix.end(), prefix);
+  auto* chars = reinterpret_cast<char*>(base + textAt);
+  if (!text.empty()) std::memcpy(chars, text.data(), text.size());
+  new (base) CachedText{ShapedText{{glyphs, build.glyphs.size()}, {runs, build.runs.size()}, {prefix, build.prefix.size()},
+                                   build.width},
+                        &face, hash, tabWidth, tabOrigin, std::string_view(chars, text.size())};
+  return block;
+}
+
+size_t HashOf(const FontFace& face, std::string_view text, int tabWidth, int tabOrigin) {
+  size_t h = std::hash<std::string_view>()(text);
+  h ^= std::hash<const void*>()(&face) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h ^ (static_cast<size_t>(tabWidth) * 31 + static_cast<size_t>(tabOrigin));
+}
 
 // Enough for every distinct text of a few full screens of cells; beyond it the cache starts over.
 constexpr size_t kCachedTexts = 32768;
+constexpr size_t kSlots = 65536;  // open addressing, at most half full
+
+class ShapeCache {
+ public:
+  ShapeCache() : FSlots(kSlots, nullptr) {}
+
+  const ShapedText& Find(const FontFace& face, std::string_view text, int tabWidth, int tabOrigin) {
+    // A text is measured and then painted: asked for twice in a row.
+    if (FLast && FLast->face == &face && FLast->tabWidth == tabWidth && FLast->tabOrigin == tabOrigin &&
+        FLast->text == text)
+      return FLast->shaped;
+    const size_t hash = HashOf(face, text, tabWidth, tabOrigin);
+    size_t slot = hash & (kSlots - 1);
+    for (; FSlots[slot]; slot = (slot + 1) & (kSlots - 1)) {
+      const CachedText& known = *FSlots[slot];
+      if (known.hash == hash && known.face == &face && known.tabWidth == tabWidth && known.tabOrigin == tabOrigin &&
+          known.text == text) {
+        FLast = &known;
+        return known.shaped;
+      }
+    }
+    if (FBlocks.size() >= kCachedTexts) {
+      FBlocks.clear();
+      std::fill(FSlots.begin(), FSlots.end(), nullptr);
+      slot = hash & (kSlots - 1);
+    }
+    ShapedBuild build;
+    Shaper(face, text, build).Run(tabWidth, tabOrigin);
+    FBlocks.push_back(Pack(build, face, hash, tabWidth, tabOrigin, text));
+    FSlots[slot] = FLast = reinterpret_cast<const CachedText*>(FBlocks.back().get());
+    return FLast->shaped;
+  }
+
+ private:
+  const CachedText* FLast = nullptr;
+  std::vector<const CachedText*> FSlots;
+  std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+};
 
 }  // namespace
 
 const ShapedText& ShapeText(const FontFace& face, std::string_view text, int tabWidth, int tabOrigin) {
-  thread_local std::unordered_map<CacheKey, ShapedText, KeyHash, KeyEqual> cache;
+  thread_local ShapeCache cache;
   if (tabWidth <= 0) tabWidth = tabOrigin = 0;
-  const CacheProbe probe{&face, tabWidth, tabOrigin, text};
-  if (auto it = cache.find(probe); it != cache.end()) return it->second;
-  if (cache.size() >= kCachedTexts) cache.clear();
-  ShapedText shaped;
-  Shaper(face, text, shaped).Run(tabWidth, tabOrigin);
-  return cache.emplace(CacheKey{&face, tabWidth, tabOrigin, std::string(text)}, std::move(shaped)).first->second;
+  return cache.Find(face, text, tabWidth, tabOrigin);
 }
 
 }  // namespace os::gdi

@@ -4,8 +4,8 @@
 // advances. Shaped texts are cached per thread, as cells repaint the same texts again and again.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/os/gdi/FontCache.h"
 
@@ -27,11 +27,11 @@ struct ShapedRun {
 };
 
 struct ShapedText {
-  std::vector<ShapedGlyph> glyphs;  // left to right on the line
-  std::vector<ShapedRun> runs;      // left to right on the line
+  std::span<const ShapedGlyph> glyphs;  // left to right on the line
+  std::span<const ShapedRun> runs;      // left to right on the line
   // The width of the characters before each byte offset, in logical order (text size + 1
   // entries); a multi-byte character's inner offsets share the width before it.
-  std::vector<int> prefix;
+  std::span<const int> prefix;
   int width = 0;
 };
 

@@ -127,8 +127,10 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
   else if (align & TA_BOTTOM) top = y - face.Height();
 
   const RECT* clip = (options & ETO_CLIPPED) && rect ? rect : nullptr;
-  if ((options & ETO_OPAQUE) && rect) FillLogical(dc, *rect, dc->state.bkColor, nullptr);
-  if (dc->state.bkMode == OPAQUE && width > 0)
+  const bool rectFilled = (options & ETO_OPAQUE) && rect;
+  if (rectFilled) FillLogical(dc, *rect, dc->state.bkColor, nullptr);
+  // Text clipped to a rectangle just filled with the same colour needs no background of its own.
+  if (dc->state.bkMode == OPAQUE && width > 0 && !(rectFilled && clip))
     FillLogical(dc, RECT{left, top, left + width, top + face.Height()}, dc->state.bkColor, clip);
   if (dx) {
     // Spaced output: each character at its own position.
