@@ -133,6 +133,7 @@ void TTextBuffer::SetText(const String& value) {
   if (FSingleLine) FLines.resize(1);
   FStartsValid = false;
   FCaret = FAnchor = 0;
+  FChangedColumn = 0;
   if (OnLinesChanged) OnLinesChanged(0, removed, LineCount());
   if (OnTextChanged) OnTextChanged();
   if (OnSelectionChanged) OnSelectionChanged();
@@ -205,18 +206,26 @@ void TTextBuffer::ReplaceRange(Integer start, Integer end, const String& text) {
   const TTextPos a = PosOf(start), b = PosOf(end);
   std::vector<String> pieces = SplitHardLines(text);
   if (FSingleLine) pieces.resize(1);
-  const String prefix = FLines[static_cast<size_t>(a.Line)].substr(0, static_cast<size_t>(a.Column));
-  const String suffix = FLines[static_cast<size_t>(b.Line)].substr(static_cast<size_t>(b.Column));
-  const auto caretColumn =
-      static_cast<Integer>(pieces.back().size() + (pieces.size() == 1 ? prefix.size() : 0));
-  pieces.front().insert(0, prefix);
-  pieces.back() += suffix;
   const Integer removed = b.Line - a.Line + 1;
   const auto inserted = static_cast<Integer>(pieces.size());
-  auto first = FLines.begin() + a.Line;
-  first = FLines.erase(first, first + removed);
-  FLines.insert(first, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+  Integer caretColumn = 0;
+  if (removed == 1 && inserted == 1) {
+    // Within one line, as a key types: the line changes in place, however long it is.
+    FLines[static_cast<size_t>(a.Line)].replace(static_cast<size_t>(a.Column), static_cast<size_t>(b.Column - a.Column),
+                                                pieces.front());
+    caretColumn = a.Column + static_cast<Integer>(pieces.front().size());
+  } else {
+    const String prefix = FLines[static_cast<size_t>(a.Line)].substr(0, static_cast<size_t>(a.Column));
+    const String suffix = FLines[static_cast<size_t>(b.Line)].substr(static_cast<size_t>(b.Column));
+    caretColumn = static_cast<Integer>(pieces.back().size() + (pieces.size() == 1 ? prefix.size() : 0));
+    pieces.front().insert(0, prefix);
+    pieces.back() += suffix;
+    auto first = FLines.begin() + a.Line;
+    first = FLines.erase(first, first + removed);
+    FLines.insert(first, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+  }
   FStartsValid = false;
+  FChangedColumn = a.Column;
   FCaret = FAnchor = LineStart(a.Line + inserted - 1) + caretColumn;
   if (OnLinesChanged) OnLinesChanged(a.Line, removed, inserted);
   if (OnTextChanged) OnTextChanged();
@@ -343,16 +352,31 @@ int TTextLayout::GlyphWidth(const TGlyphRun& run, int x) const {
   return Measure(run.Shown);
 }
 
-TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
+TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line, const TLineLayout* previous,
+                                                 Integer changedColumn) const {
   TLineLayout layout;
   layout.Length = static_cast<Integer>(line.size());
+  Integer resumeAt = 0;
+  if (previous && FWrapWidth > 0) {
+    // A change can pull a word back onto the row before its own, so that row is laid out again
+    // too; the rows before it stay as they were.
+    const auto& breaks = previous->Breaks;
+    const auto row = static_cast<size_t>(std::upper_bound(breaks.begin(), breaks.end(), changedColumn) - breaks.begin());
+    const size_t kept = row >= 2 ? row - 2 : 0;
+    if (kept > 0 && previous->RowWidths.size() > kept) {
+      layout.Breaks.assign(breaks.begin(), breaks.begin() + static_cast<std::ptrdiff_t>(kept));
+      layout.RowWidths.assign(previous->RowWidths.begin(), previous->RowWidths.begin() + static_cast<std::ptrdiff_t>(kept));
+      resumeAt = layout.Breaks.back();
+    }
+  }
   // Where a row may end: where Unicode line breaking allows (after spaces, between ideographs).
   std::vector<bool> mayBreak;
-  if (FWrapWidth > 0 && !line.empty()) {
-    mayBreak.assign(line.size() + 1, false);
-    for (size_t at : LineBreakOpportunities(line)) mayBreak[at] = true;
+  if (FWrapWidth > 0 && resumeAt < layout.Length) {
+    const std::string_view rest = std::string_view(line).substr(static_cast<size_t>(resumeAt));
+    mayBreak.assign(rest.size() + 1, false);
+    for (size_t at : LineBreakOpportunities(rest)) mayBreak[at] = true;
   }
-  Integer rowStart = 0, lastBreak = -1, pos = 0;
+  Integer rowStart = resumeAt, lastBreak = -1, pos = resumeAt;
   int x = 0, xAtBreak = 0;
   while (pos < layout.Length) {
     const TGlyphRun run = GlyphAt(line, pos);
@@ -361,7 +385,7 @@ TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
     if (FWrapWidth > 0 && x + width > FWrapWidth && pos > rowStart && !space) {
       // Break at the last place the row may end, or inside a piece too long for a row.
       const Integer breakAt = lastBreak > rowStart ? lastBreak : pos;
-      layout.Width = std::max(layout.Width, breakAt == lastBreak ? xAtBreak : x);
+      layout.RowWidths.push_back(breakAt == lastBreak ? xAtBreak : x);
       layout.Breaks.push_back(breakAt);
       rowStart = pos = breakAt;
       lastBreak = -1;
@@ -370,12 +394,14 @@ TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
     }
     x += width;
     pos = run.End;
-    if (!mayBreak.empty() && mayBreak[static_cast<size_t>(pos)]) {
+    if (!mayBreak.empty() && mayBreak[static_cast<size_t>(pos - resumeAt)]) {
       lastBreak = pos;
       xAtBreak = x;
     }
   }
-  layout.Width = std::max(layout.Width, x);
+  layout.RowWidths.push_back(x);
+  layout.Width = *std::max_element(layout.RowWidths.begin(), layout.RowWidths.end());
+  if (FWrapWidth <= 0) layout.RowWidths.clear();
   return layout;
 }
 
@@ -390,6 +416,13 @@ void TTextLayout::LinesChanged(const TTextBuffer& buffer, Integer first, Integer
   if (first < 0 || first + removed > static_cast<Integer>(FLines.size()) ||
       static_cast<Integer>(FLines.size()) - removed + inserted != buffer.LineCount()) {
     Rebuild(buffer);
+    return;
+  }
+  if (removed == 1 && inserted == 1) {
+    // One line edited, as by a key: what comes before the change keeps its rows.
+    TLineLayout& line = FLines[static_cast<size_t>(first)];
+    line = LayoutLine(buffer.Line(first), &line, buffer.ChangedColumn());
+    FIndexValid = false;
     return;
   }
   auto at = FLines.erase(FLines.begin() + first, FLines.begin() + first + removed);

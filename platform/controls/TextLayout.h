@@ -67,6 +67,8 @@ class TTextBuffer {
 
   // Told after lines change: from `first`, `removed` old lines became `inserted` new ones.
   std::function<void(Integer first, Integer removed, Integer inserted)> OnLinesChanged;
+  // The column of the first line told changed before which nothing of it changed.
+  Integer ChangedColumn() const { return FChangedColumn; }
   // Told after the text or the selection changed.
   std::function<void()> OnTextChanged;
   std::function<void()> OnSelectionChanged;
@@ -81,6 +83,7 @@ class TTextBuffer {
   mutable bool FStartsValid = false;
   Integer FCaret = 0;
   Integer FAnchor = 0;
+  Integer FChangedColumn = 0;
   bool FSingleLine = false;
 };
 
@@ -159,10 +162,13 @@ class TTextLayout {
  private:
   struct TLineLayout {
     std::vector<Integer> Breaks;  // columns where rows after the first begin
+    std::vector<int> RowWidths;   // of every row, when wrapped
     Integer Length = 0;
     int Width = 0;
   };
-  TLineLayout LayoutLine(const String& line) const;
+  // Lays out a line; with `previous`, the layout of the line before a change at
+  // `changedColumn`, the rows well before the change are kept and only the rest is laid out.
+  TLineLayout LayoutLine(const String& line, const TLineLayout* previous = nullptr, Integer changedColumn = 0) const;
   int Measure(std::string_view shown) const;
   void Reindex() const;
 

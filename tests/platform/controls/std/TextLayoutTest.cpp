@@ -121,6 +121,51 @@ TEST(TextLayoutTest, WrapsWhereUnicodeLineBreakingAllows) {
   }
 }
 
+// An edit within one wrapped line lays out only its end again; the rows must be those of the
+// whole text laid out afresh, whatever the edit pulls back onto an earlier row.
+TEST(TextLayoutTest, AnEditedLineWrapsAsTheSameTextLaidOutAfresh) {
+  String words;
+  for (int i = 0; i < 40; ++i) words += (i % 3 ? "ab " : "abcdefg ");
+  // Rows of twelve glyphs: "aaaa " keeps a row of its own until the word after it is shortened.
+  const String pullBack = "zzzzzzzzzz zzzzzzzzzz zzzzzzzzzz aaaa bbbbbbbbb cc dd";
+  const Integer bs = static_cast<Integer>(pullBack.find('b'));
+  const auto end = static_cast<Integer>(words.size());
+  const struct {
+    const char* what;
+    const String& text;
+    Integer start, end;
+    const char* typed;
+  } cases[] = {
+      {"a key at the end", words, end, end, "x"},
+      {"a key in the middle", words, 60, 60, "x"},
+      {"a word taken out at a row start", words, 42, 50, ""},
+      {"a space that splits a word", words, 45, 45, " "},
+      {"a long word typed", words, 70, 70, "wwwwwwwwwwwwwwwwwwwww"},
+      {"the first word removed", words, 0, 8, ""},
+      {"a shortened word goes back onto the row before", pullBack, bs, bs + 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextBuffer buffer;
+    buffer.SetText(c.text);
+    TTextLayout edited = FixedLayout(7 * 12);
+    edited.Rebuild(buffer);
+    buffer.OnLinesChanged = [&](Integer first, Integer removed, Integer inserted) {
+      edited.LinesChanged(buffer, first, removed, inserted);
+    };
+    buffer.SetSelection(c.start, c.end);
+    buffer.ReplaceSelection(c.typed);
+    TTextLayout fresh = FixedLayout(7 * 12);
+    fresh.Rebuild(buffer);
+    ASSERT_EQ(edited.RowCount(), fresh.RowCount());
+    for (Integer i = 0; i < fresh.RowCount(); ++i) {
+      EXPECT_EQ(edited.Row(i).Start, fresh.Row(i).Start) << "row " << i;
+      EXPECT_EQ(edited.Row(i).End, fresh.Row(i).End) << "row " << i;
+    }
+    EXPECT_EQ(edited.ContentWidth(), fresh.ContentWidth());
+  }
+}
+
 TEST(TextLayoutTest, EveryRowMovesOnWhateverTabsAndLongWordsTheLineHolds) {
   const String word(20, 'w');
   const String texts[] = {"\t" + word, "ab\t" + word, " \t \t ", "\t\t\t" + word + "\t" + word, word + " \t"};
