@@ -154,4 +154,32 @@ class ShapedReference {
   cairo_t* FCr = nullptr;
 };
 
+// Text in the scripts people write; each case's runs as they stand on a left-to-right line, left
+// to right. A right-to-left run is typed in its own order, so the text is the runs joined.
+struct ScriptCase {
+  const char* name;
+  std::vector<std::string> runs;
+  std::string Text() const {
+    std::string text;
+    for (const std::string& run : runs) text += run;
+    return text;
+  }
+};
+
+inline const std::vector<ScriptCase>& ScriptCases() {
+  static const std::vector<ScriptCase> cases = {
+      {"LatinWithAccents", {"Crème brûlée à la façon, AVA Tôt"}},
+      {"Cyrillic", {"Съешь же ещё этих мягких булок"}},
+      {"Greek", {"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία"}},
+      {"Chinese", {"中文字符显示测试"}},
+      {"Japanese", {"日本語のテキスト"}},
+      {"Arabic", {"مرحبا بالعالم"}},
+      {"Hebrew", {"שלום עולם"}},
+      {"VietnameseStackedMarks", {"Tie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t"}},
+      {"Emoji", {"\xF0\x9F\x98\x80"}},
+      {"HebrewInsideLatin", {"abc ", "שלום", " def"}},
+  };
+  return cases;
+}
+
 }  // namespace vtest

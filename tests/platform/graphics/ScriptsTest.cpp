@@ -12,39 +12,10 @@ namespace {
 
 constexpr int kWidth = 260, kHeight = 20, kEm = 13;
 
-struct ScriptCase {
-  const char* name;
-  std::vector<std::string> runs;  // as they stand on the line, left to right
-};
-
-const std::vector<ScriptCase>& ScriptCases() {
-  static const std::vector<ScriptCase> cases = {
-      {"LatinWithAccents", {"Crème brûlée à la façon, AVA Tôt"}},
-      {"Cyrillic", {"Съешь же ещё этих мягких булок"}},
-      {"Greek", {"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία"}},
-      {"Chinese", {"中文字符显示测试"}},
-      {"Japanese", {"日本語のテキスト"}},
-      {"Arabic", {"مرحبا بالعالم"}},
-      {"Hebrew", {"שלום עולם"}},
-      {"VietnameseStackedMarks", {"Tie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t"}},
-      {"Emoji", {"\xF0\x9F\x98\x80"}},
-      {"HebrewInsideLatin", {"abc ", "שלום", " def"}},
-  };
-  return cases;
-}
-
-// The runs as one logical text: a right-to-left run is typed in its own order, which is
-// the order the reference shapes it in, so the text is just the runs joined.
-std::string Joined(const ScriptCase& c) {
-  std::string text;
-  for (const std::string& run : c.runs) text += run;
-  return text;
-}
-
 }  // namespace
 
 TEST(ScriptsInACell, TextRectDrawsWhatHarfBuzzAndCairoDraw) {
-  for (const ScriptCase& c : ScriptCases()) {
+  for (const vtest::ScriptCase& c : vtest::ScriptCases()) {
     SCOPED_TRACE(c.name);
     TBitmap bitmap;
     bitmap.SetSize(kWidth, kHeight);
@@ -52,7 +23,7 @@ TEST(ScriptsInACell, TextRectDrawsWhatHarfBuzzAndCairoDraw) {
     canvas->Font()->SetName("DejaVu Sans Condensed");
     canvas->Font()->SetHeight(-kEm);
     canvas->Brush()->SetColor(clWhite);
-    canvas->TextRect(Rect(0, 0, kWidth, kHeight), 2, 2, Joined(c));
+    canvas->TextRect(Rect(0, 0, kWidth, kHeight), 2, 2, c.Text());
     vtest::ShapedReference reference(kWidth, kHeight);
     reference.Draw("DejaVu Sans Condensed", kEm, 2, 2, c.runs);
     WritePng(bitmap, std::string("graphics_script_") + c.name);

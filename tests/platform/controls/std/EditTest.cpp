@@ -4,6 +4,7 @@
 #include "platform/controls/Clipbrd.h"
 #include "platform/controls/StdCtrls.h"
 #include "StdTestSupport.h"
+#include "tests/support/ShapedReference.h"
 #include "tests/support/Utf8EditCases.h"
 
 using namespace stdtest;
@@ -300,5 +301,26 @@ TEST_F(MemoTest, MaxLengthCountsCharactersAndNeverCutsOne) {
     Clipboard()->SetAsText("bce\xCC\x81");  // the accent would not fit: its letter stays out too
     SendMessageA(control->Handle(), WM_PASTE, 0, 0);
     EXPECT_EQ(control->Text(), "abc");
+  }
+}
+
+// Text in the scripts people write, shown in an edit, against the same text shaped by HarfBuzz
+// and drawn by Cairo directly: fallback fonts, joined letters, stacked marks, right-to-left words.
+TEST_F(MemoTest, AnEditShowsEveryScriptAsHarfBuzzAndCairoDrawIt) {
+  FEdit->Font()->SetName("DejaVu Sans Condensed");
+  FEdit->Font()->SetHeight(-13);
+  for (const vtest::ScriptCase& c : vtest::ScriptCases()) {
+    SCOPED_TRACE(c.name);
+    FEdit->SetText(c.Text());
+    Pump();
+    const TRect area = FEdit->TextRect();
+    vtest::ShapedReference reference(area.Width(), area.Height());
+    reference.Draw("DejaVu Sans Condensed", 13, 0, 0, c.runs);
+    int differing = 0;
+    for (int y = 0; y < area.Height(); ++y)
+      for (int x = 0; x < area.Width(); ++x)
+        differing += (Pixel(FEdit, area.left + x, area.top + y) | 0xFF000000u) != reference.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    if (differing) reference.WritePng(OutputPath(std::string("edit_script_") + c.name + "_reference.png"));
   }
 }
