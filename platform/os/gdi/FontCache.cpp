@@ -83,13 +83,19 @@ cairo_scaled_font_t* MakeScaled(FcPattern* match, double em) {
   return scaled;
 }
 
-FcPattern* Match(const std::string& family, bool bold, bool italic) {
+// What is asked of fontconfig for a family and style, with its configured substitutions.
+FcPattern* StylePattern(const std::string& family, bool bold, bool italic) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+FcPattern* Match(const std::string& family, bool bold, bool italic) {
+  FcPattern* pattern = StylePattern(family, bold, italic);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
@@ -183,12 +189,7 @@ const FontFace* FontFace::Fallback(char32_t c) const {
     std::lock_guard<std::mutex> lock(FMutex);
     if (auto it = FFallbacks.find(c); it != FFallbacks.end()) return it->second;
     if (!FFallbackList) {
-      FcPattern* pattern = FcPatternCreate();
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FFamily.c_str()));
-      FcPatternAddInteger(pattern, FC_WEIGHT, FBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-      FcPatternAddInteger(pattern, FC_SLANT, FItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-      FcDefaultSubstitute(pattern);
+      FcPattern* pattern = StylePattern(FFamily, FBold, FItalic);
       FcResult result = FcResultNoMatch;
       FFallbackList = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
       FcPatternDestroy(pattern);

@@ -278,6 +278,13 @@ class ShapeCache {
 
 }  // namespace
 
+std::pair<int, int> CharacterSpan(const ShapedText& shaped, std::string_view text, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= text.size()) return {-1, -1};
+  size_t next = static_cast<size_t>(index);
+  NextCodePoint(text.data(), text.size(), next);
+  return {shaped.prefix[static_cast<size_t>(index)], shaped.prefix[next]};
+}
+
 const ShapedText& ShapeText(const FontFace& face, std::string_view text, int tabWidth, int tabOrigin) {
   thread_local ShapeCache cache;
   if (tabWidth <= 0) tabWidth = tabOrigin = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "platform/os/gdi/FontCache.h"
 
@@ -34,6 +35,10 @@ struct ShapedText {
   std::span<const int> prefix;
   int width = 0;
 };
+
+// The logical x range [from, to) of the character at byte `index`, or {-1, -1} when `index` is
+// not in the text (the prefix-marked character's underline).
+std::pair<int, int> CharacterSpan(const ShapedText& shaped, std::string_view text, int index);
 
 // The shaped text; valid until this thread's next call. Tabs jump to the next multiple of
 // `tabWidth` counted from `tabOrigin` when it is positive and measure nothing otherwise.

@@ -75,13 +75,7 @@ void PaintText(HDC dc, int x, int top, std::string_view text, const RECT* clip, 
   }
   if (cr) cairo_surface_flush(dc->surface->image);
   const int pen = shaped.width;
-  int underlineFrom = -1, underlineTo = -1;
-  if (underlineIndex >= 0 && static_cast<size_t>(underlineIndex) < text.size()) {
-    size_t next = static_cast<size_t>(underlineIndex);
-    NextCodePoint(text.data(), text.size(), next);
-    underlineFrom = shaped.prefix[static_cast<size_t>(underlineIndex)];
-    underlineTo = shaped.prefix[next];
-  }
+  const auto [underlineFrom, underlineTo] = CharacterSpan(shaped, text, underlineIndex);
   int thickness = std::max(1, face.EmPixels() / 14);
   auto line = [&](int from, int to, int y) {
     FillLogical(dc, RECT{x + from, y, x + to, y + thickness}, color, clip);

@@ -145,13 +145,7 @@ void PaintVectorText(HDC dc, int x, int top, std::string_view text, const RECT* 
                            static_cast<int>(runText.clusters.size()), cairo_text_cluster_flags_t(0));
   }
   const int pen = shaped.width;
-  int underlineFrom = -1, underlineTo = -1;
-  if (underlineIndex >= 0 && static_cast<size_t>(underlineIndex) < text.size()) {
-    size_t next = static_cast<size_t>(underlineIndex);
-    NextCodePoint(text.data(), text.size(), next);
-    underlineFrom = shaped.prefix[static_cast<size_t>(underlineIndex)];
-    underlineTo = shaped.prefix[next];
-  }
+  const auto [underlineFrom, underlineTo] = CharacterSpan(shaped, text, underlineIndex);
   const int thickness = std::max(1, face.EmPixels() / 14);
   auto line = [&](int from, int to, double y) {
     cairo_rectangle(cr, at.x + from, y, to - from, thickness);
