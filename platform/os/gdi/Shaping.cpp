@@ -235,8 +235,11 @@ size_t HashOf(const FontFace& face, std::string_view text, int tabWidth, int tab
   return h ^ (static_cast<size_t>(tabWidth) * 31 + static_cast<size_t>(tabOrigin));
 }
 
-// Enough for every distinct text of a few full screens of cells; beyond it the cache starts over.
+// Enough for every distinct text of a few full screens of cells; beyond it, or beyond its bytes,
+// the cache starts over. A text longer than a memo's page is shaped again when asked for again.
 constexpr size_t kCachedTexts = 32768;
+constexpr size_t kCachedBytes = size_t{64} << 20;
+constexpr size_t kLongestCached = 16384;
 constexpr size_t kSlots = 65536;  // open addressing, at most half full
 
 class ShapeCache {
@@ -258,14 +261,22 @@ class ShapeCache {
         return known.shaped;
       }
     }
-    if (FBlocks.size() >= kCachedTexts) {
+    ShapedBuild build;
+    Shaper(face, text, build).Run(tabWidth, tabOrigin);
+    const size_t bytes = text.size() + build.prefix.size() * sizeof(int) + build.glyphs.size() * sizeof(ShapedGlyph);
+    if (text.size() > kLongestCached) {
+      FLong = Pack(build, face, hash, tabWidth, tabOrigin, text);
+      FLast = reinterpret_cast<const CachedText*>(FLong.get());
+      return FLast->shaped;
+    }
+    if (FBlocks.size() >= kCachedTexts || FBytes + bytes > kCachedBytes) {
       FBlocks.clear();
+      FBytes = 0;
       std::fill(FSlots.begin(), FSlots.end(), nullptr);
       slot = hash & (kSlots - 1);
     }
-    ShapedBuild build;
-    Shaper(face, text, build).Run(tabWidth, tabOrigin);
     FBlocks.push_back(Pack(build, face, hash, tabWidth, tabOrigin, text));
+    FBytes += bytes;
     FSlots[slot] = FLast = reinterpret_cast<const CachedText*>(FBlocks.back().get());
     return FLast->shaped;
   }
@@ -274,6 +285,8 @@ class ShapeCache {
   const CachedText* FLast = nullptr;
   std::vector<const CachedText*> FSlots;
   std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+  size_t FBytes = 0;
+  std::unique_ptr<std::byte[]> FLong;  // the last text too long to keep
 };
 
 }  // namespace
