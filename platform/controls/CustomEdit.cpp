@@ -348,6 +348,8 @@ void TCustomEdit::Paint() {
   const Integer selStart = SelStart(), selEnd = SelStart() + SelLength();
   const int lineHeight = FLayout.LineHeight();
   const Integer lastRow = std::min(FLayout.RowCount(), FTopRow + VisibleRows() + 1);
+  // FIXME: a row is placed in logical order; each run of it is shaped and ordered on its own, so
+  // a caret or selection inside right-to-left text stands where its logical offset measures.
   for (Integer rowIndex = FTopRow; rowIndex < lastRow; ++rowIndex) {
     const TTextLayout::TRow row = FLayout.Row(rowIndex);
     const Integer lineStart = FBuffer.LineStart(row.Line);
