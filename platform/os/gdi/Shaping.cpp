@@ -176,8 +176,9 @@ class Shaper {
     for (unsigned g = 0; g < count; ++g) {
       const size_t character = segmentStart + infos[g].cluster;
       const int advance = static_cast<int>(std::lround(positions[g].x_advance / 64.0));
-      FOut.glyphs.push_back(ShapedGlyph{item.face, infos[g].codepoint, FPen + positions[g].x_offset / 64.0,
-                                        -positions[g].y_offset / 64.0, FDecoded.offsets[character],
+      FOut.glyphs.push_back(ShapedGlyph{item.face, infos[g].codepoint,
+                                        static_cast<float>(FPen + positions[g].x_offset / 64.0),
+                                        static_cast<float>(-positions[g].y_offset / 64.0), FDecoded.offsets[character],
                                         FDecoded.chars[character] == ' '});
       FWidths[character] += advance;
       FPen += advance;

@@ -12,12 +12,13 @@
 
 namespace os::gdi {
 
+// Kept small: a cached text's glyphs are read on every paint of it.
 struct ShapedGlyph {
   const FontFace* face = nullptr;
-  unsigned long index = 0;
-  double x = 0, y = 0;  // from the text's origin on its baseline; y grows downward
-  uint32_t cluster = 0;  // byte offset of the first character the glyph shows
-  bool blank = false;    // a space: nothing to paint
+  uint32_t index = 0;
+  float x = 0, y = 0;        // from the text's origin on its baseline; y grows downward
+  uint32_t cluster : 31 = 0;  // byte offset of the first character the glyph shows
+  uint32_t blank : 1 = 0;     // a space: nothing to paint
 };
 
 // A run of glyphs of one face and one direction, for output that maps glyphs to characters.
