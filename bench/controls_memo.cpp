@@ -1,9 +1,10 @@
 // The memo with a long text, as one line of 100,000 characters and as the same text broken into
-// lines of 80 to 90 characters: typing one character (edit, relayout of its line, repaint), the
-// repaint alone, and laying out the whole text from scratch. Widths are the real font's: the
-// layout measures through the memo's font on a device context, as the memo does.
-// Rounds alternate the two layouts; the last line prints the median of
-// "long line over short lines layout ratio", the cost of rewrapping one long line.
+// lines of 80 to 90 characters: typing one character at the end of the text (edit, relayout of
+// its line, repaint), the repaint alone, and laying out the whole text from scratch. Widths are
+// the real font's: the layout measures through the memo's font on a device context, as the memo
+// does. Rounds alternate the two texts; the median of "long line over short lines layout ratio"
+// (the whole text laid out) is printed, and last the median of "long line over short lines
+// keystroke ratio": a key typed at the end of the long line over one at the end of the short ones.
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,13 @@ struct MemoScene {
     form->Show();
     Application->ProcessMessages();
     memo->SetFocus();
-    SendMessageA(memo->Handle(), EM_SETSEL, 50000, 50000);
+    const auto end = static_cast<WPARAM>(memo->Text().size());
+    SendMessageA(memo->Handle(), EM_SETSEL, end, static_cast<LPARAM>(end));
+  }
+  // One key typed at the caret, and the repaint it causes.
+  void Key() {
+    SendMessageA(memo->Handle(), WM_CHAR, 'x', 0);
+    UpdateWindow(memo->Handle());
   }
   ~MemoScene() { Application->ResetForTests(); }
   TForm* form;
@@ -67,10 +74,7 @@ struct MemoScene {
 
 void TypeInto(benchmark::State& state, const String& text) {
   MemoScene scene(text);
-  for (auto _ : state) {
-    SendMessageA(scene.memo->Handle(), WM_CHAR, 'x', 0);
-    UpdateWindow(scene.memo->Handle());
-  }
+  for (auto _ : state) scene.Key();
 }
 
 void RepaintOnly(benchmark::State& state, const String& text) {
@@ -137,5 +141,11 @@ int main(int argc, char** argv) {
   const double ratio = bench::MedianRatio(
       15, [&] { benchmark::DoNotOptimize(longLine.Rebuild()); }, [&] { benchmark::DoNotOptimize(shortLines.Rebuild()); });
   std::printf("long line over short lines layout ratio: %.2f\n", ratio);
+  // Twenty keys a round, so a round is long enough to time.
+  MemoScene longScene(LongLine());
+  MemoScene shortScene(ShortLines());
+  const double keys = bench::MedianRatio(
+      15, [&] { for (int i = 0; i < 20; ++i) longScene.Key(); }, [&] { for (int i = 0; i < 20; ++i) shortScene.Key(); });
+  std::printf("long line over short lines keystroke ratio: %.2f\n", keys);
   return 0;
 }

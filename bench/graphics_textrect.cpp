@@ -1,8 +1,9 @@
 // 10,000 cell texts through TCanvas::TextRect against the same pixels drawn straight through
-// Cairo: the same face found the same way, the same glyphs at the same whole-pixel advances
-// (spaces left out), each cell filled in memory and clipped to itself, the glyphs looked up
-// beforehand. The two pictures are checked equal before anything is timed. Rounds alternate
-// the two sides; prints "TextRect ratio: <ours over Cairo>" (the median) last.
+// HarfBuzz and Cairo: the same face found the same way, shaped by HarfBuzz once beforehand (the
+// floor: ours finds its shaped runs in its cache), the same glyphs at the same whole-pixel
+// advances (spaces left out), each cell filled in memory and clipped to itself. The two pictures
+// are checked equal before anything is timed. Rounds alternate the two sides; prints
+// "TextRect ratio: <ours over HarfBuzz and Cairo>" (the median) last.
 
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
@@ -11,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +49,8 @@ const std::vector<Cell>& Cells() {
 }
 
 // The face as the drawing layer finds it: the asked-for family when fontconfig has it, otherwise
-// the stand-in for sans faces; hinted, grey antialiasing, em size 11.
-cairo_scaled_font_t* ReferenceFont() {
+// the stand-in for sans faces.
+FcPattern* ReferenceMatch() {
   auto match = [](const char* family) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -68,7 +70,22 @@ cairo_scaled_font_t* ReferenceFont() {
     if (found) FcPatternDestroy(found);
     found = match("DejaVu Sans Condensed");
   }
-  return bench::RawScaledFont(found, 11);
+  return found;
+}
+
+// HarfBuzz's font for the match's file at em size 11.
+hb_font_t* ReferenceShaper(FcPattern* match) {
+  FcChar8* file = nullptr;
+  int index = 0;
+  FcPatternGetString(match, FC_FILE, 0, &file);
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  hb_blob_t* blob = hb_blob_create_from_file(reinterpret_cast<const char*>(file));
+  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
+  hb_font_t* font = hb_font_create(face);
+  hb_font_set_scale(font, 11 * 64, 11 * 64);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return font;
 }
 
 // The Windows ascent of the face in pixels, which puts the baseline where the drawing layer does.
@@ -82,33 +99,38 @@ int ReferenceAscent(cairo_scaled_font_t* font) {
   return static_cast<int>(std::lround(ascent * 11 / units));
 }
 
-// The cells drawn straight through Cairo: each cell filled white in memory, clipped to the cell,
-// its glyphs (no spaces, hinted advances rounded to whole pixels) shown in black.
+// The cells drawn straight through HarfBuzz and Cairo: each cell filled white in memory, clipped
+// to the cell, its shaped glyphs (no spaces, advances rounded to whole pixels) shown in black.
 class Reference {
  public:
   Reference() {
     FSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kColumns * kCellWidth, kRows * kCellHeight);
     FCr = cairo_create(FSurface);
-    FFont = ReferenceFont();
+    FcPattern* match = ReferenceMatch();
+    hb_font_t* shaper = ReferenceShaper(match);
+    FFont = bench::RawScaledFont(match, 11);
     const int ascent = ReferenceAscent(FFont);
-    FT_Face face = cairo_ft_scaled_font_lock_face(FFont);
-    auto glyphOf = [&](unsigned char c) {
-      cairo_glyph_t glyph{FT_Get_Char_Index(face, c), 0, 0};
-      cairo_text_extents_t extents;
-      cairo_scaled_font_glyph_extents(FFont, &glyph, 1, &extents);
-      return std::pair<unsigned long, int>(glyph.index, static_cast<int>(std::lround(extents.x_advance)));
-    };
+    hb_buffer_t* buffer = hb_buffer_create();
     for (const Cell& c : Cells()) {
       Prepared p{c.rect, {}};
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf8(buffer, c.text.data(), static_cast<int>(c.text.size()), 0, -1);
+      hb_buffer_guess_segment_properties(buffer);
+      hb_shape(shaper, buffer, nullptr, 0);
+      unsigned count = 0;
+      const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+      const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
       int pen = c.rect.left + 2;
-      for (unsigned char ch : c.text) {
-        auto [index, advance] = glyphOf(ch);
-        if (ch != ' ') p.glyphs.push_back(cairo_glyph_t{index, double(pen), double(c.rect.top + 2 + ascent)});
-        pen += advance;
+      for (unsigned g = 0; g < count; ++g) {
+        if (c.text[infos[g].cluster] != ' ')
+          p.glyphs.push_back(cairo_glyph_t{infos[g].codepoint, pen + positions[g].x_offset / 64.0,
+                                           double(c.rect.top + 2 + ascent) - positions[g].y_offset / 64.0});
+        pen += static_cast<int>(std::lround(positions[g].x_advance / 64.0));
       }
       FPrepared.push_back(std::move(p));
     }
-    cairo_ft_scaled_font_unlock_face(FFont);
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(shaper);
     cairo_set_scaled_font(FCr, FFont);
   }
   ~Reference() {

@@ -130,8 +130,8 @@ void TVelmora::PasteIntoCurrentField() {
     throw EInvalidOperation("The clipboard holds no text to paste into field '" + field->DisplayName() + "'");
   const String text = Clipboard()->AsText();
   // A string field would cut the text silently; a paste that does not fit is refused instead.
-  if (dynamic_cast<TStringField*>(field) && field->Size() > 0 && static_cast<Integer>(text.size()) > field->Size())
-    throw EDatabaseError("The clipboard's text is " + IntToStr(static_cast<Int64>(text.size())) +
+  if (dynamic_cast<TStringField*>(field) && field->Size() > 0 && CharLength(text) > field->Size())
+    throw EDatabaseError("The clipboard's text is " + IntToStr(CharLength(text)) +
                          " characters long; field '" + field->DisplayName() + "' holds at most " +
                          IntToStr(field->Size()));
   field->SetAsString(text);

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libcairo2-dev libsdl2-dev libjpeg62-turbo-dev libsqlite3-dev sqlite3
   libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  libharfbuzz-dev libfribidi-dev libunibreak-dev libpango1.0-dev fonts-droid-fallback fonts-noto-color-emoji
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth x11-utils xdotool xclip openbox poppler-utils imagemagick
   cups-daemon cups-client libcups2-dev

@@ -224,11 +224,11 @@ void TCustomEdit::InsertText(const String& text) {
   }
   String piece = text;
   if (FMaxLength > 0) {
-    // MaxLength counts bytes, as the fields the edits stand for do; a cut falls between characters.
-    const Integer room = FMaxLength - (FBuffer.Length() - SelLength());
+    // MaxLength counts characters, as the fields the edits stand for do; a cut falls between them.
+    const Integer room = FMaxLength - (CharLength(FBuffer.Text()) - CharLength(SelText()));
     const TTypedCharLimit::TVerdict verdict = FCharLimit.Judge(piece, room);
     if (verdict == TTypedCharLimit::tvDrop) return;
-    if (static_cast<Integer>(piece.size()) > room) piece.resize(static_cast<size_t>(CharStartOffset(piece, room)));
+    if (piece.size() > 1) piece = TTypedCharLimit::LimitedPiece(piece, room);
     if (verdict == TTypedCharLimit::tvRefuse || (piece.empty() && !text.empty())) {
       MessageBeep(0);
       return;
@@ -348,6 +348,8 @@ void TCustomEdit::Paint() {
   const Integer selStart = SelStart(), selEnd = SelStart() + SelLength();
   const int lineHeight = FLayout.LineHeight();
   const Integer lastRow = std::min(FLayout.RowCount(), FTopRow + VisibleRows() + 1);
+  // FIXME: a row is placed in logical order; each run of it is shaped and ordered on its own, so
+  // a caret or selection inside right-to-left text stands where its logical offset measures.
   for (Integer rowIndex = FTopRow; rowIndex < lastRow; ++rowIndex) {
     const TTextLayout::TRow row = FLayout.Row(rowIndex);
     const Integer lineStart = FBuffer.LineStart(row.Line);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/os/TextBreaks.h"
 #include "platform/os/TextLines.h"
 
 namespace {
@@ -42,25 +43,42 @@ CharClass ClassOf(char c) {
 
 }  // namespace
 
+// Whether the bytes at `pos` are a character shown as itself: valid UTF-8, no control.
+int ShownLength(const String& line, size_t pos) {
+  const auto c = static_cast<unsigned char>(line[pos]);
+  if (c < 0x20 || c == 0x7F) return 0;
+  return c < 0x80 ? 1 : SequenceLength(line, pos);
+}
+
 TGlyphRun GlyphAt(const String& line, Integer pos) {
   const auto at = static_cast<size_t>(pos);
   const auto c = static_cast<unsigned char>(line[at]);
   if (c == '\t') return {pos, pos + 1, kTab};
-  if (c < 0x20 || c == 0x7F) return {pos, pos + 1, kReplacement};
-  if (c < 0x80) return {pos, pos + 1, std::string_view(line).substr(at, 1)};
-  const int n = SequenceLength(line, at);
+  const int n = ShownLength(line, at);
   if (n == 0) return {pos, pos + 1, kReplacement};
-  return {pos, pos + n, std::string_view(line).substr(at, static_cast<size_t>(n))};
+  // A whole character: a letter with the marks on it, an emoji sequence; a byte that cannot be
+  // shown as itself ends it.
+  const size_t boundary = NextGraphemeBoundary(line, at);
+  size_t end = at + static_cast<size_t>(n);
+  while (end < boundary) {
+    const int next = ShownLength(line, end);
+    if (next == 0) break;
+    end += static_cast<size_t>(next);
+  }
+  return {pos, static_cast<Integer>(end), std::string_view(line).substr(at, end - at)};
 }
 
 Integer CharStartOffset(const String& text, Integer pos) {
   const auto size = static_cast<Integer>(text.size());
   pos = std::clamp<Integer>(pos, 0, size);
-  if (pos == 0 || pos == size || !IsContinuation(static_cast<unsigned char>(text[static_cast<size_t>(pos)])))
-    return pos;
-  for (Integer lead = pos - 1; lead >= 0 && lead >= pos - 3; --lead) {
-    if (IsContinuation(static_cast<unsigned char>(text[static_cast<size_t>(lead)]))) continue;
-    return GlyphAt(text, lead).End > pos ? lead : pos;
+  if (pos == 0 || pos == size) return pos;
+  Integer start = static_cast<Integer>(GraphemeStart(text, static_cast<size_t>(pos)));
+  // Step back over what GlyphAt ends a character at (a byte not shown as itself), so the
+  // start found here is where a glyph that holds `pos` starts.
+  while (start < pos) {
+    const Integer end = GlyphAt(text, start).End;
+    if (end > pos) return start;
+    start = end;
   }
   return pos;
 }
@@ -69,14 +87,20 @@ TTypedCharLimit::TVerdict TTypedCharLimit::Judge(const String& piece, Integer ro
   const int dropping = std::exchange(FDropping, 0);
   if (piece.size() != 1) return room <= 0 && !piece.empty() ? tvRefuse : tvTake;
   const auto c = static_cast<unsigned char>(piece[0]);
-  if (IsContinuation(c) && dropping > 0) {
+  if (IsContinuation(c)) {
+    if (dropping == 0) return tvTake;  // the rest of a character already taken
     FDropping = dropping - 1;
     return tvDrop;
   }
-  const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  if (length <= room) return tvTake;
-  FDropping = length - 1;
+  if (room >= 1) return tvTake;
+  FDropping = (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1) - 1;
   return tvRefuse;
+}
+
+String TTypedCharLimit::LimitedPiece(const String& piece, Integer room) {
+  if (CharLength(piece) <= room) return piece;
+  const auto end = static_cast<Integer>(CharPrefixBytes(piece, std::max<Integer>(room, 0)));
+  return piece.substr(0, static_cast<size_t>(CharStartOffset(piece, end)));
 }
 
 Integer NextCharOffset(const String& text, Integer pos) {
@@ -109,6 +133,7 @@ void TTextBuffer::SetText(const String& value) {
   if (FSingleLine) FLines.resize(1);
   FStartsValid = false;
   FCaret = FAnchor = 0;
+  FChangedColumn = 0;
   if (OnLinesChanged) OnLinesChanged(0, removed, LineCount());
   if (OnTextChanged) OnTextChanged();
   if (OnSelectionChanged) OnSelectionChanged();
@@ -181,18 +206,26 @@ void TTextBuffer::ReplaceRange(Integer start, Integer end, const String& text) {
   const TTextPos a = PosOf(start), b = PosOf(end);
   std::vector<String> pieces = SplitHardLines(text);
   if (FSingleLine) pieces.resize(1);
-  const String prefix = FLines[static_cast<size_t>(a.Line)].substr(0, static_cast<size_t>(a.Column));
-  const String suffix = FLines[static_cast<size_t>(b.Line)].substr(static_cast<size_t>(b.Column));
-  const auto caretColumn =
-      static_cast<Integer>(pieces.back().size() + (pieces.size() == 1 ? prefix.size() : 0));
-  pieces.front().insert(0, prefix);
-  pieces.back() += suffix;
   const Integer removed = b.Line - a.Line + 1;
   const auto inserted = static_cast<Integer>(pieces.size());
-  auto first = FLines.begin() + a.Line;
-  first = FLines.erase(first, first + removed);
-  FLines.insert(first, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+  Integer caretColumn = 0;
+  if (removed == 1 && inserted == 1) {
+    // Within one line, as a key types: the line changes in place, however long it is.
+    FLines[static_cast<size_t>(a.Line)].replace(static_cast<size_t>(a.Column), static_cast<size_t>(b.Column - a.Column),
+                                                pieces.front());
+    caretColumn = a.Column + static_cast<Integer>(pieces.front().size());
+  } else {
+    const String prefix = FLines[static_cast<size_t>(a.Line)].substr(0, static_cast<size_t>(a.Column));
+    const String suffix = FLines[static_cast<size_t>(b.Line)].substr(static_cast<size_t>(b.Column));
+    caretColumn = static_cast<Integer>(pieces.back().size() + (pieces.size() == 1 ? prefix.size() : 0));
+    pieces.front().insert(0, prefix);
+    pieces.back() += suffix;
+    auto first = FLines.begin() + a.Line;
+    first = FLines.erase(first, first + removed);
+    FLines.insert(first, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+  }
   FStartsValid = false;
+  FChangedColumn = a.Column;
   FCaret = FAnchor = LineStart(a.Line + inserted - 1) + caretColumn;
   if (OnLinesChanged) OnLinesChanged(a.Line, removed, inserted);
   if (OnTextChanged) OnTextChanged();
@@ -319,19 +352,40 @@ int TTextLayout::GlyphWidth(const TGlyphRun& run, int x) const {
   return Measure(run.Shown);
 }
 
-TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
+TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line, const TLineLayout* previous,
+                                                 Integer changedColumn) const {
   TLineLayout layout;
   layout.Length = static_cast<Integer>(line.size());
-  Integer rowStart = 0, lastBreak = -1, pos = 0;
+  Integer resumeAt = 0;
+  if (previous && FWrapWidth > 0) {
+    // A change can pull a word back onto the row before its own, so that row is laid out again
+    // too; the rows before it stay as they were.
+    const auto& breaks = previous->Breaks;
+    const auto row = static_cast<size_t>(std::upper_bound(breaks.begin(), breaks.end(), changedColumn) - breaks.begin());
+    const size_t kept = row >= 2 ? row - 2 : 0;
+    if (kept > 0 && previous->RowWidths.size() > kept) {
+      layout.Breaks.assign(breaks.begin(), breaks.begin() + static_cast<std::ptrdiff_t>(kept));
+      layout.RowWidths.assign(previous->RowWidths.begin(), previous->RowWidths.begin() + static_cast<std::ptrdiff_t>(kept));
+      resumeAt = layout.Breaks.back();
+    }
+  }
+  // Where a row may end: where Unicode line breaking allows (after spaces, between ideographs).
+  std::vector<bool> mayBreak;
+  if (FWrapWidth > 0 && resumeAt < layout.Length) {
+    const std::string_view rest = std::string_view(line).substr(static_cast<size_t>(resumeAt));
+    mayBreak.assign(rest.size() + 1, false);
+    for (size_t at : LineBreakOpportunities(rest)) mayBreak[at] = true;
+  }
+  Integer rowStart = resumeAt, lastBreak = -1, pos = resumeAt;
   int x = 0, xAtBreak = 0;
   while (pos < layout.Length) {
     const TGlyphRun run = GlyphAt(line, pos);
     const int width = GlyphWidth(run, x);
     const bool space = line[static_cast<size_t>(pos)] == ' ' || line[static_cast<size_t>(pos)] == '\t';
     if (FWrapWidth > 0 && x + width > FWrapWidth && pos > rowStart && !space) {
-      // Break after the last run of spaces in the row, or inside a word too long for a row.
+      // Break at the last place the row may end, or inside a piece too long for a row.
       const Integer breakAt = lastBreak > rowStart ? lastBreak : pos;
-      layout.Width = std::max(layout.Width, breakAt == lastBreak ? xAtBreak : x);
+      layout.RowWidths.push_back(breakAt == lastBreak ? xAtBreak : x);
       layout.Breaks.push_back(breakAt);
       rowStart = pos = breakAt;
       lastBreak = -1;
@@ -340,12 +394,14 @@ TTextLayout::TLineLayout TTextLayout::LayoutLine(const String& line) const {
     }
     x += width;
     pos = run.End;
-    if (space) {
+    if (!mayBreak.empty() && mayBreak[static_cast<size_t>(pos - resumeAt)]) {
       lastBreak = pos;
       xAtBreak = x;
     }
   }
-  layout.Width = std::max(layout.Width, x);
+  layout.RowWidths.push_back(x);
+  layout.Width = *std::max_element(layout.RowWidths.begin(), layout.RowWidths.end());
+  if (FWrapWidth <= 0) layout.RowWidths.clear();
   return layout;
 }
 
@@ -360,6 +416,13 @@ void TTextLayout::LinesChanged(const TTextBuffer& buffer, Integer first, Integer
   if (first < 0 || first + removed > static_cast<Integer>(FLines.size()) ||
       static_cast<Integer>(FLines.size()) - removed + inserted != buffer.LineCount()) {
     Rebuild(buffer);
+    return;
+  }
+  if (removed == 1 && inserted == 1) {
+    // One line edited, as by a key: what comes before the change keeps its rows.
+    TLineLayout& line = FLines[static_cast<size_t>(first)];
+    line = LayoutLine(buffer.Line(first), &line, buffer.ChangedColumn());
+    FIndexValid = false;
     return;
   }
   auto at = FLines.erase(FLines.begin() + first, FLines.begin() + first + removed);

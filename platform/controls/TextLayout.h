@@ -67,6 +67,8 @@ class TTextBuffer {
 
   // Told after lines change: from `first`, `removed` old lines became `inserted` new ones.
   std::function<void(Integer first, Integer removed, Integer inserted)> OnLinesChanged;
+  // The column of the first line told changed before which nothing of it changed.
+  Integer ChangedColumn() const { return FChangedColumn; }
   // Told after the text or the selection changed.
   std::function<void()> OnTextChanged;
   std::function<void()> OnSelectionChanged;
@@ -81,6 +83,7 @@ class TTextBuffer {
   mutable bool FStartsValid = false;
   Integer FCaret = 0;
   Integer FAnchor = 0;
+  Integer FChangedColumn = 0;
   bool FSingleLine = false;
 };
 
@@ -101,15 +104,17 @@ Integer CharStartOffset(const String& text, Integer pos);
 Integer NextCharOffset(const String& text, Integer pos);
 Integer PrevCharOffset(const String& text, Integer pos);
 
-// A length limit in bytes that never cuts a character in two, though typed characters arrive a
-// byte at a time: a typed lead byte whose whole character does not fit is refused, and the
-// continuation bytes that follow it are dropped.
+// A length limit in characters (as string fields count their size), though typed characters
+// arrive a byte at a time: a typed lead byte with no room left is refused and the continuation
+// bytes that follow it are dropped; those that follow a lead byte taken go in with it.
 class TTypedCharLimit {
  public:
   enum TVerdict { tvTake, tvRefuse, tvDrop };
-  // For a piece about to go in with `room` bytes left: tvTake (a piece longer than one byte may
-  // still need cutting, see CharStartOffset), tvRefuse (beep) or tvDrop (silently).
+  // For a piece about to go in with `room` characters left: tvTake (a piece longer than one byte
+  // may still need cutting, see LimitedPiece), tvRefuse (beep) or tvDrop (silently).
   TVerdict Judge(const String& piece, Integer room);
+  // The longest start of `piece` of at most `room` characters that ends between whole ones.
+  static String LimitedPiece(const String& piece, Integer room);
 
  private:
   int FDropping = 0;  // continuation bytes still to come of a refused character
@@ -157,10 +162,13 @@ class TTextLayout {
  private:
   struct TLineLayout {
     std::vector<Integer> Breaks;  // columns where rows after the first begin
+    std::vector<int> RowWidths;   // of every row, when wrapped
     Integer Length = 0;
     int Width = 0;
   };
-  TLineLayout LayoutLine(const String& line) const;
+  // Lays out a line; with `previous`, the layout of the line before a change at
+  // `changedColumn`, the rows well before the change are kept and only the rest is laid out.
+  TLineLayout LayoutLine(const String& line, const TLineLayout* previous = nullptr, Integer changedColumn = 0) const;
   int Measure(std::string_view shown) const;
   void Reindex() const;
 

@@ -297,3 +297,21 @@ TDateTime StrToDateTime(const String& text) {
   if (!TryStrToDateTime(text, v)) throw EConvertError("'" + text + "' is not a valid date and time");
   return v;
 }
+
+namespace {
+bool ContinuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+Integer CharLength(const String& text) {
+  Integer count = 0;
+  for (char c : text) count += ContinuesCharacter(c) ? 0 : 1;
+  return count;
+}
+
+size_t CharPrefixBytes(const String& text, Integer count) {
+  size_t end = 0;
+  for (Integer taken = 0; end < text.size(); ++end) {
+    if (!ContinuesCharacter(text[end]) && taken++ == count) break;
+  }
+  return end;
+}

@@ -90,3 +90,9 @@ String TimeToStr(TDateTime value);
 String DateTimeToStr(TDateTime value);
 bool TryStrToDateTime(const String& text, TDateTime& value);
 TDateTime StrToDateTime(const String& text);  // EConvertError "'x' is not a valid date and time"
+
+// Characters of UTF-8 text, as string sizes count them: each byte that does not continue a
+// sequence starts one. The byte length of the first `count` characters (all of the text when it
+// has fewer).
+Integer CharLength(const String& text);
+size_t CharPrefixBytes(const String& text, Integer count);

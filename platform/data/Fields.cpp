@@ -32,11 +32,10 @@ String WithoutGraphicHeader(const String& data) {
 }
 
 // Cuts text to at most size bytes without splitting a UTF-8 sequence.
+// A string field's size counts characters, as the column's declared length does.
 String CutText(const String& text, Integer size) {
   if (size <= 0 || static_cast<Integer>(text.size()) <= size) return text;
-  size_t end = static_cast<size_t>(size);
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
+  return text.substr(0, CharPrefixBytes(text, size));
 }
 
 bool IsTextVariant(const Variant& v) { return v.VarType() == varString; }

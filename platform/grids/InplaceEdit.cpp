@@ -75,10 +75,13 @@ void TInplaceEdit::ReplaceSelection(const String& text) {
   String value = Text();
   value.replace(static_cast<size_t>(FSelStart), static_cast<size_t>(FSelLength), text);
   if (FMaxLength > 0) {
-    const Integer room = FMaxLength - (static_cast<Integer>(Text().size()) - FSelLength);
+    // The limit counts characters, as the field's size does.
+    const Integer room =
+        FMaxLength - (CharLength(Text()) - CharLength(Text().substr(static_cast<size_t>(FSelStart),
+                                                                    static_cast<size_t>(FSelLength))));
     const TTypedCharLimit::TVerdict verdict = FCharLimit.Judge(text, room);
     if (verdict == TTypedCharLimit::tvDrop) return;
-    if (verdict == TTypedCharLimit::tvRefuse || static_cast<Integer>(value.size()) > FMaxLength) {
+    if (verdict == TTypedCharLimit::tvRefuse || (text.size() > 1 && CharLength(value) > FMaxLength)) {
       MessageBeep(0);
       return;
     }

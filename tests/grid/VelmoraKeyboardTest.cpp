@@ -141,6 +141,21 @@ TEST_F(EditableGridKeys, PasteIntoTheFieldJustTypedIntoIsWhatTheMoveSaves) {
   EXPECT_EQ(Query("SELECT Name FROM Items WHERE Count = 1"), "Pike");
 }
 
+// The Name field holds twenty characters, whatever bytes they take: a paste of twenty
+// accented or Chinese characters goes in whole.
+TEST_F(EditableGridKeys, APasteAsLongAsTheFieldInCharactersGoesInWhole) {
+  for (const char* text : {"Ñandú Güemes Peñaló", "中文名字中文名字中文名字中文名字中文名字"}) {
+    SCOPED_TRACE(text);
+    TypeIntoCell("Name", "X");
+    Clipboard()->SetAsText(text);
+    Key('V', {VK_CONTROL});
+    ASSERT_EQ(Field("Name")->AsString(), text);
+    Key(VK_DOWN);
+    EXPECT_EQ(Query("SELECT Name FROM Items WHERE Count = 1"), text);
+    Key(VK_UP);
+  }
+}
+
 TEST_F(EditableGridKeys, PasteWhileInsertingFillsTheNewRecord) {
   GoToField(FGrid, "Name");
   Key(VK_INSERT);

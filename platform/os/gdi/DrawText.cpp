@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/os/TextLines.h"
+#include "platform/os/TextBreaks.h"
+#include "platform/os/gdi/Shaping.h"
 #include "platform/os/gdi/TextOut.h"
 
 using namespace os::gdi;
@@ -38,61 +40,60 @@ std::string StripPrefixes(std::string_view text, int& underline) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The pen position after `c` at `x`: a tab jumps to the next stop of the line.
-int Advance(const FontFace& face, char32_t c, int x, int tabWidth) {
-  if (c == '\t') return tabWidth > 0 ? (x / tabWidth + 1) * tabWidth : x;
-  return x + face.Glyph(c).advance;
-}
-
 struct Piece {
   size_t at = 0;  // byte offset of the piece in its hard line
   std::string text;
 };
 
-// Breaks one hard line into lines no wider than `width` at spaces and tabs; a word wider than
-// the whole width keeps a line of its own and is clipped. Blanks at a break belong to neither
-// line. Every line takes at least one word, so wrapping always moves on.
+// Breaks one hard line into lines no wider than `width` where Unicode line breaking allows
+// (after spaces, between ideographs, after hyphens ...); a piece wider than the whole width keeps
+// a line of its own and is clipped. Blanks at a break belong to neither line. Every line takes
+// at least one piece, so wrapping always moves on.
 void WrapInto(const FontFace& face, const std::string& text, int width, int tabWidth,
               std::vector<Piece>& out) {
-  size_t start = 0;
-  while (true) {
-    size_t end = text.size();
-    size_t lastBreak = std::string::npos;  // the first blank after the last word that fits
-    int x = 0;
-    for (size_t i = start; i < text.size();) {
-      const bool blank = IsBlank(text[i]);
-      if (blank && i > start && !IsBlank(text[i - 1])) lastBreak = i;
-      size_t next = i;
-      x = Advance(face, NextCodePoint(text.data(), text.size(), next), x, tabWidth);
-      if (x > width && !blank) {
-        if (lastBreak != std::string::npos) {
-          end = lastBreak;
-        } else {
-          end = next;
-          while (end < text.size() && !IsBlank(text[end])) ++end;
-        }
-        break;
-      }
-      i = next;
+  const std::vector<size_t> breaks = LineBreakOpportunities(text);
+  const std::span<const int> prefix = ShapeText(face, text, tabWidth).prefix;
+  auto trimmed = [&](size_t from, size_t to) {
+    while (to > from && IsBlank(text[to - 1])) --to;
+    return to;
+  };
+  auto fits = [&](size_t from, size_t to) { return prefix[trimmed(from, to)] - prefix[from] <= width; };
+  size_t start = 0, lastFit = std::string::npos;
+  for (size_t k = 0; k <= breaks.size();) {
+    const size_t at = k < breaks.size() ? breaks[k] : text.size();
+    // A line holds at least one piece that is not blank.
+    if (at <= start || (k < breaks.size() && trimmed(start, at) == start)) {
+      ++k;
+      continue;
     }
-    out.push_back({start, text.substr(start, end - start)});
+    if (fits(start, at)) {
+      lastFit = at;
+      if (k == breaks.size()) break;
+      ++k;
+      continue;
+    }
+    const size_t end = lastFit != std::string::npos ? lastFit : at;
+    out.push_back({start, text.substr(start, trimmed(start, end) - start)});
     start = end;
     while (start < text.size() && IsBlank(text[start])) ++start;
+    lastFit = std::string::npos;
     if (start >= text.size()) return;
   }
+  out.push_back({start, text.substr(start)});
 }
 
 // Shortens a line to fit `width` with "..." at its end: the longest start that fits with it.
 std::string WithEllipsis(const FontFace& face, const std::string& text, int width, int tabWidth) {
-  if (MeasureText(face, text, tabWidth) <= width) return text;
   const std::string dots = "...";
-  const int dotsWidth = MeasureText(face, dots);
+  const int dotsWidth = MeasureText(face, dots);  // first: the line's shaping is valid until the next
+  const ShapedText& shaped = ShapeText(face, text, tabWidth);
+  if (shaped.width <= width) return text;
+  const std::span<const int> prefix = shaped.prefix;
   size_t keep = 0;
-  int x = 0;
   for (size_t i = 0; i < text.size();) {
     size_t next = i;
-    x = Advance(face, NextCodePoint(text.data(), text.size(), next), x, tabWidth);
-    if (x + dotsWidth > width) break;
+    NextCodePoint(text.data(), text.size(), next);
+    if (prefix[next] + dotsWidth > width) break;
     keep = i = next;
   }
   return text.substr(0, keep) + dots;

@@ -5,6 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cctype>
@@ -81,13 +83,19 @@ cairo_scaled_font_t* MakeScaled(FcPattern* match, double em) {
   return scaled;
 }
 
-FcPattern* Match(const std::string& family, bool bold, bool italic) {
+// What is asked of fontconfig for a family and style, with its configured substitutions.
+FcPattern* StylePattern(const std::string& family, bool bold, bool italic) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+FcPattern* Match(const std::string& family, bool bold, bool italic) {
+  FcPattern* pattern = StylePattern(family, bold, italic);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
@@ -101,6 +109,30 @@ std::string FamilyOf(FcPattern* match) {
   return {};
 }
 
+std::string FileOf(FcPattern* match) {
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    return reinterpret_cast<const char*>(file);
+  return {};
+}
+
+int IndexOf(FcPattern* match) {
+  int index = 0;
+  if (match) FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  return index;
+}
+
+hb_font_t* MakeShaper(const std::string& file, int index, int em) {
+  hb_blob_t* blob = file.empty() ? hb_blob_get_empty() : hb_blob_create_from_file(file.c_str());
+  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
+  hb_blob_destroy(blob);
+  hb_font_t* font = hb_font_create(face);
+  hb_face_destroy(face);
+  hb_font_set_scale(font, em * 64, em * 64);
+  hb_font_make_immutable(font);
+  return font;
+}
+
 struct Cache {
   std::mutex mutex;
   std::unordered_map<std::string, std::unique_ptr<FontFace>> faces;  // by family, em, style
@@ -112,9 +144,26 @@ Cache& TheCache() {
   return *cache;
 }
 
+// The cached face of a fontconfig match at an em size; the cache's lock is held.
+const FontFace* FaceOfMatch(Cache& cache, FcPattern* match, int em, bool bold, bool italic) {
+  const std::string file = FileOf(match);
+  const int index = IndexOf(match);
+  std::string key = file + '\n' + std::to_string(index) + '\n' + std::to_string(em) + (bold ? "b" : "") +
+                    (italic ? "i" : "");
+  auto found = cache.faces.find(key);
+  if (found != cache.faces.end()) return found->second.get();
+  auto made = std::make_unique<FontFace>(MakeScaled(match, em), em, file, index);
+  made->SetFamily(FamilyOf(match));
+  made->SetStyle(bold, italic);
+  const FontFace* face = made.get();
+  cache.faces.emplace(std::move(key), std::move(made));
+  return face;
+}
+
 }  // namespace
 
-FontFace::FontFace(cairo_scaled_font_t* scaled, int emPixels) : FScaled(scaled), FEm(emPixels) {
+FontFace::FontFace(cairo_scaled_font_t* scaled, int emPixels, const std::string& file, int index)
+    : FScaled(scaled), FEm(emPixels), FShaper(MakeShaper(file, index, emPixels)) {
   FontMetricsUnits units = ReadUnits(scaled);
   double scale = FEm / units.unitsPerEm;
   FAscent = static_cast<int>(std::lround(units.ascent * scale));
@@ -124,7 +173,47 @@ FontFace::FontFace(cairo_scaled_font_t* scaled, int emPixels) : FScaled(scaled),
                                     : Glyph('x').advance;
 }
 
-FontFace::~FontFace() { cairo_scaled_font_destroy(FScaled); }
+FontFace::~FontFace() {
+  if (FFallbackList) FcFontSetDestroy(FFallbackList);
+  hb_font_destroy(FShaper);
+  cairo_scaled_font_destroy(FScaled);
+}
+
+bool FontFace::HasGlyph(char32_t c) const {
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(FShaper, c, &glyph) != 0;
+}
+
+const FontFace* FontFace::Fallback(char32_t c) const {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (auto it = FFallbacks.find(c); it != FFallbacks.end()) return it->second;
+    if (!FFallbackList) {
+      FcPattern* pattern = StylePattern(FFamily, FBold, FItalic);
+      FcResult result = FcResultNoMatch;
+      FFallbackList = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+      FcPatternDestroy(pattern);
+    }
+  }
+  const FontFace* face = this;
+  for (int i = 0; FFallbackList && i < FFallbackList->nfont; ++i) {
+    FcCharSet* chars = nullptr;
+    FcPattern* font = FFallbackList->fonts[i];
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, c)) continue;
+    FcPattern* match = FcPatternDuplicate(font);
+    Cache& cache = TheCache();
+    {
+      std::lock_guard<std::mutex> lock(cache.mutex);
+      face = FaceOfMatch(cache, match, FEm, FBold, FItalic);
+    }
+    FcPatternDestroy(match);
+    if (face->HasGlyph(c)) break;
+    face = this;
+  }
+  std::lock_guard<std::mutex> lock(FMutex);
+  FFallbacks.emplace(c, face);
+  return face;
+}
 
 GlyphInfo FontFace::Load(char32_t c) const {
   GlyphInfo info;
@@ -172,7 +261,6 @@ const FontFace* FindFontFace(const LOGFONTA& log) {
     match = Match(StandIn(Lower(name)), bold, italic);
   }
   if (!match) match = Match("sans-serif", bold, italic);
-  std::string family = FamilyOf(match);
 
   // Negative heights are the character (em) height, positive ones the whole cell.
   int em = 11;
@@ -186,17 +274,7 @@ const FontFace* FindFontFace(const LOGFONTA& log) {
   }
   em = std::clamp(em, 1, os::kMaxFontHeight);
 
-  std::string key = family + '\n' + std::to_string(em) + (bold ? "b" : "") + (italic ? "i" : "");
-  auto found = cache.faces.find(key);
-  const FontFace* face = nullptr;
-  if (found != cache.faces.end()) {
-    face = found->second.get();
-  } else {
-    auto made = std::make_unique<FontFace>(MakeScaled(match, em), em);
-    made->SetFamily(family);
-    face = made.get();
-    cache.faces.emplace(key, std::move(made));
-  }
+  const FontFace* face = FaceOfMatch(cache, match, em, bold, italic);
   FcPatternDestroy(match);
   cache.requests.emplace(request, face);
   return face;

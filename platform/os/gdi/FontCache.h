@@ -13,6 +13,9 @@
 
 #include "platform/os/WinGdi.h"
 
+struct hb_font_t;
+struct _FcFontSet;
+
 namespace os::gdi {
 
 struct GlyphInfo {
@@ -22,7 +25,9 @@ struct GlyphInfo {
 
 class FontFace {
  public:
-  FontFace(cairo_scaled_font_t* scaled, int emPixels);
+  // `file` and `index` name the face's font file, which the shaper reads on its own (the
+  // FreeType face belongs to Cairo and is not shared between threads).
+  FontFace(cairo_scaled_font_t* scaled, int emPixels, const std::string& file, int index);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -41,6 +46,17 @@ class FontFace {
   // Thread-safe; looked up once per character and kept.
   GlyphInfo Glyph(char32_t c) const;
 
+  // The shaper's font, sized in 1/64 pixels; thread-safe.
+  hb_font_t* Shaper() const { return FShaper; }
+  bool HasGlyph(char32_t c) const;
+  // The face that draws `c` when this one has no glyph for it: the first of fontconfig's
+  // fallback list for this face's family and style that has it (this face when none has).
+  const FontFace* Fallback(char32_t c) const;
+  void SetStyle(bool bold, bool italic) {
+    FBold = bold;
+    FItalic = italic;
+  }
+
  private:
   GlyphInfo Load(char32_t c) const;
 
@@ -53,6 +69,10 @@ class FontFace {
   // Set once a Latin glyph is in FLatin, so a known one is read without taking the lock.
   mutable std::array<std::atomic<bool>, 256> FLatinLoaded{};
   mutable std::unordered_map<char32_t, GlyphInfo> FOthers;
+  hb_font_t* FShaper = nullptr;
+  bool FBold = false, FItalic = false;
+  mutable _FcFontSet* FFallbackList = nullptr;  // sorted once, on the first missing character
+  mutable std::unordered_map<char32_t, const FontFace*> FFallbacks;
 };
 
 // The face for a logical font (cached; the pointer stays valid until exit).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/os/gdi/GdiObjects.h"
+#include "platform/os/window/WindowState.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ int GetSystemMetrics(int index) {
 
 BOOL MessageBeep(UINT) {
   ++beeps;
+  CurrentBackend().Beep();
   return TRUE;
 }
 

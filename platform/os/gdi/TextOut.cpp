@@ -2,6 +2,8 @@
 
 #include "platform/os/gdi/TextOut.h"
 
+#include "platform/os/gdi/Shaping.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -32,16 +34,7 @@ const FontFace& FaceOf(HDC dc) {
 const LOGFONTA& LogFontOf(HDC dc) { return FontObjectOf(dc)->log; }
 
 int MeasureText(const FontFace& face, std::string_view text, int tabWidth, int tabOrigin) {
-  int width = 0;
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = NextCodePoint(text.data(), text.size(), i);
-    if (c == '\t') {
-      if (tabWidth > 0) width = ((width + tabOrigin) / tabWidth + 1) * tabWidth - tabOrigin;
-      continue;
-    }
-    width += face.Glyph(c).advance;
-  }
-  return width;
+  return ShapeText(face, text, tabWidth, tabOrigin).width;
 }
 
 void PaintText(HDC dc, int x, int top, std::string_view text, const RECT* clip, int tabWidth,
@@ -50,27 +43,9 @@ void PaintText(HDC dc, int x, int top, std::string_view text, const RECT* clip, 
   if (!dc->surface || text.empty()) return;
   const FontFace& face = FaceOf(dc);
   const LOGFONTA& log = LogFontOf(dc);
+  const ShapedText& shaped = ShapeText(face, text, tabWidth);
   POINT at = ToSurface(dc, x, top);
   double baseline = at.y + face.Ascent();
-  thread_local std::vector<cairo_glyph_t> glyphs;
-  glyphs.clear();
-  int pen = 0;
-  int underlineFrom = -1, underlineTo = -1;
-  for (size_t i = 0; i < text.size();) {
-    size_t start = i;
-    char32_t c = NextCodePoint(text.data(), text.size(), i);
-    if (c == '\t') {
-      if (tabWidth > 0) pen = (pen / tabWidth + 1) * tabWidth;
-      continue;
-    }
-    GlyphInfo g = face.Glyph(c);
-    if (static_cast<int>(start) == underlineIndex) {
-      underlineFrom = pen;
-      underlineTo = pen + g.advance;
-    }
-    if (c != ' ') glyphs.push_back(cairo_glyph_t{g.index, double(at.x + pen), baseline});
-    pen += g.advance;
-  }
 
   RECT device{};
   if (clip) {
@@ -78,14 +53,29 @@ void PaintText(HDC dc, int x, int top, std::string_view text, const RECT* clip, 
                   clip->right + dc->state.viewportOrg.x, clip->bottom + dc->state.viewportOrg.y};
   }
   COLORREF color = dc->state.textColor;
-  if (!glyphs.empty()) {
-    cairo_t* cr = CairoFor(dc, clip ? &device : nullptr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    cairo_set_scaled_font(cr, face.Scaled());
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  cairo_t* cr = nullptr;
+  // One call per stretch of glyphs of one face (a fallback face draws the characters its
+  // primary lacks).
+  for (size_t i = 0; i < shaped.glyphs.size();) {
+    const FontFace* runFace = shaped.glyphs[i].face;
+    glyphs.clear();
+    for (; i < shaped.glyphs.size() && shaped.glyphs[i].face == runFace; ++i) {
+      const ShapedGlyph& g = shaped.glyphs[i];
+      if (!g.blank) glyphs.push_back(cairo_glyph_t{g.index, at.x + g.x, baseline + g.y});
+    }
+    if (glyphs.empty()) continue;
+    if (!cr) {
+      cr = CairoFor(dc, clip ? &device : nullptr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    }
+    cairo_set_scaled_font(cr, runFace->Scaled());
     cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-    cairo_surface_flush(dc->surface->image);
   }
+  if (cr) cairo_surface_flush(dc->surface->image);
+  const int pen = shaped.width;
+  const auto [underlineFrom, underlineTo] = CharacterSpan(shaped, text, underlineIndex);
   int thickness = std::max(1, face.EmPixels() / 14);
   auto line = [&](int from, int to, int y) {
     FillLogical(dc, RECT{x + from, y, x + to, y + thickness}, color, clip);
@@ -131,10 +121,10 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
   else if (align & TA_BOTTOM) top = y - face.Height();
 
   const RECT* clip = (options & ETO_CLIPPED) && rect ? rect : nullptr;
-  const bool filled = (options & ETO_OPAQUE) && rect;
-  if (filled) FillLogical(dc, *rect, dc->state.bkColor, nullptr);
-  // Clipped to a rectangle filled in the same colour just now, the text's own background is there.
-  if (dc->state.bkMode == OPAQUE && width > 0 && !(filled && clip))
+  const bool rectFilled = (options & ETO_OPAQUE) && rect;
+  if (rectFilled) FillLogical(dc, *rect, dc->state.bkColor, nullptr);
+  // Text clipped to a rectangle just filled with the same colour needs no background of its own.
+  if (dc->state.bkMode == OPAQUE && width > 0 && !(rectFilled && clip))
     FillLogical(dc, RECT{left, top, left + width, top + face.Height()}, dc->state.bkColor, clip);
   if (dx) {
     // Spaced output: each character at its own position.
@@ -208,19 +198,21 @@ BOOL GetTextExtentExPointA(HDC dc, const char* text, int length, int maxExtent, 
   if (!text) length = 0;
   if (length < 0) length = static_cast<int>(std::strlen(text));
   const FontFace& face = FaceOf(dc);
-  int width = 0, fitted = 0;
+  const std::string_view run(text ? text : "", static_cast<size_t>(length));
+  const ShapedText& shaped = ShapeText(face, run);
+  int fitted = 0;
   // Widths are per byte, as the call counts characters of the system's code page; the bytes
   // of one UTF-8 character share the width reached after it.
-  for (size_t i = 0; i < static_cast<size_t>(length);) {
+  for (size_t i = 0; i < run.size();) {
     size_t start = i;
-    char32_t c = NextCodePoint(text, static_cast<size_t>(length), i);
-    width += c == '\t' ? 0 : face.Glyph(c).advance;
+    NextCodePoint(run.data(), run.size(), i);
+    const int width = shaped.prefix[i];
     for (size_t k = start; k < i; ++k) {
       if (partialWidths) partialWidths[k] = width;
       if (width <= maxExtent) fitted = static_cast<int>(k) + 1;
     }
   }
   if (fit) *fit = fitted;
-  if (size) *size = SIZE{width, face.Height()};
+  if (size) *size = SIZE{shaped.width, face.Height()};
   return TRUE;
 }

@@ -12,8 +12,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/os/gdi/Shaping.h"
 #include "platform/os/gdi/TextOut.h"
 
 namespace os::gdi {
@@ -82,6 +84,36 @@ VectorTarget::~VectorTarget() {
   CloseFile(*this);
 }
 
+// The characters of one run in the order its glyphs stand, left to right, and the clusters that
+// map them to the glyphs. Readers of the document (pdftotext, a viewer's copy) take the glyphs in
+// the order they are drawn and put right-to-left text back into its logical order themselves.
+struct RunText {
+  std::string utf8;
+  std::vector<cairo_text_cluster_t> clusters;
+};
+
+RunText TextOfRun(std::string_view text, const ShapedText& shaped, const ShapedRun& run) {
+  RunText out;
+  uint32_t previousEnd = run.rightToLeft ? run.byteEnd : run.byteStart;
+  for (size_t k = 0; k < run.glyphCount;) {
+    const uint32_t cluster = shaped.glyphs[run.firstGlyph + k].cluster;
+    size_t next = k;
+    while (next < run.glyphCount && shaped.glyphs[run.firstGlyph + next].cluster == cluster) ++next;
+    uint32_t from = cluster, to = 0;
+    if (run.rightToLeft) {
+      to = previousEnd;
+      previousEnd = cluster;
+    } else {
+      to = next < run.glyphCount ? shaped.glyphs[run.firstGlyph + next].cluster : run.byteEnd;
+    }
+    if (to < from) std::swap(from, to);
+    out.utf8.append(text.substr(from, to - from));
+    out.clusters.push_back({static_cast<int>(to - from), static_cast<int>(next - k)});
+    k = next;
+  }
+  return out;
+}
+
 void PaintVectorText(HDC dc, int x, int top, std::string_view text, const RECT* clip, int tabWidth,
                      int underlineIndex) {
   if (text.empty()) return;
@@ -89,28 +121,7 @@ void PaintVectorText(HDC dc, int x, int top, std::string_view text, const RECT* 
   const LOGFONTA& log = LogFontOf(dc);
   const POINT at = ToDevice(dc, x, top);
   const double baseline = at.y + face.Ascent();
-  // One cluster per character, so the document maps each glyph back to its character.
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
-  int pen = 0, underlineFrom = -1, underlineTo = -1;
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    const char32_t c = NextCodePoint(text.data(), text.size(), i);
-    const int bytes = static_cast<int>(i - start);
-    if (c == '\t') {
-      if (tabWidth > 0) pen = (pen / tabWidth + 1) * tabWidth;
-      clusters.push_back({bytes, 0});
-      continue;
-    }
-    const GlyphInfo g = face.Glyph(c);
-    if (static_cast<int>(start) == underlineIndex) {
-      underlineFrom = pen;
-      underlineTo = pen + g.advance;
-    }
-    glyphs.push_back(cairo_glyph_t{g.index, double(at.x + pen), baseline});
-    clusters.push_back({bytes, 1});
-    pen += g.advance;
-  }
+  const ShapedText& shaped = ShapeText(face, text, tabWidth);
   DrawingScope scope(dc);
   cairo_t* cr = scope.Cairo();
   if (clip) {
@@ -119,9 +130,22 @@ void PaintVectorText(HDC dc, int x, int top, std::string_view text, const RECT* 
     cairo_clip(cr);
   }
   SetSource(cr, dc->state.textColor);
-  cairo_set_scaled_font(cr, face.Scaled());
-  cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(), static_cast<int>(glyphs.size()),
-                         clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
+  std::vector<cairo_glyph_t> glyphs;
+  for (const ShapedRun& run : shaped.runs) {
+    if (run.glyphCount == 0) continue;
+    glyphs.clear();
+    for (size_t k = 0; k < run.glyphCount; ++k) {
+      const ShapedGlyph& g = shaped.glyphs[run.firstGlyph + k];
+      glyphs.push_back(cairo_glyph_t{g.index, at.x + g.x, baseline + g.y});
+    }
+    const RunText runText = TextOfRun(text, shaped, run);
+    cairo_set_scaled_font(cr, shaped.glyphs[run.firstGlyph].face->Scaled());
+    cairo_show_text_glyphs(cr, runText.utf8.data(), static_cast<int>(runText.utf8.size()), glyphs.data(),
+                           static_cast<int>(glyphs.size()), runText.clusters.data(),
+                           static_cast<int>(runText.clusters.size()), cairo_text_cluster_flags_t(0));
+  }
+  const int pen = shaped.width;
+  const auto [underlineFrom, underlineTo] = CharacterSpan(shaped, text, underlineIndex);
   const int thickness = std::max(1, face.EmPixels() / 14);
   auto line = [&](int from, int to, double y) {
     cairo_rectangle(cr, at.x + from, y, to - from, thickness);

@@ -32,6 +32,8 @@ class Backend {
   // Whether TranslateMessage makes WM_CHAR of printable keys (the SDL backend sends text input
   // as WM_CHAR itself).
   virtual bool CharsFromKeys() const = 0;
+  // The system's beep, which a user hears: the X bell on a real display.
+  virtual void Beep() {}
   virtual bool HasOwnClipboard() const { return false; }
   virtual void SetClipboardText(const std::string& text) {}
   virtual std::string GetClipboardText() { return {}; }

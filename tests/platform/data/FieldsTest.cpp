@@ -73,10 +73,44 @@ TEST_F(AllTypesTest, TypesSizesAndRequiredFlagsSurviveReopening) {
   }
 }
 
+// A string field's size counts characters, as a VARCHAR(40) column's does, whatever bytes the
+// characters take in UTF-8; a longer value keeps its first 40 characters.
+TEST_F(AllTypesTest, AStringFieldsSizeCountsCharactersNotBytes) {
+  TTable* names = NewTable("Names.DB");
+  names->FieldDefs().Add("Name", ftString, 40);
+  names->CreateTable();
+  names->Open();
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string value, stored;
+  } cases[] = {
+      {"forty Spanish letters with accents", repeat("ñá", 20), repeat("ñá", 20)},
+      {"a Spanish name of 27 characters", "José María Núñez de Balboa.", "José María Núñez de Balboa."},
+      {"forty Chinese characters", repeat("中", 40), repeat("中", 40)},
+      {"forty-one cut to forty", repeat("é", 41), repeat("é", 40)},
+      {"an emoji counts as one", repeat("\xF0\x9F\x98\x80", 40) + "x", repeat("\xF0\x9F\x98\x80", 40)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    names->Append();
+    names->FieldByName("Name")->SetAsString(c.value);
+    names->Post();
+    names->Close();
+    names->Open();
+    names->Last();
+    EXPECT_EQ(names->FieldByName("Name")->AsString(), c.stored);
+  }
+}
+
 TEST_F(AllTypesTest, ValuesSurviveReopeningExactly) {
   FTable->Open();
   FTable->Append();
-  F("Text")->SetAsString("héllo wörld!!");  // cut to 12 bytes at a character boundary
+  F("Text")->SetAsString("héllo wörld!!");  // cut to 12 characters
   F("Small")->SetAsInteger(-32768);
   F("Int")->SetAsString("2147483647");
   F("UWord")->SetAsInteger(65535);
@@ -94,7 +128,7 @@ TEST_F(AllTypesTest, ValuesSurviveReopeningExactly) {
   FTable->Close();
   FTable->Open();
   EXPECT_EQ(F("Id")->AsInteger(), 1);
-  EXPECT_EQ(F("Text")->AsString(), "héllo wörl");
+  EXPECT_EQ(F("Text")->AsString(), "héllo wörld!");
   EXPECT_EQ(F("Small")->AsInteger(), -32768);
   EXPECT_EQ(F("Int")->AsInteger(), 2147483647);
   EXPECT_EQ(F("UWord")->AsInteger(), 65535);

@@ -437,23 +437,28 @@ TEST_F(GridInput, TheEditorMovesAndDeletesWholeCharacters) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
   for (const vtest::Utf8EditCase& c : vtest::Utf8EditCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EditCell(vtest::kUtf8EditTyped, c.keys, c.typedAfter), c.text);
+    EXPECT_EQ(EditCell(c.typed, c.keys, c.typedAfter), c.text);
   }
 }
 
-// The editor's length limit counts bytes, but a character typed a byte at a time at the limit
-// goes in whole or not at all.
-TEST_F(GridInput, TheEditLimitNeverCutsATypedCharacter) {
+// The editor's length limit counts characters, whatever bytes they take; a character typed a
+// byte at a time at the limit goes in whole or not at all, with a beep when it is refused.
+TEST_F(GridInput, TheEditLimitCountsCharactersAndNeverCutsATypedOne) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
   FGrid->EditLimit = 4;
   hl::TypeText("ab");  // the editor opens with the first character
-  hl::TypeText("\xE2\x82\xAC");  // three bytes with room for two
+  hl::TypeText("\xE2\x82\xAC");  // three bytes, one character
   Pump();
   ASSERT_TRUE(FGrid->EditorMode());
-  EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab");
-  hl::TypeText("\xC3\xA4" "c");  // two bytes fit; then nothing does
+  EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab\xE2\x82\xAC");
+  const int beeps = os::BeepCount();
+  hl::TypeText("\xC3\xA4" "c");  // one more character fits; then nothing does
   Pump();
-  EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab\xC3\xA4");
+  EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab\xE2\x82\xAC\xC3\xA4");
+  EXPECT_EQ(os::BeepCount(), beeps + 1);
+  hl::TypeText("\xC3\xB6");
+  Pump();
+  EXPECT_EQ(FGrid->InplaceEditor()->Text(), "ab\xE2\x82\xAC\xC3\xA4");
 }
 
 // Shift with the arrows, Home and End moves the caret and keeps the other end of the selection

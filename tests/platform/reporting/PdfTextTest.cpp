@@ -116,6 +116,17 @@ TEST_F(ReportPdfTest, AStretchedTextPushesTheNextRecordDown) {
   for (const char* part : {"Big", "Deep"}) EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
+TEST_F(ReportPdfTest, AChineseTextWrapsBetweenIdeographsAndPushesTheNextRecordDown) {
+  TTable* fish = MakeFishTable(FTables.get(), 2, {});
+  Exec("UPDATE Fish SET Name = '中文字符显示测试中文字符显示测试中文字符' WHERE ID = 1");
+  fish->Open();
+  TBuilt b = BuildReport(fish, "Stretch");
+  const auto second = vtest::WordsReading(vtest::PdfWords(Export(b.Report)), "Fish");
+  ASSERT_EQ(second.size(), 1u);  // "Fish 2"
+  const double firstTop = b.Report->Page()->TopMargin() + 8 + 5;
+  EXPECT_GT(second[0].Top, firstTop + 4 + 2) << "the band did not grow";
+}
+
 TEST_F(ReportPdfTest, FontsAreEmbeddedAndThePagesHoldNoPictures) {
   TTable* fish = OpenFish(3);
   TBuilt b = BuildReport(fish, "Fonts");
@@ -126,6 +137,31 @@ TEST_F(ReportPdfTest, FontsAreEmbeddedAndThePagesHoldNoPictures) {
   EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
   const std::string images = vtest::CommandOutput("pdfimages -list " + vtest::Quoted(pdf));
   EXPECT_EQ(images.find("image"), images.rfind("image")) << images;  // only the header line
+}
+
+// pdftotext's text without the direction marks it puts around right-to-left words.
+std::string WithoutDirectionMarks(std::string text) {
+  for (const char* mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E"})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  return text;
+}
+
+// Names in the scripts people write, as the sqlite3 shell would put them in: copied out of the
+// PDF (pdftotext) each reads in the order it was written, right-to-left ones included, and a
+// right-to-left word inside a left-to-right name keeps its place among the words.
+TEST_F(ReportPdfTest, TextInEveryScriptReadsBackInTheOrderItWasWritten) {
+  const std::vector<std::string> names = {"שלום עולם", "مرحبا بالعالم", "中文字符", "Tie\xCC\x82\xCC\x81ng",
+                                          "Ελληνικά", "abc שלום def"};
+  TTable* fish = MakeFishTable(FTables.get(), static_cast<Integer>(names.size()), {});
+  for (size_t i = 0; i < names.size(); ++i)
+    Exec("UPDATE Fish SET Name = '" + names[i] + "' WHERE ID = " + std::to_string(i + 1));
+  fish->Open();
+  TBuilt b = BuildReport(fish, "Scripts");
+  const std::string text = WithoutDirectionMarks(vtest::PdfText(Export(b.Report)));
+  for (size_t i = 0; i + 1 < names.size(); ++i)
+    EXPECT_NE(text.find(names[i]), std::string::npos) << names[i] << " not in:\n" << text;
+  const size_t abc = text.find("abc "), word = text.find("שלום", abc), def = text.find("def", abc);
+  EXPECT_TRUE(abc != std::string::npos && abc < word && word < def) << text;
 }
 
 struct TBadFont {

@@ -12,6 +12,9 @@
 #include "tests/realwindow/cases/CaseSupport.h"
 #include "tests/support/TempFolder.h"
 
+// After the test headers: Xlib's macros (None, Bool ...) would break theirs.
+#include <X11/XKBlib.h>
+
 using namespace rw;
 using namespace rwapp;
 
@@ -100,6 +103,58 @@ TEST_F(GridTest, TypedTextReachesTheFileAfterEnterAndAMove) {
   Screenshot::Take().Save("grid_typed");
   Xdo("key Down");
   EXPECT_TRUE(WaitForSql("SELECT Name FROM Items WHERE Count = 7", "Perch")) << Program().Log();
+}
+
+// Bells rung on the display, as another program hears them (XKB bell notices).
+class BellListener {
+ public:
+  BellListener() : FDisplay(XOpenDisplay(nullptr)) {
+    int major = XkbMajorVersion, minor = XkbMinorVersion, opcode = 0, error = 0;
+    if (!FDisplay || !XkbQueryExtension(FDisplay, &opcode, &FEventBase, &error, &major, &minor)) return;
+    XkbSelectEvents(FDisplay, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(FDisplay, False);
+    FListening = true;
+  }
+  ~BellListener() {
+    if (FDisplay) XCloseDisplay(FDisplay);
+  }
+  BellListener(const BellListener&) = delete;
+  BellListener& operator=(const BellListener&) = delete;
+  bool Listening() const { return FListening; }
+  // The bells heard so far, waiting up to `ms` for the first one when none has come yet.
+  int Heard(int ms) {
+    for (int waited = 0;; waited += 20) {
+      XSync(FDisplay, False);
+      while (XPending(FDisplay)) {
+        XEvent event;
+        XNextEvent(FDisplay, &event);
+        if (event.type == FEventBase && reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify) ++FBells;
+      }
+      if (FBells > 0 || waited >= ms) return FBells;
+      usleep(20000);
+    }
+  }
+
+ private:
+  Display* FDisplay;
+  int FEventBase = 0, FBells = 0;
+  bool FListening = false;
+};
+
+// The Name field holds twenty characters: twenty accented letters typed through X go in and reach
+// the file; the twenty-first is refused with the X bell, which other programs hear.
+TEST_F(GridTest, TwentyAccentedLettersFitTheNameAndOneMoreRingsTheBell) {
+  BellListener bells;
+  ASSERT_TRUE(bells.Listening());
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += "\xC3\xB1";  // n with a tilde
+  Xdo(Move(Point("cell_Name_1")) + " click 1");
+  Xdo("type --delay 30 " + twenty + "x");
+  EXPECT_GE(bells.Heard(5000), 1) << Program().Log();
+  Xdo("key Return key Down");
+  EXPECT_TRUE(WaitForSql("SELECT Name FROM Items WHERE Count = 7", twenty))
+      << Sql("SELECT Name FROM Items WHERE Count = 7") << "\n" << Program().Log();
+  EXPECT_EQ(bells.Heard(0), 1) << "only the twenty-first letter is refused";
 }
 
 TEST_F(GridTest, CtrlCPutsTheFieldsValueOnTheXClipboard) {

@@ -230,6 +230,12 @@ class SdlBackend : public Backend {
     SDL_UpdateWindowSurfaceRects(window, &area, 1);
   }
 
+  void Beep() override {
+    if (!FDisplay) return;
+    XBell(FDisplay, 0);
+    XFlush(FDisplay);
+  }
+
   void SetNativeCursor(int cursorId) override {
     SDL_SystemCursor shape = SystemCursorOf(cursorId);
     auto it = FCursors.find(shape);

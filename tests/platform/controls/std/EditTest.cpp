@@ -4,6 +4,7 @@
 #include "platform/controls/Clipbrd.h"
 #include "platform/controls/StdCtrls.h"
 #include "StdTestSupport.h"
+#include "tests/support/ShapedReference.h"
 #include "tests/support/Utf8EditCases.h"
 
 using namespace stdtest;
@@ -262,7 +263,7 @@ TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
       SCOPED_TRACE(control->ClassName() + " " + c.name);
       control->SetText("");
       control->SetFocus();
-      Type(vtest::kUtf8EditTyped);
+      Type(c.typed);
       for (const auto& [key, mods] : c.keys) {
         for (BYTE m : mods) hl::PressKey(m);
         Key(key);
@@ -274,22 +275,52 @@ TEST_F(MemoTest, CaretMovesAndDeletionsTakeWholeCharacters) {
   }
 }
 
-// MaxLength counts bytes; a character typed a byte at a time, or pasted, at the limit goes in
-// whole or not at all.
-TEST_F(MemoTest, MaxLengthNeverCutsACharacter) {
+// MaxLength counts characters, whatever bytes they take; a character typed a byte at a time, or
+// pasted, at the limit goes in whole or not at all, with a beep when it is refused.
+TEST_F(MemoTest, MaxLengthCountsCharactersAndNeverCutsOne) {
   for (TCustomEdit* control : {static_cast<TCustomEdit*>(FEdit), static_cast<TCustomEdit*>(FMemo)}) {
     SCOPED_TRACE(control->ClassName());
     control->SetMaxLength(4);
     control->SetText("");
     control->SetFocus();
-    Type("ab" "\xE2\x82\xAC");  // the euro sign's three bytes with room for two
-    EXPECT_EQ(control->Text(), "ab");
-    Type("\xC3\xA4" "c");  // two bytes fit; then nothing does
-    EXPECT_EQ(control->Text(), "ab\xC3\xA4");
+    Type("ab" "\xE2\x82\xAC");  // the euro sign's three bytes are one character
+    EXPECT_EQ(control->Text(), "ab\xE2\x82\xAC");
+    const int beeps = os::BeepCount();
+    Type("\xC3\xA4" "c");  // one more character fits; then nothing does
+    EXPECT_EQ(control->Text(), "ab\xE2\x82\xAC\xC3\xA4");
+    EXPECT_EQ(os::BeepCount(), beeps + 1);
+    Type("\xC3\xB6");  // refused whole: no stray byte of it stays
+    EXPECT_EQ(control->Text(), "ab\xE2\x82\xAC\xC3\xA4");
     control->SetText("a");
     control->SetSelStart(1);
-    Clipboard()->SetAsText("b\xC3\xA4\xC3\xB6");  // five bytes with room for three
+    Clipboard()->SetAsText("b\xC3\xA4\xC3\xB6" "e\xCC\x81");  // four characters with room for three
     SendMessageA(control->Handle(), WM_PASTE, 0, 0);
-    EXPECT_EQ(control->Text(), "ab\xC3\xA4");
+    EXPECT_EQ(control->Text(), "ab\xC3\xA4\xC3\xB6");
+    control->SetText("a");
+    control->SetSelStart(1);
+    Clipboard()->SetAsText("bce\xCC\x81");  // the accent would not fit: its letter stays out too
+    SendMessageA(control->Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(control->Text(), "abc");
+  }
+}
+
+// Text in the scripts people write, shown in an edit, against the same text shaped by HarfBuzz
+// and drawn by Cairo directly: fallback fonts, joined letters, stacked marks, right-to-left words.
+TEST_F(MemoTest, AnEditShowsEveryScriptAsHarfBuzzAndCairoDrawIt) {
+  FEdit->Font()->SetName("DejaVu Sans Condensed");
+  FEdit->Font()->SetHeight(-13);
+  for (const vtest::ScriptCase& c : vtest::ScriptCases()) {
+    SCOPED_TRACE(c.name);
+    FEdit->SetText(c.Text());
+    Pump();
+    const TRect area = FEdit->TextRect();
+    vtest::ShapedReference reference(area.Width(), area.Height());
+    reference.Draw("DejaVu Sans Condensed", 13, 0, 0, c.runs);
+    int differing = 0;
+    for (int y = 0; y < area.Height(); ++y)
+      for (int x = 0; x < area.Width(); ++x)
+        differing += (Pixel(FEdit, area.left + x, area.top + y) | 0xFF000000u) != reference.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    if (differing) reference.WritePng(OutputPath(std::string("edit_script_") + c.name + "_reference.png"));
   }
 }

@@ -96,6 +96,76 @@ TEST(TextLayoutTest, WrapsAtSpacesAndBreaksWordsLongerThanARow) {
   EXPECT_EQ(layout.OffsetAtPoint(buffer, 500, 500), 20);
 }
 
+// Rows end where Unicode line breaking allows: between ideographs, after a hyphen, after spaces.
+TEST(TextLayoutTest, WrapsWhereUnicodeLineBreakingAllows) {
+  const struct {
+    const char* what;
+    const char* text;
+    std::vector<std::pair<Integer, Integer>> rows;  // byte columns
+  } cases[] = {
+      {"Chinese, which has no spaces", "中文字符显示测试", {{0, 18}, {18, 24}}},
+      {"Latin and then Chinese", "abc 中文字符", {{0, 10}, {10, 16}}},
+      {"after a hyphen", "well-known words", {{0, 5}, {5, 11}, {11, 16}}},
+      {"flags, each two regional indicators", "abc \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",
+       {{0, 13}, {13, 21}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextBuffer buffer;
+    buffer.SetText(c.text);
+    TTextLayout layout = FixedLayout(7 * 6);  // six glyphs a row
+    layout.Rebuild(buffer);
+    std::vector<std::pair<Integer, Integer>> rows;
+    for (Integer i = 0; i < layout.RowCount(); ++i) rows.emplace_back(layout.Row(i).Start, layout.Row(i).End);
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+// An edit within one wrapped line lays out only its end again; the rows must be those of the
+// whole text laid out afresh, whatever the edit pulls back onto an earlier row.
+TEST(TextLayoutTest, AnEditedLineWrapsAsTheSameTextLaidOutAfresh) {
+  String words;
+  for (int i = 0; i < 40; ++i) words += (i % 3 ? "ab " : "abcdefg ");
+  // Rows of twelve glyphs: "aaaa " keeps a row of its own until the word after it is shortened.
+  const String pullBack = "zzzzzzzzzz zzzzzzzzzz zzzzzzzzzz aaaa bbbbbbbbb cc dd";
+  const Integer bs = static_cast<Integer>(pullBack.find('b'));
+  const auto end = static_cast<Integer>(words.size());
+  const struct {
+    const char* what;
+    const String& text;
+    Integer start, end;
+    const char* typed;
+  } cases[] = {
+      {"a key at the end", words, end, end, "x"},
+      {"a key in the middle", words, 60, 60, "x"},
+      {"a word taken out at a row start", words, 42, 50, ""},
+      {"a space that splits a word", words, 45, 45, " "},
+      {"a long word typed", words, 70, 70, "wwwwwwwwwwwwwwwwwwwww"},
+      {"the first word removed", words, 0, 8, ""},
+      {"a shortened word goes back onto the row before", pullBack, bs, bs + 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextBuffer buffer;
+    buffer.SetText(c.text);
+    TTextLayout edited = FixedLayout(7 * 12);
+    edited.Rebuild(buffer);
+    buffer.OnLinesChanged = [&](Integer first, Integer removed, Integer inserted) {
+      edited.LinesChanged(buffer, first, removed, inserted);
+    };
+    buffer.SetSelection(c.start, c.end);
+    buffer.ReplaceSelection(c.typed);
+    TTextLayout fresh = FixedLayout(7 * 12);
+    fresh.Rebuild(buffer);
+    ASSERT_EQ(edited.RowCount(), fresh.RowCount());
+    for (Integer i = 0; i < fresh.RowCount(); ++i) {
+      EXPECT_EQ(edited.Row(i).Start, fresh.Row(i).Start) << "row " << i;
+      EXPECT_EQ(edited.Row(i).End, fresh.Row(i).End) << "row " << i;
+    }
+    EXPECT_EQ(edited.ContentWidth(), fresh.ContentWidth());
+  }
+}
+
 TEST(TextLayoutTest, EveryRowMovesOnWhateverTabsAndLongWordsTheLineHolds) {
   const String word(20, 'w');
   const String texts[] = {"\t" + word, "ab\t" + word, " \t \t ", "\t\t\t" + word + "\t" + word, word + " \t"};

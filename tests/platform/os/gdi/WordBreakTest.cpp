@@ -96,3 +96,16 @@ TEST_F(WordBreak, TheLinesAfterATabBreakArePainted) {
   EXPECT_EQ(CountOther(RECT{0, 2 * FTm.tmHeight, 300, 200}, kWhite, kWhite), 0);
   EXPECT_EQ(CountOther(RECT{40, 0, 300, 200}, kWhite, kWhite), 0);  // clipped to the rectangle
 }
+
+// Text with no spaces breaks where Unicode line breaking allows: between ideographs.
+TEST_F(WordBreak, ChineseBreaksBetweenIdeographs) {
+  const std::string chinese = "中文字符显示测试中文字符显示测试";
+  SIZE one{};
+  GetTextExtentPoint32A(FDc, "中", -1, &one);
+  ASSERT_GT(one.cx, 0);
+  const int width = 4 * one.cx;
+  RECT r{0, 0, width, 0};
+  const int height = DrawTextA(FDc, chinese.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  EXPECT_EQ(height / FTm.tmHeight, 4);
+  EXPECT_LE(r.right, width);
+}
