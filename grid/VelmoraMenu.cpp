@@ -108,13 +108,24 @@ void TVelmora::UseRowColorsClick(TObject*) { ToggleEntry(13, &TVelmora::SetUseRo
 
 String TVelmora::PrintCaption() const { return FReportCaption.empty() ? String("Data Printout") : FReportCaption; }
 
+namespace {
+
+// Silence here would look like a print that went nowhere.
+void RequirePrintEntry(bool installed) {
+  if (!installed) throw Exception("Cannot print: this program does not include the report builder");
+}
+
+}  // namespace
+
 void TVelmora::PrintGrid() {
-  if (PreviewGridReportEntry) PreviewGridReportEntry(this, PrintCaption());
+  RequirePrintEntry(PreviewGridReportEntry != nullptr);
+  PreviewGridReportEntry(this, PrintCaption());
 }
 
 void TVelmora::PrintDataSet() {
+  RequirePrintEntry(PreviewDataSetReportEntry != nullptr);
   TDataSet* dataSet = DataSource() ? DataSource()->DataSet() : nullptr;
-  if (PreviewDataSetReportEntry && dataSet) PreviewDataSetReportEntry(dataSet, PrintCaption());
+  if (dataSet) PreviewDataSetReportEntry(dataSet, PrintCaption());
 }
 
 void TVelmora::PrintGridClick(TObject*) {

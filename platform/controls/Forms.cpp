@@ -256,6 +256,8 @@ void TCustomForm::WMActivate(TMessage& Message) {
   if (!*alive || !FActive || !FHandle) return;
   HWND focus = GetFocus();
   if (focus && focus != FHandle && IsChild(FHandle, focus)) return;
+  // OnActivate may have shown the first control that can take the focus (a dialog's one view).
+  if (!FActiveControl || !FActiveControl->CanFocus()) FActiveControl = FindNextControl(nullptr, true, true, false);
   if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->Handle());
   else ::SetFocus(FHandle);
 }

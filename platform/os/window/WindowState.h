@@ -70,6 +70,8 @@ struct InputEvent {
   bool extended = false;
   BYTE ch = 0;
   DWORD time = 0;
+  // Keys: the top-level window they were typed in, where the backend knows it.
+  HWND typedIn = nullptr;
 };
 
 struct TimerEntry {

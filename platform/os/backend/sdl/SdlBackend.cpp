@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +24,17 @@ struct NativeWindow {
   HWND hwnd = nullptr;
   ::Window xwindow = 0;  // 0 unless the video driver is X11
 };
+
+// Xlib's default handler ends the program on any error, and SDL's passes errors on to it; yet a
+// request may name a window that went a moment before (SDL's wake-up event to a closed
+// dialog). The error is logged and the program goes on.
+int LogXError(Display* display, XErrorEvent* error) {
+  char text[160] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error ignored: %s (request %d, resource 0x%lx)\n", text,
+               static_cast<int>(error->request_code), error->resourceid);
+  return 0;
+}
 
 BYTE VirtualKeyOf(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<BYTE>('A' + (key - SDLK_a));
@@ -114,6 +126,8 @@ class SdlBackend : public Backend {
       throw std::runtime_error("Cannot open a window: no display is available (no X11 or Wayland "
                                "session found)" + std::string(hint));
     }
+    // After SDL's video start, which puts its own handler in.
+    if (driver == "x11") XSetErrorHandler(LogXError);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) os::SetScreenSize(mode.w, mode.h);
     SDL_StartTextInput();
@@ -340,6 +354,12 @@ class SdlBackend : public Backend {
     XFlush(FDisplay);
   }
 
+  // The window a key was typed in; false when it has been destroyed since.
+  bool TypedIn(Uint32 windowId, HWND& window) {
+    window = HwndOf(windowId);
+    return window || windowId == 0;
+  }
+
   POINT ScreenPointOf(Uint32 windowId, int x, int y) {
     HWND hwnd = HwndOf(windowId);
     if (!hwnd) return POINT{x, y};
@@ -377,15 +397,20 @@ class SdlBackend : public Backend {
         e.scan = static_cast<BYTE>(MapVirtualKeyA(e.vk, MAPVK_VK_TO_VSC));
         e.extended = event.key.keysym.sym == SDLK_RALT || event.key.keysym.sym == SDLK_RCTRL ||
                      (event.key.keysym.scancode >= SDL_SCANCODE_INSERT && event.key.keysym.scancode <= SDL_SCANCODE_UP);
+        // A release still counts, so that no key stays down.
+        if (!TypedIn(event.key.windowID, e.typedIn) && event.type == SDL_KEYDOWN) return;
         PostInput(e);
         return;
       case SDL_TEXTINPUT: {
         const auto& keys = State().asyncKeys;
         if ((keys[VK_MENU] & 0x80) && !(keys[VK_CONTROL] & 0x80)) return;  // WM_SYSCHAR's
+        HWND typedIn = nullptr;
+        if (!TypedIn(event.text.windowID, typedIn)) return;
         for (const char* p = event.text.text; *p; ++p) {
           InputEvent c;
           c.kind = InputKind::Char;
           c.ch = static_cast<BYTE>(*p);
+          c.typedIn = typedIn;
           PostInput(c);
         }
         return;
