@@ -393,11 +393,13 @@ TModalResult TCustomForm::ShowModal() {
     for (HWND h : disabled)
       if (IsWindow(h)) EnableWindow(h, TRUE);
     Application->FModalLevel--;
+    // The form before comes back first, so that hiding this one activates nothing else in
+    // between: one change of the activation, one request to a window manager.
+    if (IsWindow(activeBefore) && IsWindowVisible(activeBefore)) SetActiveWindow(activeBefore);
     if (*alive) {
       FFormState -= fsModal;
       Hide();
     }
-    if (IsWindow(activeBefore) && IsWindowVisible(activeBefore)) SetActiveWindow(activeBefore);
   };
   FFormState += fsModal;
   Application->FModalLevel++;
