@@ -1,5 +1,10 @@
-// What the window system does to a program that it must survive: an error about a window that
-// has gone is logged, and the program goes on taking input.
+// The program and the window system together: an error about a window that has gone is logged
+// and the program goes on, activation settles after a dialog closes, and dialogs are described
+// to a window manager as what they are.
+
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "tests/realwindow/cases/CaseSupport.h"
 #include "tests/support/TempFolder.h"
@@ -61,4 +66,52 @@ TEST_F(WindowSystemTest, ActivationSettlesOnTheFormThatOpenedAClosedDialog) {
     EXPECT_EQ(CountLines(program, "active="), activations) << "the activation bounces: " << program.Log();
     EXPECT_EQ(program.LastValue("active"), "rw activation preview") << program.Log();
   }
+}
+
+namespace {
+
+// What xprop prints for a property of a window.
+std::string WindowProperty(unsigned long window, const std::string& property) {
+  std::string out;
+  const std::string command = "xprop -id " + std::to_string(window) + " " + property + " 2>/dev/null";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The field viewer asks for no border icons: it stays with the form that opened it, and tells a
+// window manager that it has neither a close box nor minimise or maximise.
+TEST_F(WindowSystemTest, ADialogIsTransientForItsOwnerWithTheBorderIconsItAsksFor) {
+  vtest::TempFolder folder("velmora-rw-transient");
+  Program program("MemoViewer", {folder.File("notes.sqlite")});
+  auto dialog = WaitForWindow("Field: Notes");
+  ASSERT_TRUE(dialog) << program.Log();
+  auto form = WaitForWindow("rw memo viewer");
+  ASSERT_TRUE(form) << program.Log();
+  char owner[32];
+  std::snprintf(owner, sizeof owner, "0x%lx", form->id);
+  EXPECT_NE(WindowProperty(dialog->id, "WM_TRANSIENT_FOR").find(owner), std::string::npos)
+      << WindowProperty(dialog->id, "WM_TRANSIENT_FOR") << " owner " << owner;
+  // Move and resize (a sizeable tool window), nothing else; border, resize handles and title.
+  EXPECT_NE(WindowProperty(dialog->id, "_MOTIF_WM_HINTS").find("= 0x3, 0x6, 0xe"), std::string::npos)
+      << WindowProperty(dialog->id, "_MOTIF_WM_HINTS");
+  // What openbox goes by, as it leaves the Motif hints' buttons alone.
+  EXPECT_NE(WindowProperty(dialog->id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos)
+      << WindowProperty(dialog->id, "_NET_WM_WINDOW_TYPE");
+  if (HasWindowManager()) {
+    std::string actions;
+    for (int i = 0; i < 100 && actions.find("_NET_WM_ACTION_MOVE") == std::string::npos; ++i) {
+      actions = WindowProperty(dialog->id, "_NET_WM_ALLOWED_ACTIONS");
+      if (actions.find("_NET_WM_ACTION_MOVE") == std::string::npos) usleep(50000);
+    }
+    EXPECT_NE(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_FULLSCREEN"), std::string::npos) << "taken as a utility window: " << actions;
+  }
+  Xdo("key alt+c");
+  EXPECT_TRUE(program.WaitForLine("result=2")) << program.Log();
 }

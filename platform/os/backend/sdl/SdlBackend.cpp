@@ -162,6 +162,7 @@ class SdlBackend : public Backend {
         FWindowManager = WindowManagerRuns(FDisplay);
       }
       native.xwindow = info.info.x11.window;
+      DescribeToWindowManager(w, native.xwindow);
     }
     FWindows[hwnd] = native;
     FIds[SDL_GetWindowID(window)] = hwnd;
@@ -358,6 +359,39 @@ class SdlBackend : public Backend {
   bool TypedIn(Uint32 windowId, HWND& window) {
     window = HwndOf(windowId);
     return window || windowId == 0;
+  }
+
+  // Before the window is first mapped, when a window manager reads them: a dialog (a modal
+  // frame or a tool window) stays with its owner, and a captioned window gets the buttons and
+  // operations its style asks for, no more.
+  void DescribeToWindowManager(WindowObject* w, ::Window xwindow) {
+    const bool dialog = (w->exStyle & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW)) != 0;
+    auto owner = FWindows.find(Win(w->owner));
+    if (dialog && owner != FWindows.end() && owner->second.xwindow)
+      XSetTransientForHint(FDisplay, xwindow, owner->second.xwindow);
+    // Window managers that leave the Motif hints' buttons alone (openbox) go by the kind: a
+    // tool window is a utility window, which shows no minimise or maximise button.
+    if (dialog) {
+      const bool tool = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+      Atom kind = XInternAtom(FDisplay, tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG", False);
+      XChangeProperty(FDisplay, xwindow, XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
+    }
+    if ((w->style & WS_CAPTION) != WS_CAPTION) return;
+    enum : long { kFunctions = 1, kDecorations = 2 };
+    enum : long { kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32 };
+    enum : long { kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32, kMaximizeButton = 64 };
+    struct { DWORD style; long function, decoration; } const asked[] = {
+        {WS_THICKFRAME, kResize, kResizeHandle}, {WS_SYSMENU, kClose, kMenu},
+        {WS_MINIMIZEBOX, kMinimize, kMinimizeButton}, {WS_MAXIMIZEBOX, kMaximize, kMaximizeButton}};
+    long hints[5] = {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0};
+    for (const auto& a : asked)
+      if (w->style & a.style) {
+        hints[1] |= a.function;
+        hints[2] |= a.decoration;
+      }
+    const Atom motif = XInternAtom(FDisplay, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(FDisplay, xwindow, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
   }
 
   POINT ScreenPointOf(Uint32 windowId, int x, int y) {
