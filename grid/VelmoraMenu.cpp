@@ -110,6 +110,14 @@ String TVelmora::PrintCaption() const { return FReportCaption.empty() ? String("
 
 namespace {
 
+// Long walks (a million records take seconds) show the busy cursor until they end, however
+// they end.
+auto BusyCursor() {
+  const TCursor before = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  return TScopeExit([before] { Screen->SetCursor(before); });
+}
+
 // Silence here would look like a print that went nowhere.
 void RequirePrintEntry(bool installed) {
   if (!installed) throw Exception("Cannot print: this program does not include the report builder");
@@ -159,6 +167,7 @@ void TVelmora::CustomizeClick(TObject*) {
 void TVelmora::SelectAllClick(TObject*) {
   if (!Options().Contains(dgMultiSelect)) SetOptions(Options() + dgMultiSelect);
   if (TDataSet* dataSet = FDataLink->DataSet()) {
+    const auto busy = BusyCursor();
     TControlsDisabled suspended(dataSet);
     dataSet->First();
     while (!dataSet->Eof()) {
@@ -187,6 +196,7 @@ void TVelmora::ExportGrid(const String& FileName) {
 void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
   if (!FDataLink->Active()) throw EInvalidOperation("The grid has no open dataset to export");
   TDataSet* dataSet = FDataLink->DataSet();
+  const auto busy = BusyCursor();
   TControlsDisabled suspended(dataSet);
   dataSet->First();
   // Every grid column gives a value; one without a field (or past the column list) an empty one.

@@ -175,6 +175,7 @@ class SdlBackend : public Backend {
     SDL_DestroyWindow(it->second.window);
     FWindows.erase(it);
     FFocusCheckPending = true;
+    Uncover(hwnd);
   }
 
   void ShowNativeWindow(HWND hwnd, bool show, bool activate) override {
@@ -183,6 +184,7 @@ class SdlBackend : public Backend {
     FFocusCheckPending = true;
     if (!show) {
       SDL_HideWindow(window);
+      Uncover(hwnd);
       return;
     }
     SDL_ShowWindow(window);
@@ -214,8 +216,18 @@ class SdlBackend : public Backend {
     // tree; asking SDL would only bring back the size it had before.
     if (FDisplay && !FWindowManager) return;
     SDL_SetWindowResizable(window, SDL_TRUE);
-    if (maximized) SDL_MaximizeWindow(window);
-    else SDL_RestoreWindow(window);
+    if (!maximized) {
+      SDL_RestoreWindow(window);
+      return;
+    }
+    // The size the window has when it is maximised is the one SDL and a window manager give
+    // back on restoring: the form's own, not the screen's the window tree has just set.
+    const RECT& normal = hwnd->restoreRect;
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)) {
+      SDL_SetWindowSize(window, std::max(1, normal.Width()), std::max(1, normal.Height()));
+      SDL_SetWindowPosition(window, normal.left, normal.top);
+    }
+    SDL_MaximizeWindow(window);
   }
 
   void RaiseNativeWindow(HWND hwnd) override {
@@ -297,6 +309,18 @@ class SdlBackend : public Backend {
       if (driver && std::strcmp(driver, "x11") == 0) FPictures = x11::PictureClipboard::Connect();
     }
     return FPictures.get();
+  }
+
+  // What a window that went covered is shown again at once, before the program goes on: a
+  // menu whose entry starts long work must not stay drawn over the window behind it, as it
+  // would until the window system's expose reports were handled.
+  void Uncover(HWND gone) {
+    const RECT area = gone->rect;
+    for (const auto& [hwnd, native] : FWindows) {
+      if (hwnd == gone || !(hwnd->style & WS_VISIBLE)) continue;
+      const RECT covered = rects::Intersect(area, hwnd->rect);
+      if (!rects::Empty(covered)) Present(hwnd, rects::Offset(covered, -hwnd->rect.left, -hwnd->rect.top));
+    }
   }
 
   SDL_Window* WindowOf(HWND hwnd) {
