@@ -52,6 +52,7 @@ class TCaseForm : public TForm {
   explicit TCaseForm(TComponent* AOwner) : TForm(AOwner) {
     rwapp::Place(this, "rw activation main");
     ReportActivation(this);
+    OnShow = [](TObject*) { (new TPreviewForm(Application))->Show(); };
   }
 };
 
@@ -61,8 +62,5 @@ int main() {
   Application->Initialize();
   TCaseForm* form = nullptr;
   Application->CreateForm(form);
-  form->Show();
-  auto* preview = new TPreviewForm(Application);
-  preview->Show();
   return rwapp::Run();
 }

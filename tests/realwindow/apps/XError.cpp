@@ -12,6 +12,10 @@ class TCaseForm : public TForm {
   explicit TCaseForm(TComponent* AOwner) : TForm(AOwner) {
     rwapp::Place(this, "rw x error");
     rwapp::AddEdit(this);
+    OnShow = [](TObject*) {
+      rwapp::SendToAGoneWindow();
+      rwapp::Report("sent");
+    };
   }
 };
 
@@ -21,9 +25,5 @@ int main() {
   Application->Initialize();
   TCaseForm* form = nullptr;
   Application->CreateForm(form);
-  form->Show();
-  Application->ProcessMessages();
-  rwapp::SendToAGoneWindow();
-  rwapp::Report("sent");
   return rwapp::Run();
 }
