@@ -389,6 +389,8 @@ class SdlBackend : public Backend {
   // frame or a tool window) stays with its owner, and a captioned window gets the buttons and
   // operations its style asks for, no more.
   void DescribeToWindowManager(WindowObject* w, ::Window xwindow) {
+    // Tooltips and popup menus (tool windows too, but without a caption) keep what SDL made.
+    if ((w->style & WS_CAPTION) != WS_CAPTION) return;
     const bool dialog = (w->exStyle & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW)) != 0;
     auto owner = FWindows.find(Win(w->owner));
     if (dialog && owner != FWindows.end() && owner->second.xwindow)
@@ -401,7 +403,10 @@ class SdlBackend : public Backend {
       XChangeProperty(FDisplay, xwindow, XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                       PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
     }
-    if ((w->style & WS_CAPTION) != WS_CAPTION) return;
+    DescribeBorderIcons(w, xwindow);
+  }
+
+  void DescribeBorderIcons(WindowObject* w, ::Window xwindow) {
     enum : long { kFunctions = 1, kDecorations = 2 };
     enum : long { kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32 };
     enum : long { kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32, kMaximizeButton = 64 };
