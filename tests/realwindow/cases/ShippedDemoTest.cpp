@@ -100,6 +100,15 @@ class ShippedDemoTest : public RealWindowTest {
     Xdo("mousemove " + std::to_string(FNotesX) + " " + std::to_string(FNotesY) + " click --repeat 2 --delay 80 1");
     return WaitForWindow("Field: Notes");
   }
+  // A viewer that a double click opened where a step did not expect it (on a picture, or late)
+  // is cancelled.
+  static void CloseStrayViewers() {
+    for (const char* kind : {"Field: Notes", "Field: Picture - Bitmap Image", "Field: Picture - Jpeg Image"})
+      if (WaitForWindow(kind, 300)) {
+        Xdo("key alt+c");
+        EXPECT_TRUE(WaitForNoWindow(kind)) << kind;
+      }
+  }
   std::string Sql(const std::string& query) const { return SqliteText(FDatabase, query); }
 
   vtest::TempFolder FFolder{"velmora-rw-shipped"};
@@ -284,11 +293,7 @@ TEST_F(ShippedDemoTest, ASoakOfRandomInputLeavesTheProgramAnsweringAndTheFileWho
         // Wheel and clicks may have scrolled the Notes cell of the current row out of view, and
         // the double click found a picture instead.
         if (!viewer) {
-          for (const char* kind : {"Field: Picture - Bitmap Image", "Field: Picture - Jpeg Image"})
-            if (WaitForWindow(kind, 200)) {
-              Xdo("key alt+c");
-              ASSERT_TRUE(WaitForNoWindow(kind)) << "step " << step;
-            }
+          CloseStrayViewers();
           continue;
         }
         ASSERT_TRUE(WaitForFocus(viewer->id)) << "step " << step;
@@ -304,8 +309,8 @@ TEST_F(ShippedDemoTest, ASoakOfRandomInputLeavesTheProgramAnsweringAndTheFileWho
     }
     ASSERT_TRUE(program.Running()) << "step " << step << ": " << program.Log();
   }
+  CloseStrayViewers();
   Xdo("key Down");
-  // Still answering: Home moves to the first record, whose highlight comes up top.
   Xdo(MoveTo(*w, 200, 62) + " click 1 key ctrl+Home");
   EXPECT_TRUE(program.Running()) << program.Log();
   Screenshot::Take().Save("shipped_soak_end");
