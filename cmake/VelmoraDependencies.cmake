@@ -14,3 +14,5 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 find_package(JPEG REQUIRED)
 find_package(Threads REQUIRED)
+# The report pack prints through CUPS (linked by Velmora::reporting, a static library).
+find_package(Cups REQUIRED)

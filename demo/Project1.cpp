@@ -1,9 +1,11 @@
 // velmora-demo: the grid over the sample table in a maximised main window.
 
 #include "demo/Unit1.h"
+#include "report/UnitReport.h"
 
 int main() {
   Application->Initialize();
+  InstallPrintEntries();
   try {
     Application->CreateForm(Form1);
   } catch (...) {

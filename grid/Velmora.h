@@ -47,8 +47,9 @@ Integer Max(Integer A, Integer B);
 TRect PictureFitRect(const TRect& Cell, Integer PictureWidth, Integer PictureHeight);
 Integer RoundHalfToEven(double value);
 
-// The report builder's two entry points. The report layer sits above the grid, so it fills these
-// in when it is linked into the program; while they are empty the print entries print nothing.
+// The report builder's two entry points. The report layer sits above the grid, so a program
+// fills these in through its InstallPrintEntries(); while they are empty the print entries
+// raise an error that says so.
 using TPreviewGridReport = void (*)(TVelmora* Grid, const String& Caption);
 using TPreviewDataSetReport = void (*)(TDataSet* DataSet, const String& Caption);
 extern TPreviewGridReport PreviewGridReportEntry;

@@ -106,13 +106,32 @@ void TVelmora::UseRowColorsClick(TObject*) { ToggleEntry(&TVelmora::UseRowColors
 
 String TVelmora::PrintCaption() const { return FReportCaption.empty() ? String("Data Printout") : FReportCaption; }
 
+namespace {
+
+// Long walks (a million records take seconds) show the busy cursor until they end, however
+// they end.
+auto BusyCursor() {
+  const TCursor before = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  return TScopeExit([before] { Screen->SetCursor(before); });
+}
+
+// Silence here would look like a print that went nowhere.
+void RequirePrintEntry(bool installed) {
+  if (!installed) throw Exception("Cannot print: this program does not include the report builder");
+}
+
+}  // namespace
+
 void TVelmora::PrintGrid() {
-  if (PreviewGridReportEntry) PreviewGridReportEntry(this, PrintCaption());
+  RequirePrintEntry(PreviewGridReportEntry != nullptr);
+  PreviewGridReportEntry(this, PrintCaption());
 }
 
 void TVelmora::PrintDataSet() {
+  RequirePrintEntry(PreviewDataSetReportEntry != nullptr);
   TDataSet* dataSet = DataSource() ? DataSource()->DataSet() : nullptr;
-  if (PreviewDataSetReportEntry && dataSet) PreviewDataSetReportEntry(dataSet, PrintCaption());
+  if (dataSet) PreviewDataSetReportEntry(dataSet, PrintCaption());
 }
 
 void TVelmora::PrintGridClick(TObject*) {
@@ -146,6 +165,7 @@ void TVelmora::CustomizeClick(TObject*) {
 void TVelmora::SelectAllClick(TObject*) {
   if (!Options().Contains(dgMultiSelect)) SetOptions(Options() + dgMultiSelect);
   if (TDataSet* dataSet = FDataLink->DataSet()) {
+    const auto busy = BusyCursor();
     TControlsDisabled suspended(dataSet);
     dataSet->First();
     while (!dataSet->Eof()) {
@@ -174,6 +194,7 @@ void TVelmora::ExportGrid(const String& FileName) {
 void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
   if (!FDataLink->Active()) throw EInvalidOperation("The grid has no open dataset to export");
   TDataSet* dataSet = FDataLink->DataSet();
+  const auto busy = BusyCursor();
   TControlsDisabled suspended(dataSet);
   dataSet->First();
   // Every grid column gives a value; one without a field (or past the column list) an empty one.

@@ -38,14 +38,14 @@ void AddGridColumnTitle(TQRBand* columnHeader, Integer left, TColumn* column) {
   title->SetCaption(ReportOf(columnHeader)->DataSet()->FieldByName(column->FieldName())->DisplayLabel());
 }
 
-// The grid cannot include this layer; it reaches the builder through these.
-[[maybe_unused]] const bool EntriesHandedToTheGrid = [] {
+}  // namespace
+
+// The grid cannot include this layer; it reaches the builder through these. A call, not an
+// initializer: a static library's unreferenced initializer is dropped by the linker.
+void InstallPrintEntries() {
   PreviewGridReportEntry = &PreviewGridReport;
   PreviewDataSetReportEntry = &PreviewDataSetReport;
-  return true;
-}();
-
-}  // namespace
+}
 
 void PreviewDataSetReport(TDataSet* DataSet, const String& Caption) { BuildReport(DataSet, Caption, true); }
 

@@ -13,6 +13,10 @@
 void PreviewDataSetReport(TDataSet* DataSet, const String& Caption);
 void PreviewGridReport(TVelmora* Grid, const String& Caption);
 
+// Gives every grid's "Print Grid" and "Print DataSet" these two entry points; a program that
+// prints calls it once at start-up.
+void InstallPrintEntries();
+
 // Source is a TDataSet when FromDataSet is true, else a TVelmora.
 void BuildReport(TComponent* Source, const String& Caption, bool FromDataSet);
 

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Builds the demo, makes its sample table and the alias DBDEMOS (once), and starts it.
+#   scripts/demo.sh           build, make the sample, start the demo
+#   scripts/demo.sh --build   build the demo and its sample generator only (the real-window
+#                             suite runs the program built here, as a user gets it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-deps.sh
 build=build-release
+if [ "${1:-}" = "--build" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+  cmake --build "$build" -j "$(nproc)" --target velmora-demo velmora-demo-sample
+  exit 0
+fi
+bash scripts/setup-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/velmora/dbdemos.sqlite"

@@ -13,6 +13,18 @@ for tool in Xvfb xdotool xclip xdpyinfo xprop openbox; do
   command -v "$tool" >/dev/null || { echo "realwindow: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
 
+# The demo as a user gets it (scripts/demo.sh's build, not a test build), for the cases that
+# drive the shipped program.
+if [ -z "${VELMORA_SHIPPED_DEMO:-}" ]; then
+  if command -v ccache >/dev/null 2>&1; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+  fi
+  bash scripts/demo.sh --build > "$out/shipped-build.log" 2>&1 ||
+    { echo "realwindow: the demo did not build (see $out/shipped-build.log)" >&2; exit 1; }
+  export VELMORA_SHIPPED_DEMO="$PWD/build-release/demo/velmora-demo"
+  export VELMORA_SHIPPED_SAMPLE="$PWD/build-release/demo/velmora-demo-sample"
+fi
+
 xvfb_pid="" wm_pid="" display=""
 stop_wm() {
   if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi

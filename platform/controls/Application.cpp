@@ -43,6 +43,10 @@ void TScreen::SetCursor(TCursor value) {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   HintWindowClass = [](TComponent* owner) { return new THintWindow(owner); };
+  // As desktop toolkits do, the program's name until the program names itself.
+  const String exe = ExeName();
+  const String name = exe.substr(exe.find_last_of('/') + 1);
+  FTitle = name.substr(0, name.find_last_of('.'));
 }
 
 TApplication::~TApplication() { CancelHint(); }

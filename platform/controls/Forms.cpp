@@ -265,6 +265,8 @@ void TCustomForm::WMActivate(TMessage& Message) {
   if (!*alive || !FActive || !FHandle) return;
   HWND focus = GetFocus();
   if (focus && focus != FHandle && IsChild(FHandle, focus)) return;
+  // OnActivate may have shown the first control that can take the focus (a dialog's one view).
+  if (!FActiveControl || !FActiveControl->CanFocus()) FActiveControl = FindNextControl(nullptr, true, true, false);
   if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->Handle());
   else ::SetFocus(FHandle);
 }
@@ -400,11 +402,13 @@ TModalResult TCustomForm::ShowModal() {
     for (HWND h : disabled)
       if (IsWindow(h)) EnableWindow(h, TRUE);
     Application->FModalLevel--;
+    // The form before comes back first, so that hiding this one activates nothing else in
+    // between: one change of the activation, one request to a window manager.
+    if (IsWindow(activeBefore) && IsWindowVisible(activeBefore)) SetActiveWindow(activeBefore);
     if (*alive) {
       FFormState -= fsModal;
       Hide();
     }
-    if (IsWindow(activeBefore) && IsWindowVisible(activeBefore)) SetActiveWindow(activeBefore);
   };
   FFormState += fsModal;
   Application->FModalLevel++;

@@ -198,6 +198,7 @@ class TApplication : public TComponent {
   TCustomForm* MainForm() const { return FMainForm; }
   // The program's own path, so the folder of the executable is always right.
   String ExeName() const;
+  // The program's file name without its extension unless set.
   const String& Title() const { return FTitle; }
   void SetTitle(const String& value) { FTitle = value; }
   TColor HintColor() const { return FHintColor; }

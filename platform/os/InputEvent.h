@@ -16,4 +16,6 @@ struct InputEvent {
   bool extended = false;
   BYTE ch = 0;
   DWORD time = 0;
+  // Keys: the top-level window they were typed in, where the backend knows it.
+  HWND typedIn = nullptr;
 };

@@ -55,7 +55,10 @@ class Export : public VelmoraTest {
   // Exports, answering the notice; returns the notice's text and the file.
   String RunExport(const String& name, String& notice) {
     Application->QueueTestStep([&] {
-      if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm())) notice = box->Message();
+      if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveForm())) {
+        notice = box->Message();
+        FNoticeCaption = box->Caption();
+      }
       Screen->ActiveForm()->SetModalResult(mrOk);
     });
     FGrid->ExportGrid(name);
@@ -65,6 +68,7 @@ class Export : public VelmoraTest {
   TTable* FTable = nullptr;
   TVelmora* FGrid = nullptr;
   String FPath;
+  String FNoticeCaption;
 };
 
 TEST_F(Export, WritesEveryColumnsDisplayTextWithOneDelimiterBetween) {
@@ -73,6 +77,7 @@ TEST_F(Export, WritesEveryColumnsDisplayTextWithOneDelimiterBetween) {
   const String text = RunExport(FPath, notice);
   EXPECT_EQ(text, "|1|1.5|True|(Memo)|(Graphic)\r\nB|C|2|2.5|False|(Memo)|(Graphic)\r\n");
   EXPECT_EQ(notice, "Exported To File: " + FPath);
+  EXPECT_EQ(FNoticeCaption, "test_grid") << "the application's title, the program's name by default";
   EXPECT_EQ(FTable->RecNo(), 1);
 }
 

@@ -1,6 +1,6 @@
 // The built-in menu at work: opened for real, each toggle flipping its option and its own mark,
 // the marks after the writers' side effects, Select All and UnSelect All, the print entries
-// without the report layer, and Customize opening the column chooser.
+// without the report builder, and Customize opening the column chooser.
 
 #include "grid/VelColSelect.h"
 #include "platform/controls/Menus.h"
@@ -192,14 +192,18 @@ TEST_F(MenuOverItems, RowsStaySizableAfterBothSelectionCommands) {
 
 // Print entries without the report layer ------------------------------------------------------
 
-TEST_F(MenuOverItems, PrintEntriesWithoutTheReportLayerOnlyGoToTheFirstRecord) {
-  ASSERT_EQ(PreviewGridReportEntry, nullptr) << "this program does not link the report builder";
+TEST_F(MenuOverItems, PrintEntriesWithoutTheReportLayerSaySo) {
+  ASSERT_EQ(PreviewGridReportEntry, nullptr) << "this program does not install the report builder";
   ASSERT_EQ(PreviewDataSetReportEntry, nullptr);
   const Integer forms = Screen->FormCount();
   for (Integer position : {15, 16}) {
-    FTable->Last();
-    Choose(position);
-    EXPECT_EQ(FTable->RecNo(), 1) << Entry(position)->Caption();
+    String reported;
+    try {
+      Choose(position);
+    } catch (const Exception& e) {
+      reported = e.Message();
+    }
+    EXPECT_EQ(reported, "Cannot print: this program does not include the report builder") << Entry(position)->Caption();
     EXPECT_EQ(Screen->FormCount(), forms) << "no preview";
   }
 }

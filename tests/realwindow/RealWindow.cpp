@@ -110,8 +110,8 @@ std::string OutputPath(const std::string& name) {
 // Program ------------------------------------------------------------------------------------------
 
 Program::Program(const std::string& name, const std::vector<std::string>& args) {
-  FLog = OutputPath(vtest::TestName() + "." + name + ".log");
-  const std::string path = std::string(REALWINDOW_APPS_DIR) + "/rw_" + name;
+  FLog = OutputPath(vtest::TestName() + "." + name.substr(name.find_last_of('/') + 1) + ".log");
+  const std::string path = name.front() == '/' ? name : std::string(REALWINDOW_APPS_DIR) + "/rw_" + name;
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
   FPid = fork();
@@ -189,6 +189,13 @@ std::optional<int> Program::WaitForExit(int timeoutMs) {
 
 std::string Program::Log() { return ReadFile(FLog); }
 
+long Program::ResidentKb() const {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(FPid) + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
 // Windows and input ------------------------------------------------------------------------------
 
 std::optional<WindowGeometry> WaitForWindow(const std::string& title, int timeoutMs) {
@@ -260,17 +267,35 @@ bool Xdo(const std::string& args) {
   return status == 0;
 }
 
-void RequestClose(unsigned long window) {
+namespace {
+
+// A client message of 32-bit items about `window`, sent to `target`.
+void SendClientMessage(unsigned long target, unsigned long window, const char* type, std::array<long, 4> items,
+                       long mask) {
   Display* d = Connection();
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.message_type = XInternAtom(d, type, False);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, window, False, NoEventMask, &e);
+  for (size_t i = 0; i < items.size(); ++i) e.xclient.data.l[i] = items[i];
+  XSendEvent(d, target, False, mask, &e);
   XFlush(d);
+}
+
+long AtomItem(const char* name) { return static_cast<long>(XInternAtom(Connection(), name, False)); }
+
+}  // namespace
+
+void RequestClose(unsigned long window) {
+  SendClientMessage(window, window, "WM_PROTOCOLS", {AtomItem("WM_DELETE_WINDOW"), CurrentTime, 0, 0}, NoEventMask);
+}
+
+void RequestRestore(unsigned long window) {
+  // Remove both maximised states, as a pager or taskbar asks (source 2: the user's own request).
+  SendClientMessage(DefaultRootWindow(Connection()), window, "_NET_WM_STATE",
+                    {0, AtomItem("_NET_WM_STATE_MAXIMIZED_VERT"), AtomItem("_NET_WM_STATE_MAXIMIZED_HORZ"), 2},
+                    SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 std::string ClipboardText() {

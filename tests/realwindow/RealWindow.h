@@ -31,8 +31,8 @@ std::string OutputPath(const std::string& name);
 
 constexpr int kTimeoutMs = 10000;
 
-// A case program (tests/realwindow/apps/<Name>.cpp, built as FRw<Name>) running on the test
-// display; it is ended when the object goes.
+// A case program (tests/realwindow/apps/<Name>.cpp, built as rw_<Name>), or a program named by
+// its absolute path, running on the test display; it is ended when the object goes.
 class Program {
  public:
   explicit Program(const std::string& name, const std::vector<std::string>& args = {});
@@ -52,6 +52,8 @@ class Program {
   std::optional<int> WaitForExit(int timeoutMs = kTimeoutMs);
   // What the program wrote, for failure messages.
   std::string Log();
+  // Its resident memory in kilobytes (VmRSS), 0 once it has ended.
+  long ResidentKb() const;
 
  private:
   pid_t FPid = -1;
@@ -86,6 +88,8 @@ std::string WindowTypeAt(int x, int y);
 bool Xdo(const std::string& args);
 // What a window manager's close button sends: WM_DELETE_WINDOW.
 void RequestClose(unsigned long window);
+// What a taskbar's restore sends a window manager for a maximised window.
+void RequestRestore(unsigned long window);
 
 // The X clipboard through xclip: the text it holds ("" for none), and text put on it (xclip
 // serves it in the background until another program takes the clipboard or the display ends).

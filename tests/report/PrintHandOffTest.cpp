@@ -1,4 +1,4 @@
-// The grid's two print entries reach the report builder, which this program links: the grid's
+// The grid's two print entries reach the report builder, which this program installs: the grid's
 // columns or its dataset's fields, titled with ReportCaption or "Data Printout", and the
 // dataset on its first record once the preview is closed.
 
@@ -24,6 +24,7 @@ class PrintHandOff : public ReportBuilderTest, public ::testing::WithParamInterf
 
 TEST_P(PrintHandOff, TheEntryBuildsTheReportAndThenGoesToTheFirstRecord) {
   const HandOffCase& c = GetParam();
+  InstallPrintEntries();
   ASSERT_EQ(PreviewGridReportEntry, &PreviewGridReport);
   ASSERT_EQ(PreviewDataSetReportEntry, &PreviewDataSetReport);
   TTable* fish = CreateCatch(4);

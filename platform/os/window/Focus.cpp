@@ -50,7 +50,13 @@ HWND SetFocus(HWND hwnd) {
   return previous;
 }
 
-HWND SetActiveWindow(HWND hwnd) {
+namespace {
+
+// `raise` asks the window system to bring the window to the front; a change the window system
+// reports has done so already, and asking again would answer each of its reports with a new
+// request, so that two requests in flight (a dialog's owner, then the form before it) flip
+// the activation back and forth for good.
+HWND Activate(HWND hwnd, bool raise) {
   WindowSystemState& s = State();
   HWND top = TopLevelOf(hwnd);
   HWND previous = Win(s.active);
@@ -60,7 +66,7 @@ HWND SetActiveWindow(HWND hwnd) {
     auto& list = s.topLevels;
     list.erase(std::remove(list.begin(), list.end(), top), list.end());
     list.push_back(top);
-    CurrentBackend().RaiseNativeWindow(top);
+    if (raise) CurrentBackend().RaiseNativeWindow(top);
   }
   s.active = top;
   if (previous) {
@@ -81,6 +87,10 @@ HWND SetActiveWindow(HWND hwnd) {
   }
   return previous;
 }
+
+}  // namespace
+
+HWND SetActiveWindow(HWND hwnd) { return Activate(hwnd, true); }
 
 void ActivateAfterHide(HWND hidden) {
   WindowSystemState& s = State();
@@ -106,7 +116,7 @@ void NativeActivated(HWND topLevel) {
   // A menu or list the user pressed on: its owner form stays the active window.
   if (!w || !TakesActivation(w)) return;
   if (IsWindowEnabled(topLevel)) {
-    SetActiveWindow(topLevel);
+    Activate(topLevel, false);
     return;
   }
   // A window disabled by a modal one: the modal window comes back to the front.

@@ -86,6 +86,12 @@ UINT ButtonMessage(int button, bool down, bool client) {
   return down ? ncDown[button] : ncUp[button];
 }
 
+// Keys typed in a window that has since been hidden or destroyed (a dialog the first of them
+// closed) go to no other window.
+bool TypedInAGoneWindow(const InputEvent& e) {
+  return e.typedIn && (!Win(e.typedIn) || !IsWindowVisible(e.typedIn));
+}
+
 // Converts one input event; false when it reaches no window.
 bool Convert(const InputEvent& e, MSG* msg, bool commit) {
   WindowSystemState& s = State();
@@ -101,7 +107,7 @@ bool Convert(const InputEvent& e, MSG* msg, bool commit) {
       ApplyKey(keys, e.vk, down);
       if (commit) s.keys = keys;
       HWND target = KeyTarget();
-      if (!target) return false;
+      if (!target || (down && TypedInAGoneWindow(e))) return false;
       bool alt = (keys[VK_MENU] & 0x80) != 0 || (e.vk == VK_MENU && !down);
       bool ctrl = (keys[VK_CONTROL] & 0x80) != 0;
       bool sys = (alt && !ctrl) || e.vk == VK_F10;
@@ -118,7 +124,7 @@ bool Convert(const InputEvent& e, MSG* msg, bool commit) {
     }
     case InputKind::Char: {
       HWND target = KeyTarget();
-      if (!target) return false;
+      if (!target || TypedInAGoneWindow(e)) return false;
       msg->hwnd = target;
       msg->message = WM_CHAR;
       msg->wParam = e.ch;

@@ -1,5 +1,6 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/core/FormReader.h"
 #include "platform/core/FormResources.h"
 #include "platform/os/Surface.h"
@@ -255,6 +256,24 @@ TEST_F(ModalTest, KeysScriptedAsInputReachTheDialog) {
   EXPECT_NE(std::find(edit->Log.begin(), edit->Log.end(), "char b"), edit->Log.end());
 }
 
+TEST_F(ModalTest, TheFirstControlThatActivationShowsTakesTheFocusAndTheKeys) {
+  auto* memo = new TMemo(FDialog);
+  memo->SetParent(FDialog);
+  memo->SetAlign(alClient);
+  memo->SetVisible(false);
+  FDialog->OnActivate = [memo](TObject*) { memo->SetVisible(true); };
+  HWND focused = nullptr;
+  Application->QueueTestStep([&] {
+    focused = GetFocus();
+    hl::TypeText("odd");
+    Application->ProcessMessages();
+    FDialog->SetModalResult(mrOk);
+  });
+  FDialog->ShowModal();
+  EXPECT_EQ(focused, memo->Handle());
+  EXPECT_EQ(memo->Text(), "odd");
+}
+
 TEST_F(ModalTest, WithoutAStepTheLoopFailsAndLeavesNothingBehind) {
   EXPECT_THROW(FDialog->ShowModal(), ETestStepMissing);
   EXPECT_TRUE(IsWindowEnabled(FMain->Handle()));
@@ -373,7 +392,7 @@ TEST_F(LifetimeTest, AnEscapedExceptionIsShownInAMessageBoxAndTheProgramGoesOn) 
   hl::Click(control->Handle(), 5, 5);
   Pump();
   EXPECT_EQ(shown, "Field 'Name' cannot be modified.");
-  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(caption, "test_controls") << "the application's title: the program's name by default";
   EXPECT_EQ(GetCapture(), nullptr) << "the press took the mouse; the error gave it back";
   EXPECT_EQ(Application->ModalLevel(), 0);
   // Still working.

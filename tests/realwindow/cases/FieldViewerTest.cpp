@@ -92,3 +92,30 @@ TEST_F(FieldViewerTest, APictureGoesToAndComesFromOtherPrograms) {
   EXPECT_EQ(stored.substr(0, 2), "BM") << "stored as a bitmap";
   EXPECT_EQ(static_cast<unsigned char>(stored[18]), 5u) << "5 pixels wide";
 }
+
+// The memo view has the keyboard: typed letters reach the memo (never the buttons' accelerator
+// letters, never the grid behind), and OK writes them to that record alone.
+TEST_F(FieldViewerTest, TypingGoesIntoTheMemoAndReachesTheFileForThatRecordAlone) {
+  vtest::TempFolder folder("velmora-rw-memo");
+  const std::string file = folder.File("notes.sqlite");
+  Program program("MemoViewer", {file});
+  auto dialog = WaitForWindow("Field: Notes");
+  ASSERT_TRUE(dialog) << program.Log();
+  ASSERT_TRUE(WaitForFocus(dialog->id)) << program.Log();
+  Xdo("type --delay 20 'Hello, cod world '");
+  // The memo shows what was typed before OK is pressed.
+  WaitForScreen([&](const Screenshot& s) { return s.CountOther(dialog->x, dialog->y, dialog->x + 200, dialog->y + 20, Rgb(clWindow)) > 60; })
+      .Save("memo_viewer_typed");
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program.Lines().empty() || program.LastValue("result") == std::nullopt)
+      << "no letter pressed a button: " << program.Log();
+  Xdo("key alt+o");
+  ASSERT_TRUE(program.WaitForLine("result=6")) << program.Log();
+  ASSERT_TRUE(program.WaitForLine("posted")) << program.Log();
+  auto form = WaitForWindow("rw memo viewer");
+  ASSERT_TRUE(form);
+  RequestClose(form->id);
+  ASSERT_EQ(program.WaitForExit(), 0) << program.Log();
+  EXPECT_EQ(SqliteText(file, "SELECT Notes FROM Notes WHERE Name = 'First'"), "Hello, cod world First notes");
+  EXPECT_EQ(SqliteText(file, "SELECT Notes FROM Notes WHERE Name = 'Second'"), "Second notes");
+}

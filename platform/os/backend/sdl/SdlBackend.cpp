@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +24,17 @@ struct NativeWindow {
   HWND hwnd = nullptr;
   ::Window xwindow = 0;  // 0 unless the video driver is X11
 };
+
+// Xlib's default handler ends the program on any error, and SDL's passes errors on to it; yet a
+// request may name a window that went a moment before (SDL's wake-up event to a closed
+// dialog). The error is logged and the program goes on.
+int LogXError(Display* display, XErrorEvent* error) {
+  char text[160] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error ignored: %s (request %d, resource 0x%lx)\n", text,
+               static_cast<int>(error->request_code), error->resourceid);
+  return 0;
+}
 
 BYTE VirtualKeyOf(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<BYTE>('A' + (key - SDLK_a));
@@ -114,6 +126,8 @@ class SdlBackend : public Backend {
       throw std::runtime_error("Cannot open a window: no display is available (no X11 or Wayland "
                                "session found)" + std::string(hint));
     }
+    // After SDL's video start, which puts its own handler in.
+    if (driver == "x11") XSetErrorHandler(LogXError);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) os::SetScreenSize(mode.w, mode.h);
     SDL_StartTextInput();
@@ -148,6 +162,7 @@ class SdlBackend : public Backend {
         FWindowManager = WindowManagerRuns(FDisplay);
       }
       native.xwindow = info.info.x11.window;
+      DescribeToWindowManager(w, native.xwindow);
     }
     FWindows[hwnd] = native;
     FIds[SDL_GetWindowID(window)] = hwnd;
@@ -160,6 +175,7 @@ class SdlBackend : public Backend {
     SDL_DestroyWindow(it->second.window);
     FWindows.erase(it);
     FFocusCheckPending = true;
+    Uncover(hwnd);
   }
 
   void ShowNativeWindow(HWND hwnd, bool show, bool activate) override {
@@ -168,6 +184,7 @@ class SdlBackend : public Backend {
     FFocusCheckPending = true;
     if (!show) {
       SDL_HideWindow(window);
+      Uncover(hwnd);
       return;
     }
     SDL_ShowWindow(window);
@@ -199,8 +216,18 @@ class SdlBackend : public Backend {
     // tree; asking SDL would only bring back the size it had before.
     if (FDisplay && !FWindowManager) return;
     SDL_SetWindowResizable(window, SDL_TRUE);
-    if (maximized) SDL_MaximizeWindow(window);
-    else SDL_RestoreWindow(window);
+    if (!maximized) {
+      SDL_RestoreWindow(window);
+      return;
+    }
+    // The size the window has when it is maximised is the one SDL and a window manager give
+    // back on restoring: the form's own, not the screen's the window tree has just set.
+    const RECT& normal = hwnd->restoreRect;
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)) {
+      SDL_SetWindowSize(window, std::max(1, normal.Width()), std::max(1, normal.Height()));
+      SDL_SetWindowPosition(window, normal.left, normal.top);
+    }
+    SDL_MaximizeWindow(window);
   }
 
   void RaiseNativeWindow(HWND hwnd) override {
@@ -290,6 +317,18 @@ class SdlBackend : public Backend {
     return FPictures.get();
   }
 
+  // What a window that went covered is shown again at once, before the program goes on: a
+  // menu whose entry starts long work must not stay drawn over the window behind it, as it
+  // would until the window system's expose reports were handled.
+  void Uncover(HWND gone) {
+    const RECT area = gone->rect;
+    for (const auto& [hwnd, native] : FWindows) {
+      if (hwnd == gone || !(hwnd->style & WS_VISIBLE)) continue;
+      const RECT covered = rects::Intersect(area, hwnd->rect);
+      if (!rects::Empty(covered)) Present(hwnd, rects::Offset(covered, -hwnd->rect.left, -hwnd->rect.top));
+    }
+  }
+
   SDL_Window* WindowOf(HWND hwnd) {
     auto it = FWindows.find(hwnd);
     return it == FWindows.end() ? nullptr : it->second.window;
@@ -346,6 +385,50 @@ class SdlBackend : public Backend {
     XFlush(FDisplay);
   }
 
+  // The window a key was typed in; false when it has been destroyed since.
+  bool TypedIn(Uint32 windowId, HWND& window) {
+    window = HwndOf(windowId);
+    return window || windowId == 0;
+  }
+
+  // Before the window is first mapped, when a window manager reads them: a dialog (a modal
+  // frame or a tool window) stays with its owner, and a captioned window gets the buttons and
+  // operations its style asks for, no more.
+  void DescribeToWindowManager(WindowObject* w, ::Window xwindow) {
+    // Tooltips and popup menus (tool windows too, but without a caption) keep what SDL made.
+    if ((w->style & WS_CAPTION) != WS_CAPTION) return;
+    const bool dialog = (w->exStyle & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW)) != 0;
+    auto owner = FWindows.find(Win(w->owner));
+    if (dialog && owner != FWindows.end() && owner->second.xwindow)
+      XSetTransientForHint(FDisplay, xwindow, owner->second.xwindow);
+    // Window managers that leave the Motif hints' buttons alone (openbox) go by the kind: a
+    // tool window is a utility window, which shows no minimise or maximise button.
+    if (dialog) {
+      const bool tool = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+      Atom kind = XInternAtom(FDisplay, tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG", False);
+      XChangeProperty(FDisplay, xwindow, XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
+    }
+    DescribeBorderIcons(w, xwindow);
+  }
+
+  void DescribeBorderIcons(WindowObject* w, ::Window xwindow) {
+    enum : long { kFunctions = 1, kDecorations = 2 };
+    enum : long { kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32 };
+    enum : long { kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32, kMaximizeButton = 64 };
+    struct { DWORD style; long function, decoration; } const asked[] = {
+        {WS_THICKFRAME, kResize, kResizeHandle}, {WS_SYSMENU, kClose, kMenu},
+        {WS_MINIMIZEBOX, kMinimize, kMinimizeButton}, {WS_MAXIMIZEBOX, kMaximize, kMaximizeButton}};
+    long hints[5] = {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0};
+    for (const auto& a : asked)
+      if (w->style & a.style) {
+        hints[1] |= a.function;
+        hints[2] |= a.decoration;
+      }
+    const Atom motif = XInternAtom(FDisplay, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(FDisplay, xwindow, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+  }
+
   POINT ScreenPointOf(Uint32 windowId, int x, int y) {
     HWND hwnd = HwndOf(windowId);
     if (!hwnd) return POINT{x, y};
@@ -383,15 +466,20 @@ class SdlBackend : public Backend {
         e.scan = static_cast<BYTE>(MapVirtualKeyA(e.vk, MAPVK_VK_TO_VSC));
         e.extended = event.key.keysym.sym == SDLK_RALT || event.key.keysym.sym == SDLK_RCTRL ||
                      (event.key.keysym.scancode >= SDL_SCANCODE_INSERT && event.key.keysym.scancode <= SDL_SCANCODE_UP);
+        // A release still counts, so that no key stays down.
+        if (!TypedIn(event.key.windowID, e.typedIn) && event.type == SDL_KEYDOWN) return;
         PostInput(e);
         return;
       case SDL_TEXTINPUT: {
         const auto& keys = State().asyncKeys;
         if ((keys[VK_MENU] & 0x80) && !(keys[VK_CONTROL] & 0x80)) return;  // WM_SYSCHAR's
+        HWND typedIn = nullptr;
+        if (!TypedIn(event.text.windowID, typedIn)) return;
         for (const char* p = event.text.text; *p; ++p) {
           InputEvent c;
           c.kind = InputKind::Char;
           c.ch = static_cast<BYTE>(*p);
+          c.typedIn = typedIn;
           PostInput(c);
         }
         return;
