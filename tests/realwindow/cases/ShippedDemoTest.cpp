@@ -62,7 +62,10 @@ class ShippedDemoTest : public RealWindowTest {
   // The grid's corner cell opens its built-in menu; `downs` entries on, Return chooses.
   static void Choose(const WindowGeometry& w, int downs) {
     Xdo(MoveTo(w, 5, 5) + " click 1");
-    Xdo("sleep 0.2 " + Downs(downs) + " Return");
+    const uint32_t menu = Rgb(clMenu);
+    const int probeX = w.x + 5 + 40, probeY = w.y + 5 + 60;
+    WaitForScreen([&](const Screenshot& s) { return s.At(probeX, probeY) == menu; });
+    Xdo(Downs(downs) + " Return");
   }
   // The middle of the current cell: the highlight's navy in the grid's part of the window (the
   // panel's colour picker below shows navy too).
