@@ -7,24 +7,16 @@
 #include <vector>
 
 #include "platform/core/ScopeGuard.h"
-#include "platform/dbcontrols/DBPictures.h"
 #include "platform/graphics/Jpeg.h"
 
 namespace {
 
 // The kind of picture a BLOB field holds, told by its first bytes: a bitmap file starts "BM",
-// a JPEG file with its start-of-image marker. Older database engines put an 8-byte graphic
-// header (count 1, type 0x0100, size) in front of a bitmap; the field's picture reading skips it.
-enum class TPictureKind { None, Bitmap, HeadedBitmap, Jpeg };
-
-bool HasGraphicHeader(const std::vector<uint8_t>& data) {
-  return data.size() >= 10 && data[0] == 1 && data[1] == 0 && data[2] == 0 && data[3] == 1 && data[8] == 'B' &&
-         data[9] == 'M';
-}
+// a JPEG file with its start-of-image marker.
+enum class TPictureKind { None, Bitmap, Jpeg };
 
 TPictureKind PictureKindOf(const std::vector<uint8_t>& data) {
   if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return TPictureKind::Bitmap;
-  if (HasGraphicHeader(data)) return TPictureKind::HeadedBitmap;
   if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return TPictureKind::Jpeg;
   return TPictureKind::None;
 }
@@ -226,6 +218,9 @@ void TVelmora::DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawSt
       TBlobStream stream(Field, bmRead);
       data = stream.ReadAll();
     }
+    // Past the graphic header older engines wrote, as the field's own picture reading reads it.
+    if (const auto [start, length] = GraphicDataRange(data.data(), data.size()); start != 0)
+      data = std::vector<uint8_t>(data.begin() + start, data.begin() + start + length);
     if (data.empty()) return;  // an empty picture draws nothing
     switch (PictureKindOf(data)) {
       case TPictureKind::Bitmap: {
@@ -234,14 +229,6 @@ void TVelmora::DrawPictureCell(const TRect& Rect, TBlobField* Field, TGridDrawSt
         stream.SetPosition(0);
         TBitmap bitmap;
         bitmap.LoadFromStream(&stream);
-        canvas->StretchDraw(PictureFitRect(Rect, bitmap.Width(), bitmap.Height()), &bitmap);
-        break;
-      }
-      case TPictureKind::HeadedBitmap: {
-        // Read as the field viewer reads it, so that both show the same picture.
-        RegisterBlobPictures();
-        TBitmap bitmap;
-        bitmap.Assign(Field);
         canvas->StretchDraw(PictureFitRect(Rect, bitmap.Width(), bitmap.Height()), &bitmap);
         break;
       }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -480,6 +481,12 @@ class TVarBytesField : public TBytesField {
   explicit TVarBytesField(TComponent* AOwner);
   String ClassName() const override { return "TVarBytesField"; }
 };
+
+// Where the picture stands in a BLOB's data (its start and length): past the graphic header
+// older database engines put in front of a picture, or all of data without one.
+std::pair<size_t, size_t> GraphicDataRange(const uint8_t* data, size_t size);
+// The picture's data alone, as GraphicDataRange places it.
+String WithoutGraphicHeader(const String& data);
 
 // Binary large objects. The text is a short description of the kind: "(Blob)", "(Memo)",
 // "(Graphic)"...; AsString, Value and the streams give the data itself, byte for byte.

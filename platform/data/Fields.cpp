@@ -19,18 +19,6 @@ TBlobGraphicReader& GraphicReader() {
   return reader;
 }
 
-// The graphic header older database engines put in front of a picture: count 1, type 0x0100
-// and the size of what follows, all little-endian.
-constexpr size_t kGraphicHeaderSize = 8;
-
-String WithoutGraphicHeader(const String& data) {
-  if (data.size() < kGraphicHeaderSize || data.compare(0, 4, String("\x01\x00\x00\x01", 4)) != 0) return data;
-  uint32_t size = 0;
-  for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(data[4 + static_cast<size_t>(i)]);
-  const size_t rest = data.size() - kGraphicHeaderSize;
-  return data.substr(kGraphicHeaderSize, std::min<size_t>(size, rest));
-}
-
 // Cuts text to at most size bytes without splitting a UTF-8 sequence.
 // A string field's size counts characters, as the column's declared length does.
 String CutText(const String& text, Integer size) {
@@ -68,6 +56,20 @@ bool IsPlainTime(const String& text, size_t from = 0) {
 }
 
 }  // namespace
+
+// The header: count 1, type 0x0100 and the size of what follows, all little-endian.
+std::pair<size_t, size_t> GraphicDataRange(const uint8_t* data, size_t size) {
+  constexpr size_t kHeaderSize = 8;
+  if (size < kHeaderSize || data[0] != 1 || data[1] != 0 || data[2] != 0 || data[3] != 1) return {0, size};
+  uint32_t declared = 0;
+  for (int i = 3; i >= 0; --i) declared = (declared << 8) | data[4 + i];
+  return {kHeaderSize, std::min<size_t>(declared, size - kHeaderSize)};
+}
+
+String WithoutGraphicHeader(const String& data) {
+  const auto [start, length] = GraphicDataRange(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  return data.substr(start, length);
+}
 
 String FieldTypeName(TFieldType type) {
   static const char* const names[] = {
