@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   {
     TBenchForm form(nullptr);
     ReadComponentFromText(text, &form);
-    if (HexDecode(text) != form.FPicture.FBytes) return 1;
+    if (HexDecode(text) != form.Picture.Bytes) return 1;
   }
   // Each round reads the text several times, so that a round outlasts the busy machine's
   // scheduling noise.

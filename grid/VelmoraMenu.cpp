@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 #include "grid/VelColSelect.h"
@@ -202,19 +201,15 @@ void TVelmora::WriteDelimitedFile(const String& FileName, char Delimiter) {
   std::vector<TField*> fields(static_cast<size_t>(std::max<Integer>(columns, 0)), nullptr);
   for (Integer i = 0; i < columns && i < Columns()->Count(); ++i) fields[i] = Columns()->Items(i)->Field();
   // The file is written in blocks as the walk goes, so memory does not grow with the records.
-  std::unique_ptr<TAtomicFileWriter> file;
-  if (!FileName.empty()) file = std::make_unique<TAtomicFileWriter>(FileName);
-  String line;
+  TAtomicFileWriter file(FileName);
   while (!dataSet->Eof()) {
-    line.clear();
     for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) line += Delimiter;
-      if (fields[i]) line += fields[i]->DisplayText();
+      if (i > 0) file.Write(Delimiter);
+      if (fields[i]) file.Write(fields[i]->DisplayText());
     }
-    line += "\r\n";
-    if (file) file->Write(line);
+    file.Write("\r\n", 2);
     dataSet->Next();
   }
-  if (file) file->Commit();
+  file.Commit();
   dataSet->First();
 }

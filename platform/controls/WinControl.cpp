@@ -359,8 +359,11 @@ TPoint TWinControl::ClientOrigin() const {
   TCreateParams params;
   const_cast<TWinControl*>(this)->CreateParams(params);
   RECT insets = os::NonClientInsetsForStyle(params.Style, params.ExStyle);
+  // The window inside the frame a form reserves, as it will stand once made.
+  const RECT window = WindowRectFor(FLeft, FTop, FWidth, FHeight);
   TPoint base = FParent ? FParent->ClientOrigin() : TPoint{0, 0};
-  return TPoint{base.x + FLeft + insets.left, base.y + FTop + insets.top};
+  return TPoint{base.x + static_cast<Integer>(window.left) + insets.left,
+                base.y + static_cast<Integer>(window.top) + insets.top};
 }
 
 void TWinControl::Invalidate() {

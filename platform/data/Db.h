@@ -288,7 +288,7 @@ class TField : public TComponent {
 constexpr Integer dsMaxStringSize = 8192;
 constexpr Integer dsMaxDisplayWidth = 32767;
 
-// Text of at most Size characters (bytes of UTF-8, cut at a character boundary).
+// Text of at most Size characters (a longer value is cut between whole characters).
 class TStringField : public TField {
  public:
   explicit TStringField(TComponent* AOwner);

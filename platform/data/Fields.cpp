@@ -19,8 +19,8 @@ TBlobGraphicReader& GraphicReader() {
   return reader;
 }
 
-// Cuts text to at most size bytes without splitting a UTF-8 sequence.
-// A string field's size counts characters, as the column's declared length does.
+// Cuts text to at most size characters, never splitting a character from its marks: a string
+// field's size counts characters, as the column's declared length does.
 String CutText(const String& text, Integer size) {
   if (size <= 0 || static_cast<Integer>(text.size()) <= size) return text;
   return text.substr(0, CharPrefixBytes(text, size));

@@ -456,8 +456,7 @@ Integer TCustomDBGrid::ScrollRecordCount(TDataSet* DataSet) {
   return std::max<Integer>(FScrollRecordCount, FDataLink->RecordCount());
 }
 
-void TCustomDBGrid::WMTimer(TMessage& Message) {
-  if (Message.WParam != kRecordCountTimer) return;
+void TCustomDBGrid::WMTimer(TMessage&) {
   KillTimer(FHandle, kRecordCountTimer);
   if (!FDataLink->Active() || !FDataLink->DataSet()->IsSequenced()) return;
   try {
@@ -469,7 +468,8 @@ void TCustomDBGrid::WMTimer(TMessage& Message) {
 }
 
 void TCustomDBGrid::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_TIMER)
+  // Only the count's own timer: any other a program sets on the grid goes on to its handlers.
+  if (Message.Msg == WM_TIMER && Message.WParam == kRecordCountTimer)
     WMTimer(Message);
   else
     TCustomGrid::Dispatch(Message);

@@ -16,6 +16,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/graphics/Jpeg.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/GraphicHeader.h"
 #include "tests/support/HeadlessForm.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDatabase.h"
@@ -31,12 +32,7 @@ inline String FileText(const String& path) {
   return String(bytes.begin(), bytes.end());
 }
 
-// The graphic header older database engines put in front of a picture.
-inline String WithGraphicHeader(const String& data) {
-  String header("\x01\x00\x00\x01", 4);
-  for (int i = 0; i < 4; ++i) header += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-  return header + data;
-}
+using vtest::WithGraphicHeader;
 
 inline String Hex(const String& data) {
   static const char digits[] = "0123456789ABCDEF";

@@ -5,6 +5,7 @@
 
 #include "tests/grid/VelmoraTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/GraphicHeader.h"
 
 namespace veltest {
 namespace {
@@ -318,13 +319,8 @@ TEST_F(PictureCells, BitmapsOfBothDepthsAreScaledIntoTheCell) {
 
 // Bitmaps stored by older database engines carry an 8-byte graphic header in front.
 TEST_F(PaintedGrid, BitmapsBehindTheGraphicHeaderArePaintedAsPictures) {
-  const auto withHeader = [](const String& data) {
-    String header("\x01\x00\x00\x01", 4);
-    for (int i = 0; i < 4; ++i) header += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-    return header + data;
-  };
-  Open({{"Bitmap 24", 1, 1.5, 1, "", withHeader(Bitmap24Bytes(40, 20))},
-        {"Bitmap 8", 2, 2.5, 0, "", withHeader(Bitmap8Bytes(40, 20))}},
+  Open({{"Bitmap 24", 1, 1.5, 1, "", vtest::WithGraphicHeader(Bitmap24Bytes(40, 20))},
+        {"Bitmap 8", 2, 2.5, 0, "", vtest::WithGraphicHeader(Bitmap8Bytes(40, 20))}},
        30);
   for (Integer row : {0, 1}) {
     SCOPED_TRACE(row);

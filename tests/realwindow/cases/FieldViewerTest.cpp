@@ -104,8 +104,12 @@ TEST_F(FieldViewerTest, TypingGoesIntoTheMemoAndReachesTheFileForThatRecordAlone
   ASSERT_TRUE(WaitForFocus(dialog->id)) << program.Log();
   Xdo("type --delay 20 'Hello, cod world '");
   // The memo shows what was typed before OK is pressed.
-  WaitForScreen([&](const Screenshot& s) { return s.CountOther(dialog->x, dialog->y, dialog->x + 200, dialog->y + 20, Rgb(clWindow)) > 60; })
-      .Save("memo_viewer_typed");
+  const auto typedText = [&](const Screenshot& s) {
+    return s.CountOther(dialog->x, dialog->y, dialog->x + 200, dialog->y + 20, Rgb(clWindow));
+  };
+  Screenshot typed = WaitForScreen([&](const Screenshot& s) { return typedText(s) > 60; });
+  typed.Save("memo_viewer_typed");
+  EXPECT_GT(typedText(typed), 60) << "the typed text in the memo";
   EXPECT_TRUE(program.Running());
   EXPECT_TRUE(program.Lines().empty() || program.LastValue("result") == std::nullopt)
       << "no letter pressed a button: " << program.Log();

@@ -192,7 +192,13 @@ TEST_F(ShippedDemoTest, RestoringTheMaximisedWindowGivesTheFormsOwnSize) {
 // Text typed into the viewer's memo reaches the record's Notes in the file once the record is
 // left, and no other record changes.
 TEST_F(ShippedDemoTest, TheViewersTextReachesTheFile) {
-  const std::string untouched = Sql("SELECT group_concat(Notes, '|') FROM BioLife");
+  // Every record's Notes but the edited one, in record order.
+  const auto othersThan = [&](const std::string& rowid) {
+    return Sql("SELECT group_concat(ifnull(Notes, ''), char(30)) FROM (SELECT Notes FROM BioLife WHERE rowid <> " +
+               rowid + " ORDER BY rowid)");
+  };
+  // The viewer opens on the third record (the row the click lands on).
+  const std::string before = othersThan("3");
   Program program(FDemo);
   auto w = Started(program);
   ASSERT_TRUE(w) << program.Log();
@@ -210,6 +216,8 @@ TEST_F(ShippedDemoTest, TheViewersTextReachesTheFile) {
   }
   EXPECT_FALSE(notes.empty()) << program.Log();
   EXPECT_EQ(Sql("SELECT count(*) FROM BioLife WHERE Notes LIKE '%Reef log%'"), "1");
+  EXPECT_EQ(Sql("SELECT rowid FROM BioLife WHERE Notes LIKE 'Reef log one %'"), "3");
+  EXPECT_EQ(othersThan("3"), before) << "every other record keeps its Notes";
   EXPECT_EQ(Sql("SELECT count(*) FROM BioLife"), "35");
   EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok");
   EXPECT_TRUE(program.Running()) << program.Log();
